@@ -154,11 +154,11 @@ std::string Utf16ToCp949(std::u16string_view utf16) {
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
-    std::string out = Utf8To16().Run(utf8.data(), utf8.size(),
-                                     [](std::size_t, std::size_t, std::string& repl) {
-                                         repl = ReplacementBytes16();
-                                         return std::size_t{1};
-                                     });
+    std::string out =
+        Utf8To16().Run(utf8.data(), utf8.size(), [](std::size_t, std::size_t, std::string& repl) {
+            repl = ReplacementBytes16();
+            return std::size_t{1};
+        });
     return BytesToU16(out);
 }
 
@@ -171,7 +171,9 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
                           });
 }
 
-std::string Cp949ToUtf8(std::string_view cp949) { return Utf16ToUtf8(Cp949ToUtf16(cp949)); }
+std::string Cp949ToUtf8(std::string_view cp949) {
+    return Utf16ToUtf8(Cp949ToUtf16(cp949));
+}
 
 std::string Utf8ToCp949(std::string_view utf8) {
     // U+FFFD from bad UTF-8 is not in CP949 and so becomes "?" like any missing char.

@@ -27,7 +27,9 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
 // True when the byte starts a two-byte CP949 character.
-constexpr bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+constexpr bool IsLeadByte(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
 
 // Length in bytes of the longest prefix of at most maxBytes that does not end in
 // the middle of a two-byte character.
@@ -43,8 +45,8 @@ std::size_t CharCount(std::string_view cp949);
 
 // KO("대화방 목록") : the CP949 bytes of a UTF-8 literal, converted once per call site,
 // so that the code can show Korean texts as they read.
-#define KO(utf8_literal)                                                       \
-    ([]() -> const std::string& {                                              \
+#define KO(utf8_literal)                                                        \
+    ([]() -> const std::string& {                                               \
         static const std::string converted = ::text::Utf8ToCp949(utf8_literal); \
-        return converted;                                                      \
+        return converted;                                                       \
     }())

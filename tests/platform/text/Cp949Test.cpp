@@ -16,7 +16,9 @@ TEST(Cp949, ConvertsBothWays) {
         {"hangul", "대화방", "\xB4\xEB\xC8\xAD\xB9\xE6"},
         // 똠 exists only in the extension of CP949 over EUC-KR.
         {"cp949 only", "똠", "\x8C\x63"},
-        {"mixed", "a한b", "a\xC7\xD1" "b"},
+        {"mixed", "a한b",
+         "a\xC7\xD1"
+         "b"},
         {"empty", "", ""},
     };
     for (const auto& c : cases) {
@@ -54,7 +56,10 @@ TEST(Cp949, UndecodableBytesBecomeReplacementCharacters) {
     } cases[] = {
         {"lone lead byte at end", "ab\xB4", u"ab\uFFFD"},
         {"bad trail byte", "\xB4\x20z", u"\uFFFD z"},
-        {"undefined 0xFF", "\xFF" "a", u"\uFFFDa"},
+        {"undefined 0xFF",
+         "\xFF"
+         "a",
+         u"\uFFFDa"},
         {"0x80", "\x80", u"\uFFFD"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,71 @@
+// The sinks connected to an object's outgoing events.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/automation/DispatchDriver.h"
+
+namespace automation {
+
+// Event arguments that may hold references: the variants referred to are owned here,
+// so a posted event keeps them alive until it has been delivered.
+class EventArgs {
+public:
+    EventArgs() = default;
+    EventArgs(EventArgs&&) = default;
+    EventArgs& operator=(EventArgs&&) = default;
+
+    // Chainable on a temporary too: cp.Post(id, EventArgs().Add(1).Add(text)).
+    template <typename A>
+    EventArgs& Add(A&& a) & {
+        values_.push_back(ToArg(std::forward<A>(a)));
+        return *this;
+    }
+    template <typename A>
+    EventArgs&& Add(A&& a) && {
+        return std::move(Add(std::forward<A>(a)));
+    }
+    EventArgs& AddByRef(Variant v) &;
+    EventArgs&& AddByRef(Variant v) && { return std::move(AddByRef(std::move(v))); }
+    EventArgs& AddBoolByRef(bool b) &;
+    EventArgs&& AddBoolByRef(bool b) && { return std::move(AddBoolByRef(b)); }
+
+    std::vector<Variant>& values() { return values_; }
+
+private:
+    std::vector<Variant> values_;
+    std::vector<std::unique_ptr<Variant>> boxes_;
+    std::vector<std::unique_ptr<bool>> flags_;
+};
+
+class ConnectionPoint {
+public:
+    ConnectionPoint();
+    ~ConnectionPoint();
+    ConnectionPoint(const ConnectionPoint&) = delete;
+    ConnectionPoint& operator=(const ConnectionPoint&) = delete;
+
+    // Returns a cookie for Unadvise (never 0).
+    std::uint32_t Advise(Ref<Dispatch> sink);
+    void Unadvise(std::uint32_t cookie);
+    std::size_t SinkCount() const;
+
+    // Calls every sink now. A sink's failure does not stop the others.
+    void Fire(DispId id, std::vector<Variant> args) const;
+    template <typename... A>
+    void FireArgs(DispId id, A&&... a) const {
+        Fire(id, MakeArgs(std::forward<A>(a)...));
+    }
+
+    // Queues the event on the event queue; it goes to the sinks connected when it is
+    // delivered, and to none if this point is gone by then.
+    void Post(DispId id, EventArgs args) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace automation

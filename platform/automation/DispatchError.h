@@ -1,0 +1,42 @@
+// The failure of a call by dispatch id: an error code, a status code and a description.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace automation {
+
+// Status codes the runtime itself raises.
+namespace status {
+inline constexpr std::int32_t kMemberNotFound = static_cast<std::int32_t>(0x80020003);
+inline constexpr std::int32_t kTypeMismatch = static_cast<std::int32_t>(0x80020005);
+inline constexpr std::int32_t kException = static_cast<std::int32_t>(0x80020009);
+inline constexpr std::int32_t kBadParamCount = static_cast<std::int32_t>(0x8002000E);
+inline constexpr std::int32_t kNullObject = static_cast<std::int32_t>(0x80004003);
+inline constexpr std::int32_t kClassNotRegistered = static_cast<std::int32_t>(0x80040154);
+inline constexpr std::int32_t kFail = static_cast<std::int32_t>(0x80004005);
+}  // namespace status
+
+class DispatchError : public std::exception {
+public:
+    // description is CP949 text, as everywhere in the system.
+    DispatchError(std::uint16_t wCode, std::int32_t scode, std::string description);
+
+    std::uint16_t wCode() const { return wCode_; }
+    std::int32_t scode() const { return scode_; }
+    const std::string& description() const { return description_; }
+    // The description in UTF-8, for logs and test output.
+    const char* what() const noexcept override { return what_.c_str(); }
+
+    // A failure raised by an object for its own reasons (DISP_E_EXCEPTION).
+    static DispatchError Raised(std::uint16_t wCode, std::string description);
+
+private:
+    std::uint16_t wCode_;
+    std::int32_t scode_;
+    std::string description_;
+    std::string what_;
+};
+
+}  // namespace automation

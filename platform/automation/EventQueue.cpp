@@ -1,0 +1,77 @@
+#include "platform/automation/EventQueue.h"
+
+#include <exception>
+
+#include "platform/automation/DispatchError.h"
+#include "platform/automation/EventLoop.h"
+
+namespace automation {
+
+namespace {
+EventLoop* g_loop = nullptr;
+}
+
+EventLoop* CurrentEventLoop() {
+    return g_loop;
+}
+
+EventLoop* InstallEventLoop(EventLoop* loop) {
+    EventLoop* old = g_loop;
+    g_loop = loop;
+    EventQueue::Instance().Kick();
+    return old;
+}
+
+EventQueue& EventQueue::Instance() {
+    static EventQueue queue;
+    return queue;
+}
+
+void EventQueue::Post(std::function<void()> event) {
+    queue_.push_back(std::move(event));
+    Schedule();
+}
+
+void EventQueue::Kick() {
+    scheduled_ = false;
+    Schedule();
+}
+
+void EventQueue::Schedule() {
+    if (scheduled_ || delivering_ || queue_.empty() || g_loop == nullptr) {
+        return;
+    }
+    scheduled_ = true;
+    g_loop->Post([this] {
+        scheduled_ = false;
+        DeliverOne();
+        Schedule();
+    });
+}
+
+bool EventQueue::DeliverOne() {
+    if (delivering_ || queue_.empty()) {
+        return false;
+    }
+    std::function<void()> event = std::move(queue_.front());
+    queue_.pop_front();
+    delivering_ = true;
+    try {
+        event();
+    } catch (const DispatchError&) {
+        // A failed call outside the handler's guarded blocks ends the handler there.
+    } catch (const std::exception&) {
+    }
+    delivering_ = false;
+    return true;
+}
+
+std::size_t EventQueue::DrainForTest() {
+    std::size_t n = 0;
+    while (DeliverOne()) {
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace automation

@@ -1,0 +1,129 @@
+#include "platform/automation/EventQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "platform/automation/ConnectionPoint.h"
+#include "platform/automation/EventLoop.h"
+
+namespace automation {
+namespace {
+
+// A loop the test turns by hand; RunNested() stands for a modal dialog's loop.
+class ManualLoop : public EventLoop {
+public:
+    void Post(std::function<void()> task) override { tasks.push_back(std::move(task)); }
+    void RunAll() {
+        while (!tasks.empty()) {
+            auto t = std::move(tasks.front());
+            tasks.pop_front();
+            t();
+        }
+    }
+    std::deque<std::function<void()>> tasks;
+};
+
+class EventQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override { previous_ = InstallEventLoop(&loop_); }
+    void TearDown() override {
+        loop_.RunAll();
+        InstallEventLoop(previous_);
+    }
+    ManualLoop loop_;
+    EventLoop* previous_ = nullptr;
+};
+
+class RecordingSink : public Dispatch {
+public:
+    std::vector<std::string>* log;
+    std::function<void(DispId)> onEvent;
+    explicit RecordingSink(std::vector<std::string>* l) : log(l) {}
+    Variant Invoke(DispId id, InvokeKind, std::vector<Variant>& args) override {
+        log->push_back(std::to_string(id) + ":" + (args.empty() ? "" : args[0].Deref().Describe()));
+        if (onEvent)
+            onEvent(id);
+        return {};
+    }
+};
+
+TEST_F(EventQueueTest, PostedEventsArriveLaterInOrder) {
+    std::vector<std::string> log;
+    ConnectionPoint cp;
+    cp.Advise(MakeRef<RecordingSink>(&log));
+    cp.Post(110, EventArgs().Add(std::int32_t{1}));
+    cp.Post(110, EventArgs().Add(std::int32_t{3}));
+    EXPECT_TRUE(log.empty()) << "an event was delivered inside the posting call";
+    loop_.RunAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"110:I4(1)", "110:I4(3)"}));
+}
+
+TEST_F(EventQueueTest, EventsWaitWhileAHandlerRunsANestedLoop) {
+    std::vector<std::string> log;
+    ConnectionPoint cp;
+    auto sink = MakeRef<RecordingSink>(&log);
+    sink->onEvent = [&](DispId id) {
+        if (id == 1) {
+            // A handler in a modal dialog: the nested loop turns, but the second event
+            // must not be delivered inside this one.
+            cp.Post(3, EventArgs().Add(std::int32_t{0}));
+            loop_.RunAll();
+            log.push_back("handler 1 returns");
+        }
+    };
+    cp.Advise(sink);
+    cp.Post(1, EventArgs().Add(std::int32_t{0}));
+    cp.Post(2, EventArgs().Add(std::int32_t{0}));
+    loop_.RunAll();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"1:I4(0)", "handler 1 returns", "2:I4(0)", "3:I4(0)"}));
+}
+
+TEST_F(EventQueueTest, ReferencesStayValidUntilDelivery) {
+    std::vector<std::string> log;
+    ConnectionPoint cp;
+    cp.Advise(MakeRef<RecordingSink>(&log));
+    cp.Post(121, EventArgs().AddByRef(Variant(std::int32_t{0x100})));
+    loop_.RunAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"121:I4(256)"}));
+}
+
+TEST_F(EventQueueTest, EventsOfAGoneSourceOrSinkAreDropped) {
+    std::vector<std::string> log;
+    {
+        ConnectionPoint cp;
+        cp.Advise(MakeRef<RecordingSink>(&log));
+        cp.Post(1, EventArgs());
+    }
+    ConnectionPoint cp2;
+    auto cookie = cp2.Advise(MakeRef<RecordingSink>(&log));
+    cp2.Post(2, EventArgs());
+    cp2.Unadvise(cookie);
+    loop_.RunAll();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(EventQueueTest, AHandlerFailureEndsOnlyThatEvent) {
+    std::vector<std::string> log;
+    EventQueue::Instance().Post([] { throw DispatchError(0, status::kFail, "boom"); });
+    EventQueue::Instance().Post([&] { log.push_back("next"); });
+    loop_.RunAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"next"}));
+    EXPECT_FALSE(EventQueue::Instance().Delivering());
+}
+
+TEST(EventQueueWithoutLoop, WaitsForALoop) {
+    EventLoop* previous = InstallEventLoop(nullptr);
+    int delivered = 0;
+    EventQueue::Instance().Post([&] { ++delivered; });
+    EXPECT_EQ(delivered, 0);
+    ManualLoop loop;
+    InstallEventLoop(&loop);
+    loop.RunAll();
+    EXPECT_EQ(delivered, 1);
+    InstallEventLoop(previous);
+}
+
+}  // namespace
+}  // namespace automation
