@@ -38,7 +38,9 @@ PRAGMA user_version = 1;
 static_assert(Database::kApplicationId == 1128677970 && Database::kSchemaVersion == 1,
               "the schema text sets both");
 
-std::string SystemMessage(int error) { return std::generic_category().message(error); }
+std::string SystemMessage(int error) {
+    return std::generic_category().message(error);
+}
 
 }  // namespace
 
@@ -64,7 +66,9 @@ Database::Database(std::filesystem::path file) : file_(std::move(file)) {
     }
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+    sqlite3_close(db_);
+}
 
 void Database::CheckLocation() {
     // An absolute path can never be taken for an SQLite URI.
@@ -78,8 +82,8 @@ void Database::CheckLocation() {
     if (folderStatus.type() == std::filesystem::file_type::not_found) {
         std::filesystem::create_directories(folder, ec);
         if (ec) {
-            throw RegistryError(file_,
-                                "cannot create folder " + folder.string() + " (" + ec.message() + ")");
+            throw RegistryError(
+                file_, "cannot create folder " + folder.string() + " (" + ec.message() + ")");
         }
     } else if (ec) {
         throw RegistryError(file_,
@@ -123,20 +127,22 @@ void Database::Probe() {
     std::vector<std::string> problems;
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(5)", -1, &stmt, nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        problems.emplace_back(text ? text : "");
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            problems.emplace_back(text ? text : "");
+        }
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
         switch (sqlite3_extended_errcode(db_) & 0xFF) {
-        case SQLITE_NOTADB:
-            throw RegistryError(file_, "is not a registry database (" +
-                                           std::string(sqlite3_errmsg(db_)) + ")");
-        case SQLITE_CORRUPT:
-            throw RegistryError(file_, "is damaged (" + std::string(sqlite3_errmsg(db_)) + ")");
-        default:
-            Fail("cannot read");
+            case SQLITE_NOTADB:
+                throw RegistryError(
+                    file_, "is not a registry database (" + std::string(sqlite3_errmsg(db_)) + ")");
+            case SQLITE_CORRUPT:
+                throw RegistryError(file_, "is damaged (" + std::string(sqlite3_errmsg(db_)) + ")");
+            default:
+                Fail("cannot read");
         }
     }
     if (problems != std::vector<std::string>{"ok"}) {
@@ -162,8 +168,8 @@ void Database::Probe() {
                                        std::to_string(kSchemaVersion) + ")");
     }
     if (version < kSchemaVersion) {
-        throw RegistryError(file_, "is damaged (unknown schema version " +
-                                       std::to_string(version) + ")");
+        throw RegistryError(file_,
+                            "is damaged (unknown schema version " + std::to_string(version) + ")");
     }
 }
 
@@ -189,8 +195,9 @@ void Database::UseWriteAheadLog() {
             Fail("cannot switch to write-ahead logging");
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            throw RegistryError(file_, "cannot switch to write-ahead logging: locked by another "
-                                       "process for too long");
+            throw RegistryError(file_,
+                                "cannot switch to write-ahead logging: locked by another "
+                                "process for too long");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -251,7 +258,9 @@ void Database::Rollback() noexcept {
     }
 }
 
-bool Database::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+bool Database::InTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
 
 std::vector<std::string> Database::IntegrityCheck() {
     std::vector<std::string> rows;
@@ -266,19 +275,18 @@ void Database::Fail(std::string_view doing) const {
     const int code = sqlite3_extended_errcode(db_);
     std::string detail = sqlite3_errmsg(db_);
     switch (code & 0xFF) {
-    case SQLITE_CANTOPEN:
-    case SQLITE_IOERR:
-    case SQLITE_READONLY:
-        if (const int error = sqlite3_system_errno(db_); error != 0) {
-            detail += ": " + SystemMessage(error);
-        }
-        break;
-    case SQLITE_BUSY:
-        detail = "locked by another process for more than " +
-                 std::to_string(kBusyTimeout.count() / 1000) + " s";
-        break;
-    default:
-        break;
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+            if (const int error = sqlite3_system_errno(db_); error != 0) {
+                detail += ": " + SystemMessage(error);
+            }
+            break;
+        case SQLITE_BUSY:
+            detail = "locked by another process: " + detail;
+            break;
+        default:
+            break;
     }
     throw RegistryError(file_, std::string(doing) + " (" + detail + ")");
 }

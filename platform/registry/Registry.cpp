@@ -56,7 +56,9 @@ Registry::~Registry() = default;
 Registry::Registry(Registry&&) noexcept = default;
 Registry& Registry::operator=(Registry&&) noexcept = default;
 
-const std::filesystem::path& Registry::file() const { return owned_->file(); }
+const std::filesystem::path& Registry::file() const {
+    return owned_->file();
+}
 
 void Registry::Write(const std::function<void(RegistryWriter&)>& body) {
     if (owned_->InTransaction()) {
@@ -101,6 +103,8 @@ bool Registry::DeleteKey(std::string_view key) {
     return deleted;
 }
 
-std::vector<std::string> Registry::IntegrityCheck() { return owned_->IntegrityCheck(); }
+std::vector<std::string> Registry::IntegrityCheck() {
+    return owned_->IntegrityCheck();
+}
 
 }  // namespace registry

@@ -77,7 +77,9 @@ std::optional<std::uint32_t> RegistryReader::GetInteger(std::string_view key,
     throw RegistryError(db_->file(), Describe(key, name) + " is text, not an integer");
 }
 
-bool RegistryReader::KeyExists(std::string_view key) const { return FindKey(key).has_value(); }
+bool RegistryReader::KeyExists(std::string_view key) const {
+    return FindKey(key).has_value();
+}
 
 std::vector<std::string> RegistryReader::Subkeys(std::string_view key) const {
     std::vector<std::string> names;

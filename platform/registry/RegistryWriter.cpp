@@ -31,7 +31,9 @@ std::int64_t RegistryWriter::EnsureKey(std::string_view key) {
     return id;
 }
 
-void RegistryWriter::CreateKey(std::string_view key) { EnsureKey(key); }
+void RegistryWriter::CreateKey(std::string_view key) {
+    EnsureKey(key);
+}
 
 void RegistryWriter::SetValue(std::string_view key, std::string_view name,
                               const RegistryValue& value) {
@@ -49,13 +51,11 @@ void RegistryWriter::SetValue(std::string_view key, std::string_view name,
     set.Run();
 }
 
-void RegistryWriter::SetString(std::string_view key, std::string_view name,
-                               std::string_view text) {
+void RegistryWriter::SetString(std::string_view key, std::string_view name, std::string_view text) {
     SetValue(key, name, RegistryValue(std::string(text)));
 }
 
-void RegistryWriter::SetInteger(std::string_view key, std::string_view name,
-                                std::uint32_t number) {
+void RegistryWriter::SetInteger(std::string_view key, std::string_view name, std::uint32_t number) {
     SetValue(key, name, RegistryValue(number));
 }
 

@@ -13,7 +13,9 @@ Statement::Statement(Database& db, std::string_view sql) : db_(db) {
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 Statement& Statement::Bind(int index, std::int64_t value) {
     if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) {
@@ -62,7 +64,9 @@ bool Statement::IsText(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_TEXT;
 }
 
-std::int64_t Statement::Integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+std::int64_t Statement::Integer(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
 
 std::string Statement::Text(int column) const {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
