@@ -1,0 +1,29 @@
+// CApplication: the user-interface application object (one per process). The host
+// makes one in main; tests call EnsureApplication().
+#pragma once
+
+namespace ui {
+
+class CApplication {
+public:
+    // Creates the Qt application unless one exists.
+    CApplication(int& argc, char** argv);
+    ~CApplication();
+    CApplication(const CApplication&) = delete;
+    CApplication& operator=(const CApplication&) = delete;
+
+    // Runs the event loop until Quit.
+    int Run();
+    static void Quit(int code = 0);
+    // Delivers everything already posted (window messages, queued tasks), and what
+    // those post in turn, without waiting for anything new.
+    static void ProcessPendingEvents();
+
+private:
+    bool m_owns = false;
+};
+
+// For tests: a process-wide application object, made on first call.
+void EnsureApplication();
+
+}  // namespace ui

@@ -1,0 +1,39 @@
+// The modality seam: the one interface through which every modal dialog, message box
+// and popup menu is shown. The application uses Qt's nested loops (CQtModalRunner, the
+// default); tests install a CScriptedModalRunner that answers them.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Types.h"
+
+namespace ui {
+
+class CDialogBox;
+class CPopupMenu;
+class CWnd;
+
+class CModalRunner {
+public:
+    virtual ~CModalRunner() = default;
+    // The dialog's window exists and OnInitDialog has run. Returns when the dialog
+    // ended (EndDialog), with its result.
+    virtual int RunDialog(CDialogBox& dialog) = 0;
+    virtual int RunMessageBox(CWnd* owner, const std::string& text, const std::string& caption) = 0;
+    // Returns the chosen item's id, 0 for none.
+    virtual int RunPopupMenu(const CPopupMenu& menu, CPoint screenPoint, CWnd* owner) = 0;
+
+    // The runner in use: the installed one, else the Qt runner.
+    static CModalRunner& Current();
+    // Installs runner (not owned; nullptr for the default) and returns the previous one.
+    static CModalRunner* Install(CModalRunner* runner);
+};
+
+class CQtModalRunner final : public CModalRunner {
+public:
+    int RunDialog(CDialogBox& dialog) override;
+    int RunMessageBox(CWnd* owner, const std::string& text, const std::string& caption) override;
+    int RunPopupMenu(const CPopupMenu& menu, CPoint screenPoint, CWnd* owner) override;
+};
+
+}  // namespace ui

@@ -1,0 +1,145 @@
+// CScriptedModalRunner: a modality seam for tests and script mode. It answers each
+// dialog with the steps queued for it, picks queued popup menu items, answers every
+// message box with OK and records all of it. A dialog with no queued answer (or with
+// the wrong template id) is cancelled and recorded as an error, and so is a dialog
+// still open after its last step; nothing ever waits for a user.
+//
+//   ui::CScriptedModalRunner runner;  // installed until it goes out of scope
+//   runner.ExpectDialog(120, {ui::step::Type(121, KO("김철수")), ui::step::Click(IDOK)});
+//   ... code that shows the dialog ...
+//   EXPECT_TRUE(runner.Errors().empty());
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/Types.h"
+
+namespace ui {
+
+class CDialogBox;
+class CScriptedModalRunner;
+
+// The live dialog, driven as a user would drive it. Each action returns false (and
+// records an error) when a user could not do it: no such control, disabled, read-only.
+class CDialogDriver {
+public:
+    CDialogDriver(CDialogBox& dialog, CScriptedModalRunner& runner);
+
+    CDialogBox& Dialog() { return m_dialog; }
+
+    bool Type(int id, const std::string& text);  // input limit applies, EN_CHANGE fires
+    bool ClearText(int id);                      // select all and delete
+    bool Click(int id);                          // push, check or radio button
+    bool SetChecked(int id, bool checked);       // clicks when the state differs
+    bool SelectItem(int id, int index);          // drop-down list
+    bool ClickRow(int id, int row);              // row -1: empty space below the rows
+    bool DoubleClickRow(int id, int row);
+    bool PressEscape();
+    bool PressEnter(int id);  // Enter in a control
+    bool CloseBox();
+
+    bool Exists(int id) const;
+    bool IsEnabled(int id) const;
+    bool IsVisible(int id) const;
+    bool IsReadOnly(int id) const;
+    std::string Text(int id) const;  // CP949
+    int CheckState(int id) const;
+    int Selection(int id) const;  // drop-down or list
+    int FocusedId() const;
+    bool IsOpen() const;
+    CRect WindowRect() const;
+
+    void Fail(const std::string& what);
+
+private:
+    CDialogBox& m_dialog;
+    CScriptedModalRunner& m_runner;
+};
+
+using CDialogStep = std::function<void(CDialogDriver&)>;
+
+namespace step {
+CDialogStep Type(int id, std::string text);
+CDialogStep ClearText(int id);
+CDialogStep Click(int id);
+CDialogStep SetChecked(int id, bool checked);
+CDialogStep SelectItem(int id, int index);
+CDialogStep ClickRow(int id, int row);
+CDialogStep DoubleClickRow(int id, int row);
+CDialogStep PressEscape();
+CDialogStep CloseBox();
+// Any check against the live dialog (e.g. EXPECT_FALSE(d.IsEnabled(IDOK))).
+CDialogStep Inspect(std::function<void(CDialogDriver&)> check);
+}  // namespace step
+
+struct CDialogRecord {
+    int templateId = 0;
+    std::string caption;
+    int result = 0;
+    bool expected = true;   // false: no answer was queued, or for another template
+    bool leftOpen = false;  // the steps ended with the dialog still open
+};
+
+struct CMessageBoxRecord {
+    CWnd* owner = nullptr;
+    std::string text;
+    std::string caption;
+};
+
+struct CMenuRecord {
+    std::string caption;
+    std::vector<CMenuItemState> items;  // with their enabled state when shown
+    CPoint point;
+    int picked = 0;
+};
+
+class CScriptedModalRunner final : public CModalRunner {
+public:
+    static constexpr int kAnyDialog = -1;
+
+    // Installs itself; the destructor puts the previous runner back.
+    CScriptedModalRunner();
+    ~CScriptedModalRunner() override;
+    CScriptedModalRunner(const CScriptedModalRunner&) = delete;
+    CScriptedModalRunner& operator=(const CScriptedModalRunner&) = delete;
+
+    // The next dialog: its template id (or kAnyDialog) and the steps to run on it.
+    void ExpectDialog(int templateId, std::vector<CDialogStep> steps);
+    // The next popup menu: the item to pick, 0 for none.
+    void ExpectMenu(int pickId);
+
+    const std::vector<CDialogRecord>& Dialogs() const { return m_dialogs; }
+    const std::vector<CMessageBoxRecord>& MessageBoxes() const { return m_boxes; }
+    const std::vector<CMenuRecord>& Menus() const { return m_menus; }
+    const std::vector<std::string>& Errors() const { return m_errors; }
+    std::size_t PendingDialogs() const { return m_pendingDialogs.size(); }
+    std::size_t PendingMenus() const { return m_pendingMenus.size(); }
+    void AddError(std::string error) { m_errors.push_back(std::move(error)); }
+    // Forgets records, errors and pending answers.
+    void Clear();
+
+    int RunDialog(CDialogBox& dialog) override;
+    int RunMessageBox(CWnd* owner, const std::string& text, const std::string& caption) override;
+    int RunPopupMenu(const CPopupMenu& menu, CPoint screenPoint, CWnd* owner) override;
+
+private:
+    struct PendingDialog {
+        int templateId;
+        std::vector<CDialogStep> steps;
+    };
+    CModalRunner* m_previous = nullptr;
+    std::deque<PendingDialog> m_pendingDialogs;
+    std::deque<int> m_pendingMenus;
+    std::vector<CDialogRecord> m_dialogs;
+    std::vector<CMessageBoxRecord> m_boxes;
+    std::vector<CMenuRecord> m_menus;
+    std::vector<std::string> m_errors;
+};
+
+}  // namespace ui
