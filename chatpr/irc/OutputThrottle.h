@@ -1,0 +1,57 @@
+// Paces outgoing lines so that a server's flood protection never disconnects us.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace chatpr::irc {
+
+// A bucket of `burst` lines that refills one line per `interval`. The defaults stay inside
+// InspIRCd's default class (10 lines at once, then one a second, 4096 bytes of receive
+// queue): five full lines are 2560 bytes, and the steady rate is the server's own.
+struct ThrottleSettings {
+    std::size_t burst = 5;
+    std::chrono::milliseconds interval{1000};
+};
+
+class OutputThrottle {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Now = std::function<Clock::time_point()>;
+
+    explicit OutputThrottle(ThrottleSettings settings = {}, Now now = &Clock::now);
+
+    // Queues a line behind the others.
+    void push(std::string line);
+    // A line that must go at once (a PONG, a QUIT): it passes the queue and costs nothing,
+    // so a long paste never delays it.
+    void pushUrgent(std::string line);
+
+    // The lines that may be written now, in order, taken out of the queue.
+    std::vector<std::string> takeReady();
+    // How long until the next queued line may go; nothing when the queue is empty.
+    std::optional<std::chrono::milliseconds> timeUntilNext();
+
+    std::size_t queuedLines() const { return queue_.size() + urgent_.size(); }
+    std::size_t queuedBytes() const { return queuedBytes_; }
+    // Forgets every queued line and refills the bucket (a new connection).
+    void reset();
+
+private:
+    void refill();
+
+    ThrottleSettings settings_;
+    Now now_;
+    double tokens_;
+    Clock::time_point last_;
+    std::deque<std::string> urgent_;
+    std::deque<std::string> queue_;
+    std::size_t queuedBytes_ = 0;
+};
+
+}  // namespace chatpr::irc

@@ -1,0 +1,285 @@
+#include "chatpr/irc/Serializer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace chatpr::irc {
+namespace {
+
+bool HasForbidden(std::string_view s) {
+    return s.find_first_of(std::string_view("\0\r\n", 3)) != std::string_view::npos;
+}
+
+bool IsWord(std::string_view s) {
+    return !s.empty() && s.front() != ':' && s.find(' ') == std::string_view::npos;
+}
+
+}  // namespace
+
+const char* LineErrorText(LineError e) {
+    switch (e) {
+        case LineError::None:
+            return "no error";
+        case LineError::ForbiddenByte:
+            return "a field holds a line break or a NUL byte";
+        case LineError::BadCommand:
+            return "invalid command";
+        case LineError::EmptyParam:
+            return "a required field is empty";
+        case LineError::SpaceInParam:
+            return "a name holds a space or starts with ':'";
+        case LineError::TooLong:
+            return "the line is too long";
+    }
+    return "unknown error";
+}
+
+OutLine Serializer::Build(std::string_view command, std::initializer_list<std::string_view> params,
+                          Last last) {
+    return Build(command, params.begin(), params.size(), last);
+}
+
+OutLine Serializer::Build(std::string_view command, const std::string_view* params,
+                          std::size_t count, Last last) {
+    auto alnum = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    };
+    if (command.empty() || !std::all_of(command.begin(), command.end(), alnum)) {
+        return OutLine::Refused(LineError::BadCommand);
+    }
+    std::string line(command);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string_view p = params[i];
+        if (HasForbidden(p)) {
+            return OutLine::Refused(LineError::ForbiddenByte);
+        }
+        bool isLast = i + 1 == count;
+        if (!isLast) {
+            if (p.empty()) {
+                return OutLine::Refused(LineError::EmptyParam);
+            }
+            if (!IsWord(p)) {
+                return OutLine::Refused(LineError::SpaceInParam);
+            }
+        }
+        line += ' ';
+        if (isLast && (last == Last::Trailing || !IsWord(p))) {
+            line += ':';
+        }
+        line += p;
+    }
+    line += "\r\n";
+    if (line.size() > kMaxOutLineBytes) {
+        return OutLine::Refused(LineError::TooLong);
+    }
+    return OutLine(std::move(line), LineError::None);
+}
+
+namespace {
+
+// A name (nickname, channel, key, ident) must be a non-empty single word even when it is
+// the last parameter: "NICK :a b" would give the user a nickname nobody asked for.
+LineError CheckName(std::string_view name) {
+    if (HasForbidden(name)) {
+        return LineError::ForbiddenByte;
+    }
+    if (name.empty()) {
+        return LineError::EmptyParam;
+    }
+    return IsWord(name) ? LineError::None : LineError::SpaceInParam;
+}
+
+template <typename... Names>
+LineError CheckNames(Names... names) {
+    for (std::string_view n : {std::string_view(names)...}) {
+        if (LineError e = CheckName(n); e != LineError::None) {
+            return e;
+        }
+    }
+    return LineError::None;
+}
+
+}  // namespace
+
+OutLine Serializer::Pass(std::string_view password) {
+    return Build("PASS", {password}, Last::AsNeeded);
+}
+
+OutLine Serializer::Nick(std::string_view nick) {
+    if (LineError e = CheckNames(nick); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    return Build("NICK", {nick});
+}
+
+OutLine Serializer::User(std::string_view ident, std::string_view realName) {
+    if (LineError e = CheckNames(ident); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    return Build("USER", {ident, "0", "*", realName}, Last::Trailing);
+}
+
+OutLine Serializer::CapLs() {
+    return Build("CAP", {"LS", "302"});
+}
+
+OutLine Serializer::CapReq(std::string_view caps) {
+    if (caps.empty()) {
+        return OutLine::Refused(LineError::EmptyParam);
+    }
+    return Build("CAP", {"REQ", caps}, Last::Trailing);
+}
+
+OutLine Serializer::CapEnd() {
+    return Build("CAP", {"END"});
+}
+
+OutLine Serializer::Ping(std::string_view token) {
+    if (token.empty()) {
+        return OutLine::Refused(LineError::EmptyParam);
+    }
+    return Build("PING", {token});
+}
+
+OutLine Serializer::Pong(std::string_view token) {
+    // The server's token goes back as it came, even when it is empty.
+    return Build("PONG", {token}, Last::Trailing);
+}
+
+OutLine Serializer::Quit(std::string_view reason) {
+    if (reason.empty()) {
+        return Build("QUIT", {});
+    }
+    return Build("QUIT", {reason}, Last::Trailing);
+}
+
+OutLine Serializer::Join(std::string_view channel, std::string_view key) {
+    if (LineError e = CheckNames(channel); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    if (key.empty()) {
+        return Build("JOIN", {channel});
+    }
+    if (LineError e = CheckNames(key); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    return Build("JOIN", {channel, key});
+}
+
+OutLine Serializer::Part(std::string_view channel, std::string_view reason) {
+    if (LineError e = CheckNames(channel); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    if (reason.empty()) {
+        return Build("PART", {channel});
+    }
+    return Build("PART", {channel, reason}, Last::Trailing);
+}
+
+OutLine Serializer::Privmsg(std::string_view target, std::string_view text) {
+    if (LineError e = CheckNames(target); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    if (text.empty()) {
+        return OutLine::Refused(LineError::EmptyParam);
+    }
+    return Build("PRIVMSG", {target, text}, Last::Trailing);
+}
+
+OutLine Serializer::Notice(std::string_view target, std::string_view text) {
+    if (LineError e = CheckNames(target); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    if (text.empty()) {
+        return OutLine::Refused(LineError::EmptyParam);
+    }
+    return Build("NOTICE", {target, text}, Last::Trailing);
+}
+
+OutLine Serializer::Topic(std::string_view channel, std::string_view topic) {
+    if (LineError e = CheckNames(channel); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    // An empty trailing topic clears it.
+    return Build("TOPIC", {channel, topic}, Last::Trailing);
+}
+
+OutLine Serializer::TopicQuery(std::string_view channel) {
+    if (LineError e = CheckNames(channel); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    return Build("TOPIC", {channel});
+}
+
+OutLine Serializer::Kick(std::string_view channel, std::string_view nick, std::string_view reason) {
+    if (LineError e = CheckNames(channel, nick); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    if (reason.empty()) {
+        return Build("KICK", {channel, nick});
+    }
+    return Build("KICK", {channel, nick, reason}, Last::Trailing);
+}
+
+OutLine Serializer::Invite(std::string_view nick, std::string_view channel) {
+    if (LineError e = CheckNames(nick, channel); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    return Build("INVITE", {nick, channel});
+}
+
+OutLine Serializer::Mode(std::string_view target, std::string_view modes,
+                         std::initializer_list<std::string_view> args) {
+    if (LineError e = CheckNames(target); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    std::vector<std::string_view> params{target};
+    if (!modes.empty()) {
+        if (LineError e = CheckNames(modes); e != LineError::None) {
+            return OutLine::Refused(e);
+        }
+        params.push_back(modes);
+        for (std::string_view a : args) {
+            if (LineError e = CheckNames(a); e != LineError::None) {
+                return OutLine::Refused(e);
+            }
+            params.push_back(a);
+        }
+    } else if (args.size() != 0) {
+        return OutLine::Refused(LineError::EmptyParam);
+    }
+    return Build("MODE", params.data(), params.size(), Last::AsNeeded);
+}
+
+OutLine Serializer::List(std::string_view channels) {
+    if (channels.empty()) {
+        return Build("LIST", {});
+    }
+    if (LineError e = CheckNames(channels); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    return Build("LIST", {channels});
+}
+
+OutLine Serializer::Names(std::string_view channel) {
+    if (LineError e = CheckNames(channel); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    return Build("NAMES", {channel});
+}
+
+OutLine Serializer::Who(std::string_view mask) {
+    if (LineError e = CheckNames(mask); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    return Build("WHO", {mask});
+}
+
+OutLine Serializer::Whois(std::string_view nick) {
+    if (LineError e = CheckNames(nick); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    return Build("WHOIS", {nick});
+}
+
+}  // namespace chatpr::irc

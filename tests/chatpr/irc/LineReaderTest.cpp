@@ -1,0 +1,55 @@
+#include "chatpr/irc/LineReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace chatpr::irc {
+namespace {
+
+std::vector<std::string> Drain(LineReader& r) {
+    std::vector<std::string> lines;
+    while (auto l = r.next()) {
+        lines.push_back(*l);
+    }
+    return lines;
+}
+
+TEST(LineReaderTest, CrLfAndBareLfEndLinesAcrossChunks) {
+    LineReader r;
+    r.append("PING a\r");
+    EXPECT_TRUE(Drain(r).empty());
+    r.append("\nPING b\nPI");
+    EXPECT_EQ(Drain(r), (std::vector<std::string>{"PING a", "PING b"}));
+    r.append("NG c\r\n\r\n");
+    EXPECT_EQ(Drain(r), (std::vector<std::string>{"PING c", ""}));
+    EXPECT_EQ(r.buffered(), 0u);
+}
+
+TEST(LineReaderTest, StrayCrAndNulNeverSplitALine) {
+    LineReader r;
+    r.append(std::string(":n!u@h PRIVMSG #a :one\rQUIT\0x\r\n", 33));
+    auto lines = Drain(r);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], ":n!u@h PRIVMSG #a :oneQUITx");
+    auto m = ParseLine(lines[0]);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->command, "PRIVMSG");
+}
+
+TEST(LineReaderTest, OverlongLineIsDroppedWholeAndTheNextOneKept) {
+    LineReader r(1000);
+    r.append(std::string(600, 'a') + "\r\n");
+    r.append(std::string(10000, 'b'));
+    EXPECT_LE(r.buffered(), 1000u);
+    r.append(std::string(50, 'b') + "\r\nPING ok\r\n");
+    auto lines = Drain(r);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::string(600, 'a'));
+    EXPECT_EQ(lines[1], "PING ok");
+    EXPECT_EQ(r.dropped(), 1u);
+}
+
+}  // namespace
+}  // namespace chatpr::irc

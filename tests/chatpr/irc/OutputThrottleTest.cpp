@@ -1,0 +1,85 @@
+#include "chatpr/irc/OutputThrottle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace chatpr::irc {
+namespace {
+
+using namespace std::chrono_literals;
+
+class OutputThrottleTest : public ::testing::Test {
+protected:
+    OutputThrottle::Clock::time_point now_{};
+    OutputThrottle throttle_{ThrottleSettings{5, 1000ms}, [this] { return now_; }};
+
+    void Push(int n) {
+        for (int i = 0; i < n; ++i) {
+            throttle_.push("line " + std::to_string(next_++));
+        }
+    }
+    int next_ = 0;
+};
+
+TEST_F(OutputThrottleTest, BurstThenSteadyRateInOrder) {
+    Push(12);
+    auto first = throttle_.takeReady();
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_EQ(first.front(), "line 0");
+    EXPECT_EQ(first.back(), "line 4");
+    EXPECT_TRUE(throttle_.takeReady().empty());
+    EXPECT_EQ(throttle_.timeUntilNext(), 1000ms);
+    now_ += 400ms;
+    EXPECT_EQ(throttle_.timeUntilNext(), 600ms);
+    EXPECT_TRUE(throttle_.takeReady().empty());
+    now_ += 600ms;
+    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"line 5"});
+    now_ += 2500ms;
+    EXPECT_EQ(throttle_.takeReady(), (std::vector<std::string>{"line 6", "line 7"}));
+    EXPECT_EQ(throttle_.timeUntilNext(), 500ms);
+    EXPECT_EQ(throttle_.queuedLines(), 4u);
+    EXPECT_EQ(throttle_.queuedBytes(), std::string("line 8line 9line 10line 11").size());
+}
+
+TEST_F(OutputThrottleTest, IdleTimeRefillsOnlyUpToTheBurst) {
+    Push(5);
+    EXPECT_EQ(throttle_.takeReady().size(), 5u);
+    now_ += 1h;
+    Push(20);
+    EXPECT_EQ(throttle_.takeReady().size(), 5u);
+}
+
+TEST_F(OutputThrottleTest, UrgentLinesPassAQueueWithoutSpendingIt) {
+    Push(30);
+    throttle_.takeReady();
+    throttle_.pushUrgent("PONG :x");
+    EXPECT_EQ(throttle_.timeUntilNext(), 0ms);
+    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"PONG :x"});
+    now_ += 1000ms;
+    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"line 5"});
+}
+
+TEST_F(OutputThrottleTest, ResetForgetsTheQueueAndRefills) {
+    Push(10);
+    throttle_.takeReady();
+    throttle_.reset();
+    EXPECT_EQ(throttle_.queuedLines(), 0u);
+    EXPECT_EQ(throttle_.queuedBytes(), 0u);
+    EXPECT_FALSE(throttle_.timeUntilNext());
+    Push(5);
+    EXPECT_EQ(throttle_.takeReady().size(), 5u);
+}
+
+TEST(OutputThrottleSettingsTest, ZeroSettingsStillDeliver) {
+    OutputThrottle::Clock::time_point now{};
+    OutputThrottle t(ThrottleSettings{0, 0ms}, [&] { return now; });
+    t.push("a");
+    t.push("b");
+    EXPECT_EQ(t.takeReady().size(), 1u);
+    now += 1ms;
+    EXPECT_EQ(t.takeReady().size(), 1u);
+}
+
+}  // namespace
+}  // namespace chatpr::irc

@@ -1,0 +1,165 @@
+#include "chatpr/irc/Serializer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "chatpr/irc/Parser.h"
+
+namespace chatpr::irc {
+namespace {
+
+using Fields = std::array<std::string, 3>;
+
+struct Builder {
+    const char* name;
+    int fields;
+    std::function<OutLine(const Fields&)> build;
+};
+
+const std::vector<Builder>& Builders() {
+    using S = Serializer;
+    static const std::vector<Builder> builders{
+        {"PASS", 1, [](const Fields& f) { return S::Pass(f[0]); }},
+        {"NICK", 1, [](const Fields& f) { return S::Nick(f[0]); }},
+        {"USER", 2, [](const Fields& f) { return S::User(f[0], f[1]); }},
+        {"CAP REQ", 1, [](const Fields& f) { return S::CapReq(f[0]); }},
+        {"PING", 1, [](const Fields& f) { return S::Ping(f[0]); }},
+        {"PONG", 1, [](const Fields& f) { return S::Pong(f[0]); }},
+        {"QUIT", 1, [](const Fields& f) { return S::Quit(f[0]); }},
+        {"JOIN", 2, [](const Fields& f) { return S::Join(f[0], f[1]); }},
+        {"PART", 2, [](const Fields& f) { return S::Part(f[0], f[1]); }},
+        {"PRIVMSG", 2, [](const Fields& f) { return S::Privmsg(f[0], f[1]); }},
+        {"NOTICE", 2, [](const Fields& f) { return S::Notice(f[0], f[1]); }},
+        {"TOPIC", 2, [](const Fields& f) { return S::Topic(f[0], f[1]); }},
+        {"TOPIC?", 1, [](const Fields& f) { return S::TopicQuery(f[0]); }},
+        {"KICK", 3, [](const Fields& f) { return S::Kick(f[0], f[1], f[2]); }},
+        {"INVITE", 2, [](const Fields& f) { return S::Invite(f[0], f[1]); }},
+        {"MODE", 3, [](const Fields& f) { return S::Mode(f[0], f[1], {f[2]}); }},
+        {"LIST", 1, [](const Fields& f) { return S::List(f[0]); }},
+        {"NAMES", 1, [](const Fields& f) { return S::Names(f[0]); }},
+        {"WHO", 1, [](const Fields& f) { return S::Who(f[0]); }},
+        {"WHOIS", 1, [](const Fields& f) { return S::Whois(f[0]); }},
+    };
+    return builders;
+}
+
+TEST(SerializerTest, LineBreakOrNulInAnyFieldOfAnyBuilderIsRefused) {
+    const std::string bad[] = {"\r", "\n", "\r\n", std::string(1, '\0')};
+    for (const auto& b : Builders()) {
+        // Sound fields first: exactly one line that parses back.
+        Fields good{"#room", "kim", "x"};
+        OutLine fine = b.build(good);
+        ASSERT_TRUE(fine.ok()) << b.name << ": " << LineErrorText(fine.error());
+        EXPECT_EQ(fine.bytes().find("\r\n"), fine.bytes().size() - 2) << b.name;
+        // Our requests may carry fewer parameters than the server's messages of that name.
+        ParseError why = ParseError::None;
+        ParseLine(fine.bytes(), &why);
+        EXPECT_TRUE(why == ParseError::None || why == ParseError::TooFewParams) << b.name;
+        for (int field = 0; field < b.fields; ++field) {
+            for (const auto& br : bad) {
+                for (int where = 0; where < 3; ++where) {
+                    Fields f = good;
+                    f[field] = where == 0   ? br + f[field]
+                               : where == 1 ? f[field] + br
+                                            : "a" + br + "QUIT";
+                    OutLine out = b.build(f);
+                    SCOPED_TRACE(std::string(b.name) + " field " + std::to_string(field));
+                    EXPECT_FALSE(out.ok());
+                    EXPECT_EQ(out.error(), LineError::ForbiddenByte);
+                    EXPECT_TRUE(out.bytes().empty());
+                }
+            }
+        }
+    }
+}
+
+TEST(SerializerTest, TrailingColonOnlyWhereNeededOrForFreeTexts) {
+    using S = Serializer;
+    struct Case {
+        OutLine line;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {S::Nick("kim"), "NICK kim\r\n"},
+        {S::Join("#a"), "JOIN #a\r\n"},
+        {S::Join("#a", "pw"), "JOIN #a pw\r\n"},
+        {S::Privmsg("#a", "hi"), "PRIVMSG #a :hi\r\n"},
+        {S::Privmsg("#a", ":)"), "PRIVMSG #a ::)\r\n"},
+        {S::Topic("#a", ""), "TOPIC #a :\r\n"},
+        {S::TopicQuery("#a"), "TOPIC #a\r\n"},
+        {S::Kick("#a", "kim", "bye now"), "KICK #a kim :bye now\r\n"},
+        {S::Kick("#a", "kim", ""), "KICK #a kim\r\n"},
+        {S::User("kim", "Kim Minsu"), "USER kim 0 * :Kim Minsu\r\n"},
+        {S::Pong("a b"), "PONG :a b\r\n"},
+        {S::Quit(""), "QUIT\r\n"},
+        {S::Mode("#a", "+l", {"20"}), "MODE #a +l 20\r\n"},
+        {S::Mode("#a"), "MODE #a\r\n"},
+        {S::List(), "LIST\r\n"},
+        {S::CapLs(), "CAP LS 302\r\n"},
+        {S::CapReq("message-tags"), "CAP REQ :message-tags\r\n"},
+        {S::Build("X", {"a", "b c"}), "X a :b c\r\n"},
+        {S::Build("X", {"a", ""}), "X a :\r\n"},
+        {S::Build("X", {"a", "b"}), "X a b\r\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.line.ok()) << c.expected;
+        EXPECT_EQ(c.line.bytes(), c.expected);
+    }
+}
+
+TEST(SerializerTest, NamesMustBeOneWord) {
+    using S = Serializer;
+    struct Case {
+        OutLine line;
+        LineError error;
+    };
+    const Case cases[] = {
+        {S::Nick(""), LineError::EmptyParam},
+        {S::Nick("a b"), LineError::SpaceInParam},
+        {S::Nick(":kim"), LineError::SpaceInParam},
+        {S::Join("#a b"), LineError::SpaceInParam},
+        {S::Join("#a", "k y"), LineError::SpaceInParam},
+        {S::Privmsg("", "x"), LineError::EmptyParam},
+        {S::Privmsg("kim", ""), LineError::EmptyParam},
+        {S::Kick("#a", "a b", "r"), LineError::SpaceInParam},
+        {S::Invite("kim", ""), LineError::EmptyParam},
+        {S::Mode("#a", "", {"x"}), LineError::EmptyParam},
+        {S::Build("", {}), LineError::BadCommand},
+        {S::Build("PRIV MSG", {}), LineError::BadCommand},
+        {S::Build("X", {"", "b"}), LineError::EmptyParam},
+        {S::Build("X", {"a b", "c"}), LineError::SpaceInParam},
+        {S::Privmsg("#a", std::string(600, 'x')), LineError::TooLong},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.line.ok());
+        EXPECT_EQ(c.line.error(), c.error);
+    }
+}
+
+TEST(SerializerTest, ColourAndCtcpBytesPassUnchanged) {
+    // A text may end in half a colour code or an unclosed CTCP; both are just bytes.
+    for (std::string text : {"red\x03",
+                             "x\x03"
+                             "4,",
+                             "\x01"
+                             "ACTION waves",
+                             "\x02\x1f\x0f"}) {
+        OutLine l = Serializer::Privmsg("#a", text);
+        ASSERT_TRUE(l.ok());
+        auto m = ParseLine(l.bytes());
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->param(1), text);
+    }
+}
+
+TEST(SerializerTest, LongestLineThatFitsIsAccepted) {
+    std::string text(512 - std::string("PRIVMSG #a :\r\n").size(), 'x');
+    EXPECT_TRUE(Serializer::Privmsg("#a", text).ok());
+    EXPECT_EQ(Serializer::Privmsg("#a", text + "x").error(), LineError::TooLong);
+}
+
+}  // namespace
+}  // namespace chatpr::irc
