@@ -79,9 +79,7 @@ Ref<Object> CreateObject(const Guid& clsid) {
     Ref<ClassFactory> factory = ClassTable::Instance().Find(clsid);
     if (!factory) {
         std::optional<std::string> path;
-        if (Locator()) {
-            path = Locator()(clsid);
-        }
+        path = Locator() ? Locator()(clsid) : RegisteredModulePath(clsid);
         if (!path) {
             throw CreationError(status::kClassNotRegistered,
                                 "Class " + clsid.ToString() + " is not registered");

@@ -23,9 +23,11 @@ private:
     std::unordered_map<Guid, Ref<ClassFactory>> factories_;
 };
 
-// Looks a module path up by class id; installed by whoever knows the registry.
+// Looks a module path up by class id. Without one installed, the registry is asked.
 using ModuleLocator = std::function<std::optional<std::string>(const Guid& clsid)>;
 void SetModuleLocator(ModuleLocator locator);
+// The module recorded in the registry for clsid (CLSID\{...}\InprocServer32).
+std::optional<std::string> RegisteredModulePath(const Guid& clsid);
 
 // The class factory a module file serves for a class id (loads the module once).
 Ref<ClassFactory> FactoryFromModule(const std::string& path, const Guid& clsid);

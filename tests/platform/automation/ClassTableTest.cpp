@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/automation/DispatchDriver.h"
+#include "platform/registry/Registry.h"
 
 namespace automation {
 namespace {
@@ -53,6 +58,22 @@ TEST(ClassTable, ModuleFailuresAreClear) {
     } catch (const CreationError& e) {
         EXPECT_NE(std::string(e.what()).find(kFake.ToString()), std::string::npos);
     }
+}
+
+TEST(ClassTable, FindsModulesThroughTheRegistry) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("confab-classtable-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto file = dir / "registry.db";
+    ::setenv("CONFAB_REGISTRY", file.c_str(), 1);
+    SetModuleLocator({});
+    EXPECT_THROW(CreateObject(kModuleClass), CreationError);  // not registered yet
+    registry::Registry(file).SetString("CLSID\\" + kModuleClass.ToString() + "\\InprocServer32", "",
+                                       TEST_MODULE_PATH);
+    Ref<Object> o = CreateObject(kModuleClass);
+    EXPECT_EQ(DispatchDriver(QueryAs<Dispatch>(o)).InvokeMethod(1).i4(), 100);
+    ::unsetenv("CONFAB_REGISTRY");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
