@@ -153,9 +153,7 @@ void Database::Probe() {
         throw RegistryError(file_, "is damaged (" + list + ")");
     }
 
-    const std::int64_t application = PragmaInteger("PRAGMA application_id");
-    const std::int64_t version = PragmaInteger("PRAGMA user_version");
-    const std::int64_t objects = PragmaInteger("SELECT count(*) FROM sqlite_schema");
+    const auto [application, version, objects] = ReadIdentity();
     if (application == 0 && objects == 0) {
         return;  // new and empty
     }
@@ -204,16 +202,16 @@ void Database::UseWriteAheadLog() {
 }
 
 void Database::CreateSchemaIfEmpty() {
-    if (PragmaInteger("PRAGMA application_id") == kApplicationId) {
+    if (ReadIdentity().application == kApplicationId) {
         return;
     }
     Begin();
     try {
         // Another process may have created it since the probe.
-        const std::int64_t application = PragmaInteger("PRAGMA application_id");
-        if (application == 0 && PragmaInteger("SELECT count(*) FROM sqlite_schema") == 0) {
+        const Identity now = ReadIdentity();
+        if (now.application == 0 && now.objects == 0) {
             Exec(kSchema);
-        } else if (application != kApplicationId) {
+        } else if (now.application != kApplicationId) {
             throw RegistryError(file_, "is a database of another program, not a registry");
         }
         Commit();
@@ -223,12 +221,16 @@ void Database::CreateSchemaIfEmpty() {
     }
 }
 
-std::int64_t Database::PragmaInteger(const char* sql) {
-    Statement stmt(*this, sql);
+Database::Identity Database::ReadIdentity() {
+    // One statement, so one snapshot: another process may create the schema meanwhile.
+    Statement stmt(*this,
+                   "SELECT (SELECT application_id FROM pragma_application_id), "
+                   "(SELECT user_version FROM pragma_user_version), "
+                   "(SELECT count(*) FROM sqlite_schema)");
     if (!stmt.Step()) {
-        throw RegistryError(file_, std::string("no answer to ") + sql);
+        throw RegistryError(file_, "cannot read the file header");
     }
-    return stmt.Integer(0);
+    return {stmt.Integer(0), stmt.Integer(1), stmt.Integer(2)};
 }
 
 void Database::Exec(const char* sql) {

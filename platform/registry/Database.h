@@ -53,7 +53,12 @@ private:
     void Probe();
     void UseWriteAheadLog();
     void CreateSchemaIfEmpty();
-    std::int64_t PragmaInteger(const char* sql);
+    struct Identity {
+        std::int64_t application;
+        std::int64_t version;
+        std::int64_t objects;  // tables, indexes and the like
+    };
+    Identity ReadIdentity();
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
