@@ -1,0 +1,26 @@
+#include "control/NicknameDlg.h"
+
+const ui::CMessageMap<CNicknameDlg> CNicknameDlg::kMessageMap{
+    &ui::CDialogBox::kMessageMap,
+    {
+        ui::OnEnChangeRow(121, &CNicknameDlg::OnChangeNickname),
+    }};
+
+CNicknameDlg::CNicknameDlg(ui::CWnd* owner) : ui::CDialogBox(IDD, owner) {}
+
+void CNicknameDlg::DoDataExchange(ui::CDataExchange& dx) {
+    ui::CDialogBox::DoDataExchange(dx);
+    dx.Control(1, m_btnOK);
+    dx.Control(121, m_edtNickname);
+    dx.Text(121, m_strNickname, kMaxNicknameBytes);
+}
+
+bool CNicknameDlg::OnInitDialog() {
+    bool result = ui::CDialogBox::OnInitDialog();
+    m_btnOK.EnableWindow(!m_strNickname.empty());
+    return result;
+}
+
+void CNicknameDlg::OnChangeNickname() {
+    m_btnOK.EnableWindow(!m_edtNickname.GetWindowText().empty());
+}
