@@ -1,6 +1,6 @@
 # Writes a C++ file that defines resources::EmbeddedImage(name): the bytes of each image
 # in resources/images, by file name.
-set(body "#include <string>\n#include <string_view>\nnamespace resources {\nstd::string EmbeddedImage(std::string_view name) {\n")
+set(body "#include <string>\n#include <string_view>\nnamespace resources {\nstd::string EmbeddedImage([[maybe_unused]] std::string_view name) {\n")
 foreach(img IN LISTS IMAGES)
     get_filename_component(name ${img} NAME)
     file(READ ${img} hex HEX)
