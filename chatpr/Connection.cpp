@@ -1,0 +1,455 @@
+#include "chatpr/Connection.h"
+
+#include <QMetaObject>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QSslSocket>
+#include <QStringList>
+
+#include <algorithm>
+
+#include "chatpr/irc/Encoding.h"
+#include "chatpr/irc/Parser.h"
+#include "chatpr/irc/Splitter.h"
+#include "platform/text/Cp949.h"
+
+namespace chatpr {
+namespace {
+
+// Capabilities we ask for when offered. message-tags lets tagged messages through.
+const std::set<std::string>& WantedCaps() {
+    static const std::set<std::string> caps{"message-tags"};
+    return caps;
+}
+
+bool SameNick(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+std::vector<std::string_view> Words(std::string_view s) {
+    std::vector<std::string_view> words;
+    while (!s.empty()) {
+        auto sp = s.find(' ');
+        if (sp != 0) {
+            words.push_back(s.substr(0, sp));
+        }
+        if (sp == std::string_view::npos) {
+            break;
+        }
+        s.remove_prefix(sp + 1);
+    }
+    return words;
+}
+
+QString WireToQString(std::string_view wire, irc::WireEncoding enc) {
+    std::u16string wide = text::Cp949ToUtf16(irc::DecodeFromWire(wire, enc));
+    return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
+}
+
+}  // namespace
+
+Connection::Connection(QObject* parent) : QObject(parent) {
+    flushTimer_.setSingleShot(true);
+    silenceTimer_.setSingleShot(true);
+    deadlineTimer_.setSingleShot(true);
+    connect(&flushTimer_, &QTimer::timeout, this, &Connection::flush);
+    connect(&silenceTimer_, &QTimer::timeout, this, &Connection::onSilence);
+    connect(&deadlineTimer_, &QTimer::timeout, this, [this] {
+        if (state_ == State::Closing) {
+            finish(CloseReason::Quit, QString());
+        } else if (state_ == State::Connecting || state_ == State::Registering) {
+            finish(CloseReason::Timeout, QStringLiteral("the server did not welcome us in time"));
+        }
+    });
+}
+
+Connection::~Connection() {
+    if (socket_ != nullptr) {
+        socket_->disconnect(this);
+        socket_->abort();
+    }
+}
+
+bool Connection::open(const ConnectionSettings& settings) {
+    if (state_ != State::Disconnected) {
+        return false;
+    }
+    auto address = irc::ParseServerAddress(settings.server);
+    if (!address) {
+        return false;
+    }
+    std::string nick = irc::EncodeForWire(settings.nickname, settings.encoding);
+    std::string real = irc::EncodeForWire(
+        settings.userName.empty() ? settings.nickname : settings.userName, settings.encoding);
+    if (!irc::Serializer::Nick(nick) ||
+        !irc::Serializer::User(irc::MakeIdent(settings.userName), real) ||
+        (!settings.password.empty() && !irc::Serializer::Pass(settings.password))) {
+        return false;
+    }
+    settings_ = settings;
+    address_ = *address;
+    throttle_ = irc::OutputThrottle(settings.throttle);
+    reader_ = irc::LineReader();
+    awaitingPong_ = false;
+    quitSent_ = false;
+    capEnded_ = !settings.negotiateCapabilities;
+    finished_ = false;
+    serverError_.clear();
+    nickname_ = nick;
+    prefixLength_ = 0;
+    offeredCaps_.clear();
+    caps_.clear();
+    dropped_ = 0;
+
+    socket_ = new QSslSocket(this);
+    connect(socket_, &QSslSocket::readyRead, this, &Connection::onReadyRead);
+    connect(socket_, &QSslSocket::errorOccurred, this, &Connection::onSocketError);
+    connect(socket_, &QSslSocket::disconnected, this, &Connection::onDisconnected);
+    setState(State::Connecting);
+    deadlineTimer_.start(settings_.registrationTimeout);
+    QString host = QString::fromStdString(address_.host);
+    if (address_.tls) {
+        connect(socket_, &QSslSocket::encrypted, this, &Connection::onConnected);
+        connect(socket_, &QSslSocket::sslErrors, this, &Connection::onSslErrors);
+        socket_->connectToHostEncrypted(host, address_.port);
+    } else {
+        connect(socket_, &QSslSocket::connected, this, &Connection::onConnected);
+        socket_->connectToHost(host, address_.port);
+    }
+    return true;
+}
+
+void Connection::quit(std::string_view reasonCp949) {
+    switch (state_) {
+        case State::Disconnected:
+        case State::Closing:
+            return;
+        case State::Connecting:
+            finish(CloseReason::Quit, QString());
+            return;
+        case State::Registering:
+        case State::Registered:
+            break;
+    }
+    irc::OutLine line = irc::Serializer::Quit(irc::EncodeForWire(reasonCp949, settings_.encoding));
+    if (!line) {
+        line = irc::Serializer::Quit({});
+    }
+    throttle_.reset();
+    throttle_.pushUrgent(line.bytes());
+    quitSent_ = true;
+    setState(State::Closing);
+    flush();
+    deadlineTimer_.start(settings_.quitTimeout);
+}
+
+void Connection::abort() {
+    if (state_ != State::Disconnected) {
+        finish(CloseReason::Quit, QString());
+    }
+}
+
+bool Connection::send(const irc::OutLine& line) {
+    if (!line.ok() || (state_ != State::Registering && state_ != State::Registered)) {
+        return false;
+    }
+    throttle_.push(line.bytes());
+    flush();
+    return true;
+}
+
+bool Connection::sendUrgent(const irc::OutLine& line) {
+    if (!line.ok() || (state_ != State::Registering && state_ != State::Registered)) {
+        return false;
+    }
+    throttle_.pushUrgent(line.bytes());
+    flush();
+    return true;
+}
+
+std::size_t Connection::ownPrefixLength() const {
+    return prefixLength_ > 0 ? prefixLength_ : irc::PrefixLengthEstimate(nickname_);
+}
+
+void Connection::onConnected() {
+    setState(State::Registering);
+    sendRegistration();
+    restartSilenceTimer();
+}
+
+void Connection::sendRegistration() {
+    using S = irc::Serializer;
+    if (settings_.negotiateCapabilities) {
+        throttle_.pushUrgent(S::CapLs().bytes());
+    }
+    if (!settings_.password.empty()) {
+        throttle_.pushUrgent(S::Pass(settings_.password).bytes());
+    }
+    std::string real = irc::EncodeForWire(
+        settings_.userName.empty() ? settings_.nickname : settings_.userName, settings_.encoding);
+    throttle_.pushUrgent(S::Nick(nickname_).bytes());
+    throttle_.pushUrgent(S::User(irc::MakeIdent(settings_.userName), real).bytes());
+    flush();
+}
+
+void Connection::flush() {
+    if (socket_ == nullptr || state_ == State::Connecting || state_ == State::Disconnected) {
+        return;
+    }
+    for (const std::string& line : throttle_.takeReady()) {
+        socket_->write(line.data(), static_cast<qint64>(line.size()));
+    }
+    scheduleFlush();
+}
+
+void Connection::scheduleFlush() {
+    if (auto wait = throttle_.timeUntilNext()) {
+        flushTimer_.start(std::max(*wait, std::chrono::milliseconds(1)));
+    } else {
+        flushTimer_.stop();
+    }
+}
+
+void Connection::onReadyRead() {
+    if (socket_ == nullptr) {
+        return;
+    }
+    QByteArray data = socket_->readAll();
+    if (data.isEmpty()) {
+        return;
+    }
+    restartSilenceTimer();
+    std::size_t droppedBefore = reader_.dropped();
+    reader_.append(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+    dropped_ += reader_.dropped() - droppedBefore;
+    QPointer<Connection> self(this);
+    while (auto line = reader_.next()) {
+        auto message = irc::ParseLine(*line);
+        if (!message) {
+            ++dropped_;
+            continue;
+        }
+        handle(*message);
+        emit messageReceived(*message);
+        // A receiver may have closed or deleted us.
+        if (!self || finished_) {
+            return;
+        }
+    }
+}
+
+void Connection::handle(const irc::Message& m) {
+    if (m.command == "PING") {
+        throttle_.pushUrgent(irc::Serializer::Pong(m.param(0)).bytes());
+        flush();
+    } else if (m.command == "001") {
+        nickname_ = m.param(0);
+        auto words = Words(m.param(1));
+        if (!words.empty()) {
+            std::string_view last = words.back();
+            auto bang = last.find('!');
+            auto at = last.find('@');
+            if (bang != std::string_view::npos && at != std::string_view::npos && bang < at &&
+                last.substr(0, bang) == nickname_) {
+                prefixLength_ = last.size();
+            }
+        }
+        capEnded_ = true;
+        deadlineTimer_.stop();
+        setState(State::Registered);
+        emit registered();
+    } else if (m.command == "NICK" && SameNick(m.prefix.nick, nickname_)) {
+        if (prefixLength_ > 0) {
+            prefixLength_ = prefixLength_ - nickname_.size() + m.param(0).size();
+        }
+        nickname_ = m.param(0);
+    } else if (m.command == "JOIN" && SameNick(m.prefix.nick, nickname_)) {
+        learnPrefix(m.prefix);
+    } else if (m.command == "CAP") {
+        handleCap(m);
+    } else if (m.command == "421" && m.param(1) == "CAP" && !capEnded_) {
+        capEnded_ = true;  // an old server: it registers us without CAP
+    } else if (m.command == "ERROR") {
+        serverError_ = WireToQString(m.param(0), settings_.encoding);
+    }
+}
+
+void Connection::handleCap(const irc::Message& m) {
+    std::string sub = m.param(1);
+    std::transform(sub.begin(), sub.end(), sub.begin(),
+                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; });
+    bool more = m.params.size() >= 4 && m.param(2) == "*";
+    std::string_view list = more ? std::string_view(m.param(3)) : std::string_view(m.params.back());
+    auto names = [](std::string_view l) {
+        std::vector<std::string> out;
+        for (auto w : Words(l)) {
+            out.emplace_back(w.substr(0, w.find('=')));
+        }
+        return out;
+    };
+    if (sub == "LS" || sub == "NEW") {
+        for (auto& n : names(list)) {
+            offeredCaps_.insert(n);
+        }
+        if (more || capEnded_) {
+            if (sub == "NEW" && state_ == State::Registered) {
+                std::string req;
+                for (const auto& want : WantedCaps()) {
+                    if (offeredCaps_.count(want) != 0 && caps_.count(want) == 0) {
+                        req += (req.empty() ? "" : " ") + want;
+                    }
+                }
+                if (!req.empty()) {
+                    throttle_.pushUrgent(irc::Serializer::CapReq(req).bytes());
+                    flush();
+                }
+            }
+            return;
+        }
+        std::string req;
+        for (const auto& want : WantedCaps()) {
+            if (offeredCaps_.count(want) != 0) {
+                req += (req.empty() ? "" : " ") + want;
+            }
+        }
+        if (req.empty()) {
+            capEnded_ = true;
+            throttle_.pushUrgent(irc::Serializer::CapEnd().bytes());
+        } else {
+            throttle_.pushUrgent(irc::Serializer::CapReq(req).bytes());
+        }
+        flush();
+    } else if (sub == "ACK" || sub == "NAK" || sub == "DEL") {
+        for (auto& n : names(list)) {
+            if (sub == "DEL" || (!n.empty() && n.front() == '-')) {
+                caps_.erase(sub == "DEL" ? n : n.substr(1));
+            } else if (sub == "ACK") {
+                caps_.insert(n);
+            }
+        }
+        if (sub != "DEL" && !capEnded_) {
+            capEnded_ = true;
+            throttle_.pushUrgent(irc::Serializer::CapEnd().bytes());
+            flush();
+        }
+    }
+}
+
+void Connection::learnPrefix(const irc::Prefix& p) {
+    if (!p.user.empty() && !p.host.empty()) {
+        prefixLength_ = p.nick.size() + 1 + p.user.size() + 1 + p.host.size();
+    }
+}
+
+void Connection::onSslErrors(const QList<QSslError>& errors) {
+    if (socket_ == nullptr) {
+        return;
+    }
+    // A trusted certificate is taken as it is: it is the one we were told to expect.
+    if (settings_.trustedCertificates.contains(socket_->peerCertificate())) {
+        socket_->ignoreSslErrors();
+        return;
+    }
+    QStringList texts;
+    for (const auto& e : errors) {
+        texts << e.errorString();
+    }
+    serverError_ = texts.join(QStringLiteral("; "));
+}
+
+void Connection::onSocketError() {
+    if (socket_ == nullptr || finished_) {
+        return;
+    }
+    QAbstractSocket::SocketError error = socket_->error();
+    if (state_ == State::Connecting) {
+        bool tls = error == QAbstractSocket::SslHandshakeFailedError ||
+                   error == QAbstractSocket::SslInternalError ||
+                   error == QAbstractSocket::SslInvalidUserDataError || !serverError_.isEmpty();
+        QString detail = serverError_.isEmpty() ? socket_->errorString() : serverError_;
+        finish(tls ? CloseReason::TlsFailed : CloseReason::ConnectFailed, detail);
+        return;
+    }
+    onDisconnected();
+}
+
+void Connection::onDisconnected() {
+    if (socket_ == nullptr || finished_) {
+        return;
+    }
+    onReadyRead();  // lines that came just before the close, an ERROR among them
+    if (finished_) {
+        return;
+    }
+    if (quitSent_) {
+        finish(CloseReason::Quit, serverError_);
+    } else if (!serverError_.isEmpty()) {
+        finish(CloseReason::ServerClosed, serverError_);
+    } else if (state_ == State::Connecting) {
+        finish(CloseReason::ConnectFailed, socket_->errorString());
+    } else {
+        finish(CloseReason::Lost, socket_->errorString());
+    }
+}
+
+void Connection::onSilence() {
+    if (state_ != State::Registered && state_ != State::Registering) {
+        return;
+    }
+    if (awaitingPong_) {
+        finish(CloseReason::Timeout, QStringLiteral("the server does not answer"));
+        return;
+    }
+    if (state_ == State::Registered) {
+        awaitingPong_ = true;
+        throttle_.pushUrgent(
+            irc::Serializer::Ping("confab-" + std::to_string(++pingCount_)).bytes());
+        flush();
+        silenceTimer_.start(settings_.pingTimeout);
+    }
+}
+
+void Connection::restartSilenceTimer() {
+    awaitingPong_ = false;
+    silenceTimer_.start(settings_.pingAfterSilence);
+}
+
+void Connection::setState(State s) {
+    if (state_ == s) {
+        return;
+    }
+    state_ = s;
+    emit stateChanged(s);
+}
+
+void Connection::finish(CloseReason reason, const QString& detail) {
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
+    flushTimer_.stop();
+    silenceTimer_.stop();
+    deadlineTimer_.stop();
+    throttle_.reset();
+    reader_.clear();
+    if (socket_ != nullptr) {
+        socket_->disconnect(this);
+        socket_->abort();
+        socket_->deleteLater();
+        socket_ = nullptr;
+    }
+    state_ = State::Disconnected;
+    // Told from the event loop, never from inside the call that closed us.
+    QMetaObject::invokeMethod(
+        this,
+        [this, reason, detail] {
+            emit stateChanged(State::Disconnected);
+            emit closed(reason, detail);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace chatpr

@@ -1,0 +1,130 @@
+// One connection to an IRC server: TCP or TLS, registration, CAP, PING, timeouts and the
+// output throttle. The chat protocol component sends lines built by irc::Serializer through
+// it and gets every parsed message back.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "chatpr/ConnectionSettings.h"
+#include "chatpr/irc/LineReader.h"
+#include "chatpr/irc/Message.h"
+#include "chatpr/irc/OutputThrottle.h"
+#include "chatpr/irc/Serializer.h"
+#include "chatpr/irc/ServerAddress.h"
+
+class QSslSocket;
+
+namespace chatpr {
+
+class Connection : public QObject {
+    Q_OBJECT
+
+public:
+    enum class State {
+        Disconnected,
+        Connecting,   // TCP and TLS set-up
+        Registering,  // CAP, NICK, USER sent; waiting for the welcome
+        Registered,
+        Closing,  // QUIT sent; waiting for the server to close
+    };
+    Q_ENUM(State)
+
+    enum class CloseReason {
+        Quit,           // we asked for it: quit() or abort()
+        ServerClosed,   // the server ended the session with an ERROR (kill, ban, ...)
+        Lost,           // the connection dropped without a word
+        Timeout,        // no answer to our ping, or no welcome in time
+        ConnectFailed,  // refused or unreachable
+        TlsFailed,      // handshake or certificate refused
+    };
+    Q_ENUM(CloseReason)
+
+    explicit Connection(QObject* parent = nullptr);
+    ~Connection() override;
+
+    // Starts connecting. False (and nothing happens) for an address that does not parse,
+    // a nickname the serializer refuses, or while a connection is open.
+    bool open(const ConnectionSettings& settings);
+    // Leaves cleanly: QUIT goes out at once (queued lines are dropped), the server closes.
+    void quit(std::string_view reasonCp949 = {});
+    // Cuts the connection at once.
+    void abort();
+
+    // Queues a line behind earlier ones, paced by the throttle. False when the line was
+    // refused by the serializer or no connection is open (then nothing is sent).
+    bool send(const irc::OutLine& line);
+    // Sends a line ahead of the queue, unpaced; for the few lines that must not wait.
+    bool sendUrgent(const irc::OutLine& line);
+
+    State state() const { return state_; }
+    const ConnectionSettings& settings() const { return settings_; }
+    irc::WireEncoding encoding() const { return settings_.encoding; }
+    // Our nickname as the server knows it (wire bytes): set by the welcome, kept up to date
+    // on our own NICK changes.
+    const std::string& nickname() const { return nickname_; }
+    // Length of our "nick!user@host" as others see it: exact once the server has shown it
+    // (welcome text, our own JOIN), else an estimate that is never too short.
+    std::size_t ownPrefixLength() const;
+    // Capabilities the server acknowledged.
+    const std::set<std::string>& capabilities() const { return caps_; }
+    std::size_t queuedLines() const { return throttle_.queuedLines(); }
+    // Lines the reader or parser dropped as malformed since open().
+    std::size_t droppedLines() const { return dropped_; }
+
+signals:
+    void stateChanged(chatpr::Connection::State state);
+    void registered();
+    // Every well-formed message, PINGs and CAP replies included, after the connection has
+    // handled its own part of it.
+    void messageReceived(const chatpr::irc::Message& message);
+    // Once per open(): the connection is gone. detail is the server's or the socket's word.
+    void closed(chatpr::Connection::CloseReason reason, const QString& detail);
+
+private:
+    void onConnected();
+    void onReadyRead();
+    void onSocketError();
+    void onSslErrors(const QList<QSslError>& errors);
+    void onDisconnected();
+    void onSilence();
+    void handle(const irc::Message& m);
+    void handleCap(const irc::Message& m);
+    void sendRegistration();
+    void flush();
+    void scheduleFlush();
+    void setState(State s);
+    void finish(CloseReason reason, const QString& detail);
+    void restartSilenceTimer();
+    void learnPrefix(const irc::Prefix& p);
+
+    ConnectionSettings settings_;
+    irc::ServerAddress address_;
+    QSslSocket* socket_ = nullptr;
+    State state_ = State::Disconnected;
+    irc::LineReader reader_;
+    irc::OutputThrottle throttle_;
+    QTimer flushTimer_;
+    QTimer silenceTimer_;
+    QTimer deadlineTimer_;  // registration, then QUIT
+    bool awaitingPong_ = false;
+    bool quitSent_ = false;
+    bool capEnded_ = false;
+    bool finished_ = true;
+    QString serverError_;
+    std::string nickname_;
+    std::size_t prefixLength_ = 0;
+    std::set<std::string> offeredCaps_;
+    std::set<std::string> caps_;
+    std::size_t dropped_ = 0;
+    unsigned pingCount_ = 0;
+};
+
+}  // namespace chatpr

@@ -1,0 +1,40 @@
+// What a connection to an IRC server is opened with.
+#pragma once
+
+#include <QList>
+#include <QSslCertificate>
+
+#include <chrono>
+#include <string>
+
+#include "chatpr/irc/Encoding.h"
+#include "chatpr/irc/OutputThrottle.h"
+
+namespace chatpr {
+
+struct ConnectionSettings {
+    // "host", "host:port", "irc://host:port" or "ircs://host:port" (TLS).
+    std::string server;
+    // Text fields are CP949, as everywhere in the system; they go out in `encoding`.
+    std::string nickname;
+    // The full user name goes in the real-name field; the ident is made from it.
+    std::string userName;
+    // Server password (PASS), sent only when not empty.
+    std::string password;
+    irc::WireEncoding encoding = irc::WireEncoding::Utf8;
+    // Negotiate IRCv3 capabilities (message-tags where offered) before registering.
+    bool negotiateCapabilities = true;
+    // Certificates accepted as they are, even self-signed or issued for another name
+    // (tests, private servers). Any other certificate must verify for the host name.
+    QList<QSslCertificate> trustedCertificates;
+    irc::ThrottleSettings throttle;
+    // Until the server welcomes us, TCP and TLS set-up included.
+    std::chrono::milliseconds registrationTimeout{30000};
+    // Silence from the server after which we ping it, and how long it may take to answer.
+    std::chrono::milliseconds pingAfterSilence{90000};
+    std::chrono::milliseconds pingTimeout{60000};
+    // How long a QUIT waits for the server to close before the socket is cut.
+    std::chrono::milliseconds quitTimeout{5000};
+};
+
+}  // namespace chatpr

@@ -1,0 +1,106 @@
+// The fixture of the connection tests: a Connection, what it received and how it closed,
+// and waits that run the event loop until a condition holds.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chatpr/Connection.h"
+#include "tests/support/InspircdServer.h"
+
+namespace chatpr::test {
+
+using namespace std::chrono_literals;
+using confab::test::InspircdOptions;
+using confab::test::InspircdServer;
+using confab::test::RawIrcClient;
+using Reason = Connection::CloseReason;
+
+inline void EnsureApp() {
+    static int argc = 1;
+    static char name[] = "chatpr_connection_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+}
+
+class ConnectionFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureApp();
+        conn_ = std::make_unique<Connection>();
+        QObject::connect(conn_.get(), &Connection::messageReceived,
+                         [this](const irc::Message& m) { received_.push_back(m); });
+        QObject::connect(conn_.get(), &Connection::closed, [this](Reason r, const QString& detail) {
+            reasons_.push_back(r);
+            detail_ = detail;
+        });
+    }
+
+    static InspircdServer& Shared() {
+        InspircdServer& s = InspircdServer::Shared();
+        EXPECT_TRUE(s.running()) << s.lastError();
+        return s;
+    }
+
+    ConnectionSettings Settings(const std::string& server, const std::string& nick) {
+        ConnectionSettings s;
+        s.server = server;
+        s.nickname = nick;
+        s.userName = "Confab Tester";
+        // The shared server has high limits; keep pastes quick.
+        s.throttle = {100, 10ms};
+        return s;
+    }
+
+    bool WaitRegistered(int ms = 15000) {
+        return QTest::qWaitFor([&] { return conn_->state() == Connection::State::Registered; }, ms);
+    }
+    bool WaitClosed(int ms = 15000) {
+        return QTest::qWaitFor([&] { return !reasons_.empty(); }, ms);
+    }
+    bool WaitReceived(const std::string& command, int ms = 10000) {
+        return QTest::qWaitFor(
+            [&] {
+                for (const auto& m : received_) {
+                    if (m.command == command) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            ms);
+    }
+    // Reads the raw peer while the event loop runs, until a line holds text.
+    std::optional<std::string> PeerWaitFor(RawIrcClient& peer, const std::string& text,
+                                           int ms = 10000) {
+        std::optional<std::string> found;
+        (void)QTest::qWaitFor(
+            [&] {
+                while (auto line = peer.readLine(0ms)) {
+                    if (line->find(text) != std::string::npos) {
+                        found = line;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            ms);
+        return found;
+    }
+
+    std::unique_ptr<Connection> conn_;
+    std::vector<irc::Message> received_;
+    std::vector<Reason> reasons_;
+    QString detail_;
+};
+
+}  // namespace chatpr::test

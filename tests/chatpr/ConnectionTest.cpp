@@ -1,0 +1,294 @@
+#include "chatpr/Connection.h"
+
+#include <gtest/gtest.h>
+
+#include <QSslSocket>
+#include <QTest>
+
+#include "chatpr/irc/Encoding.h"
+#include "chatpr/irc/Serializer.h"
+#include "platform/text/Cp949.h"
+#include "tests/chatpr/ConnectionFixture.h"
+#include "tests/chatpr/FakeIrcServer.h"
+
+namespace chatpr {
+namespace {
+
+using namespace test;
+using S = irc::Serializer;
+using ConnectionTest = ConnectionFixture;
+
+TEST_F(ConnectionTest, RegistersWithCapabilitiesAndAnAsciiIdent) {
+    InspircdServer& server = Shared();
+    ConnectionSettings s = Settings("127.0.0.1:" + std::to_string(server.port()), KO("한글닉"));
+    s.userName = KO("김민수 kim");
+    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(WaitRegistered());
+    EXPECT_EQ(conn_->nickname(), "한글닉");
+    EXPECT_EQ(conn_->capabilities().count("message-tags"), 1u);
+    // The welcome shows our full prefix, so its length is exact.
+    EXPECT_EQ(conn_->ownPrefixLength(), std::string("한글닉!kim@127.0.0.1").size());
+
+    RawIrcClient peer;
+    ASSERT_TRUE(peer.connect(server.host(), server.port()));
+    ASSERT_TRUE(peer.registerAs("whoisser"));
+    peer.sendLine("WHOIS 한글닉");
+    auto whois = peer.waitFor(" 311 ");
+    ASSERT_TRUE(whois);
+    EXPECT_NE(whois->find(" 한글닉 kim 127.0.0.1 * :김민수 kim"), std::string::npos) << *whois;
+}
+
+TEST_F(ConnectionTest, Cp949WireEncodingCarriesCp949Bytes) {
+    InspircdServer& server = Shared();
+    ConnectionSettings s = Settings("irc://127.0.0.1:" + std::to_string(server.port()), KO("가나"));
+    s.encoding = irc::WireEncoding::Cp949;
+    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(WaitRegistered());
+    EXPECT_EQ(conn_->nickname(), KO("가나"));
+    RawIrcClient peer;
+    ASSERT_TRUE(peer.connect(server.host(), server.port()));
+    ASSERT_TRUE(peer.registerAs("cp949peer"));
+    ASSERT_TRUE(conn_->send(S::Privmsg("cp949peer", irc::EncodeForWire(KO("안녕"), s.encoding))));
+    auto line = PeerWaitFor(peer, "PRIVMSG cp949peer");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->substr(0, 1 + KO("가나").size()), ":" + KO("가나"));
+    EXPECT_NE(line->find(":" + KO("안녕")), std::string::npos);
+    // And text from a UTF-8 peer still reads as Hangul.
+    peer.sendLine("PRIVMSG " + KO("가나") + " :반가워");
+    ASSERT_TRUE(WaitReceived("PRIVMSG"));
+    EXPECT_EQ(irc::DecodeFromWire(received_.back().param(1), s.encoding), KO("반가워"));
+}
+
+TEST_F(ConnectionTest, NicknameInUseDuringRegistrationCanBeReplaced) {
+    InspircdServer& server = Shared();
+    RawIrcClient holder;
+    ASSERT_TRUE(holder.connect(server.host(), server.port()));
+    ASSERT_TRUE(holder.registerAs("taken"));
+    QObject::connect(conn_.get(), &Connection::messageReceived, [this](const irc::Message& m) {
+        if (m.command == "433") {
+            conn_->send(S::Nick("taken_2"));
+        }
+    });
+    ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "taken")));
+    ASSERT_TRUE(WaitRegistered());
+    EXPECT_EQ(conn_->nickname(), "taken_2");
+}
+
+TEST_F(ConnectionTest, PastedLinesArriveWholeAndInOrder) {
+    InspircdServer& server = Shared();
+    ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "paster")));
+    ASSERT_TRUE(WaitRegistered());
+    RawIrcClient peer;
+    ASSERT_TRUE(peer.connect(server.host(), server.port()));
+    ASSERT_TRUE(peer.registerAs("pastee"));
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(conn_->send(S::Privmsg("pastee", "line " + std::to_string(i))));
+    }
+    for (int i = 0; i < 50; ++i) {
+        auto line = PeerWaitFor(peer, "PRIVMSG pastee :");
+        ASSERT_TRUE(line) << i;
+        EXPECT_NE(line->find(":line " + std::to_string(i)), std::string::npos) << *line;
+    }
+}
+
+TEST_F(ConnectionTest, CleanQuitIsToldApartFromALostConnection) {
+    InspircdServer& server = Shared();
+    ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "leaver")));
+    ASSERT_TRUE(WaitRegistered());
+    RawIrcClient peer;
+    ASSERT_TRUE(peer.connect(server.host(), server.port()));
+    ASSERT_TRUE(peer.registerAs("watcher"));
+    peer.sendLine("JOIN #exit");
+    conn_->send(S::Join("#exit"));
+    ASSERT_TRUE(PeerWaitFor(peer, "JOIN :#exit"));  // ours, after the peer's own
+    ASSERT_TRUE(PeerWaitFor(peer, ":leaver!"));
+    conn_->quit(KO("잘 있어"));
+    EXPECT_EQ(conn_->state(), Connection::State::Closing);
+    EXPECT_FALSE(conn_->send(S::Privmsg("#exit", "too late")));
+    ASSERT_TRUE(WaitClosed());
+    EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Quit});
+    EXPECT_EQ(conn_->state(), Connection::State::Disconnected);
+    auto quit = PeerWaitFor(peer, " QUIT ");
+    ASSERT_TRUE(quit);
+    EXPECT_NE(quit->find("잘 있어"), std::string::npos) << *quit;
+}
+
+TEST_F(ConnectionTest, ServerKilledWhileConnectedIsALostConnection) {
+    InspircdServer server;
+    ASSERT_TRUE(server.start()) << server.lastError();
+    ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "victim")));
+    ASSERT_TRUE(WaitRegistered());
+    conn_->send(S::Join("#doomed"));
+    ASSERT_TRUE(WaitReceived("JOIN"));
+    server.kill();
+    ASSERT_TRUE(WaitClosed());
+    EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Lost});
+    EXPECT_EQ(conn_->state(), Connection::State::Disconnected);
+    EXPECT_FALSE(conn_->send(S::Privmsg("#doomed", "anyone?")));
+    // The connection can be opened again afterwards (here: nothing listens any more).
+    ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "victim")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reasons_.size() == 2; }, 10000));
+    EXPECT_EQ(reasons_.back(), Reason::ConnectFailed);
+}
+
+TEST_F(ConnectionTest, TlsWithASelfSignedCertificateIsRefusedUnlessTrusted) {
+    if (!QSslSocket::supportsSsl()) {
+        GTEST_SKIP() << "Qt has no TLS backend here";
+    }
+    InspircdServer server(InspircdOptions{.tls = true});
+    ASSERT_TRUE(server.start()) << server.lastError();
+    std::string url = "ircs://127.0.0.1:" + std::to_string(server.tlsPort());
+    ASSERT_TRUE(conn_->open(Settings(url, "tlsuser")));
+    ASSERT_TRUE(WaitClosed());
+    EXPECT_EQ(reasons_, std::vector<Reason>{Reason::TlsFailed});
+    EXPECT_FALSE(detail_.isEmpty());
+
+    ConnectionSettings trusted = Settings(url, "tlsuser");
+    trusted.trustedCertificates =
+        QSslCertificate::fromData(QByteArray::fromStdString(server.certificatePem()));
+    ASSERT_EQ(trusted.trustedCertificates.size(), 1);
+    ASSERT_TRUE(conn_->open(trusted));
+    ASSERT_TRUE(WaitRegistered()) << detail_.toStdString();
+    RawIrcClient peer;
+    ASSERT_TRUE(peer.connect(server.host(), server.port()));
+    ASSERT_TRUE(peer.registerAs("plainpeer"));
+    conn_->send(S::Privmsg("plainpeer", "over TLS"));
+    EXPECT_TRUE(PeerWaitFor(peer, "PRIVMSG plainpeer :over TLS"));
+}
+
+TEST_F(ConnectionTest, RefusedLinesAndSettingsSendNothing) {
+    EXPECT_FALSE(conn_->send(S::Privmsg("#a", "not connected")));
+    ConnectionSettings bad = Settings("127.0.0.1:1", "ok");
+    for (std::string server : {"", "http://x", "host:99999"}) {
+        bad.server = server;
+        EXPECT_FALSE(conn_->open(bad)) << server;
+    }
+    bad = Settings("127.0.0.1:1", "evil\r\nQUIT");
+    EXPECT_FALSE(conn_->open(bad));
+    bad = Settings("127.0.0.1:1", "ok");
+    bad.userName = "name\r\nQUIT";
+    EXPECT_FALSE(conn_->open(bad));
+    EXPECT_EQ(conn_->state(), Connection::State::Disconnected);
+
+    FakeIrcServer fake;
+    ASSERT_TRUE(conn_->open(Settings(fake.address(), "kim")));
+    EXPECT_FALSE(conn_->open(Settings(fake.address(), "again")));  // already open
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    fake.welcome("kim");
+    ASSERT_TRUE(WaitRegistered());
+    EXPECT_FALSE(conn_->send(S::Privmsg("#a", "two\r\nlines")));
+    EXPECT_TRUE(conn_->send(S::Privmsg("#a", "fine")));
+    ASSERT_TRUE(fake.waitForLine("PRIVMSG #a :fine"));
+    for (const auto& l : fake.lines()) {
+        EXPECT_EQ(l.find("lines"), std::string::npos);
+    }
+}
+
+TEST_F(ConnectionTest, MalformedAndOverlongServerLinesAreDroppedNotFatal) {
+    FakeIrcServer fake;
+    ASSERT_TRUE(conn_->open(Settings(fake.address(), "kim")));
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    fake.welcome("kim");
+    ASSERT_TRUE(WaitRegistered());
+    std::string text600(600, 'a');
+    fake.send(QByteArray::fromStdString(
+        ":x!y@z PRIVMSG kim :" + text600 + "\r\n" +                     // long but kept
+        ":x!y@z PRIVMSG kim :" + std::string(10000, 'b') + "\r\n" +     // dropped
+        ":fake.server 332 kim #a\r\n" +                                 // topic without topic
+        ":fake.server 353 kim = #a\r\n" +                               // names without names
+        "\x01\x02 garbage\r\n" + ":x!y@z PRIVMSG kim :stray\rCR\r\n" +  // CR removed
+        ":x!y@z NOTICE kim :\xff\xfe\xb0 invalid\n"));                  // bare LF, odd bytes
+    ASSERT_TRUE(WaitReceived("NOTICE"));
+    std::vector<std::string> privmsgs;
+    for (const auto& m : received_) {
+        if (m.command == "PRIVMSG") {
+            privmsgs.push_back(m.param(1));
+        }
+        EXPECT_NE(m.command, "332");
+        EXPECT_NE(m.command, "353");
+    }
+    EXPECT_EQ(privmsgs, (std::vector<std::string>{text600, "strayCR"}));
+    EXPECT_EQ(received_.back().param(1), "\xff\xfe\xb0 invalid");
+    EXPECT_EQ(conn_->droppedLines(), 4u);
+    EXPECT_EQ(conn_->state(), Connection::State::Registered);
+}
+
+TEST_F(ConnectionTest, SilentServerIsPingedThenDropped) {
+    FakeIrcServer fake;
+    ConnectionSettings s = Settings(fake.address(), "kim");
+    s.pingAfterSilence = 200ms;
+    s.pingTimeout = 400ms;
+    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    fake.welcome("kim");
+    ASSERT_TRUE(WaitRegistered());
+    // An answered ping keeps the connection: the next ping comes after more silence.
+    ASSERT_TRUE(fake.waitForLine("PING confab-1"));
+    fake.send(":fake.server PONG fake.server :confab-1\r\n");
+    ASSERT_TRUE(fake.waitForLine("PING confab-2"));
+    EXPECT_TRUE(reasons_.empty());
+    ASSERT_TRUE(WaitClosed());
+    EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Timeout});
+}
+
+TEST_F(ConnectionTest, NoWelcomeInTimeIsATimeout) {
+    FakeIrcServer fake;
+    ConnectionSettings s = Settings(fake.address(), "kim");
+    s.registrationTimeout = 500ms;
+    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    // Registration goes out in order: capabilities first, then PASS-less NICK and USER.
+    ASSERT_GE(fake.lines().size(), 3u);
+    EXPECT_EQ(fake.lines()[0], "CAP LS 302");
+    EXPECT_EQ(fake.lines()[1], "NICK kim");
+    EXPECT_EQ(fake.lines()[2], "USER ConfabTest 0 * :Confab Tester");
+    ASSERT_TRUE(WaitClosed());
+    EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Timeout});
+}
+
+TEST_F(ConnectionTest, ServerErrorThenCloseIsServerClosed) {
+    FakeIrcServer fake;
+    ASSERT_TRUE(conn_->open(Settings(fake.address(), "kim")));
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    fake.welcome("kim");
+    ASSERT_TRUE(WaitRegistered());
+    fake.send("ERROR :Closing link: (kim@127.0.0.1) [Killed (oper (go away))]\r\n");
+    fake.closeClient();
+    ASSERT_TRUE(WaitClosed());
+    EXPECT_EQ(reasons_, std::vector<Reason>{Reason::ServerClosed});
+    EXPECT_TRUE(detail_.contains("Killed"));
+}
+
+TEST_F(ConnectionTest, CapabilityNegotiationEndsWhateverTheServerSays) {
+    struct Case {
+        const char* reply;   // the server's answer to CAP LS
+        const char* expect;  // what we send next
+    };
+    const Case cases[] = {
+        {":s CAP * LS :multi-prefix message-tags=x sasl\r\n", "CAP REQ :message-tags"},
+        {":s CAP * LS :multi-prefix\r\n", "CAP END"},
+        {":s CAP * LS * :multi-prefix\r\n:s CAP * LS :away-notify\r\n", "CAP END"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        FakeIrcServer fake;
+        ASSERT_TRUE(conn_->open(Settings(fake.address(), "kim")));
+        ASSERT_TRUE(fake.waitForLine("CAP LS"));
+        fake.send(c.reply);
+        ASSERT_TRUE(fake.waitForLine(c.expect));
+        if (std::string(c.expect) == "CAP REQ :message-tags") {
+            fake.send(":s CAP kim ACK :message-tags\r\n");
+            ASSERT_TRUE(fake.waitForLine("CAP END"));
+        }
+        fake.welcome("kim");
+        ASSERT_TRUE(WaitRegistered());
+        EXPECT_EQ(conn_->capabilities().count("message-tags"),
+                  std::string(c.expect) == "CAP END" ? 0u : 1u);
+        conn_->abort();
+        ASSERT_TRUE(WaitClosed());
+        reasons_.clear();
+    }
+}
+
+}  // namespace
+}  // namespace chatpr
