@@ -1,0 +1,52 @@
+// A pasted burst against InspIRCd's default connect class (threshold 10, one command a
+// second, fake lag, receive queue 4096 bytes): it takes the server's own pace, so this
+// test runs for about as many seconds as it sends lines.
+#include <gtest/gtest.h>
+
+#include "chatpr/irc/Serializer.h"
+#include "tests/chatpr/ConnectionFixture.h"
+
+namespace chatpr {
+namespace {
+
+using namespace test;
+using ConnectionFloodTest = ConnectionFixture;
+
+TEST_F(ConnectionFloodTest, BurstOf200LinesIsDeliveredWithoutAFloodDisconnect) {
+    InspircdServer server(InspircdOptions{.defaultConnectClass = true, .pingFrequencySeconds = 5});
+    ASSERT_TRUE(server.start()) << server.lastError();
+    RawIrcClient peer;
+    ASSERT_TRUE(peer.connect(server.host(), server.port()));
+    ASSERT_TRUE(peer.registerAs("reader"));
+
+    ConnectionSettings s = Settings("127.0.0.1:" + std::to_string(server.port()), "paster");
+    s.throttle = irc::ThrottleSettings{};  // the defaults are what users get
+    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(WaitRegistered());
+    constexpr int kLines = 200;
+    // Long lines make the server's receive queue the tighter limit.
+    const std::string filler(150, 'x');
+    for (int i = 0; i < kLines; ++i) {
+        ASSERT_TRUE(
+            conn_->send(irc::Serializer::Privmsg("reader", std::to_string(i) + " " + filler)));
+    }
+    EXPECT_GT(conn_->queuedLines(), 100u);
+    int pings = 0;
+    QObject::connect(conn_.get(), &Connection::messageReceived,
+                     [&](const irc::Message& m) { pings += m.command == "PING" ? 1 : 0; });
+    for (int i = 0; i < kLines; ++i) {
+        auto line = PeerWaitFor(peer, "PRIVMSG reader :", 30000);
+        ASSERT_TRUE(line) << "line " << i << " never came; closed: " << reasons_.size() << " "
+                          << detail_.toStdString();
+        EXPECT_NE(line->find(":" + std::to_string(i) + " " + filler), std::string::npos) << *line;
+    }
+    EXPECT_EQ(conn_->state(), Connection::State::Registered);
+    EXPECT_TRUE(reasons_.empty()) << detail_.toStdString();
+    // The server pinged us while the queue was long, and we are still here: answered.
+    EXPECT_GT(pings, 0);
+    EXPECT_EQ(server.logText().find("Excess Flood"), std::string::npos);
+    EXPECT_EQ(server.logText().find("RecvQ exceeded"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace chatpr
