@@ -73,6 +73,7 @@ protected:
     virtual void DoDataExchange(CDataExchange& dx);
 
     LRESULT DefWindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
+    std::unique_ptr<detail::WindowState> NewWindowState(const CCreateStruct& cs) override;
 
 private:
     friend class CDataExchange;

@@ -1,0 +1,48 @@
+#include "platform/ui/Application.h"
+
+#include <QApplication>
+#include <QEventLoop>
+
+namespace ui {
+
+CApplication::CApplication(int& argc, char** argv) {
+    if (!QCoreApplication::instance()) {
+        new QApplication(argc, argv);
+        m_owns = true;
+    }
+}
+
+CApplication::~CApplication() {
+    if (m_owns) {
+        delete QCoreApplication::instance();
+    }
+}
+
+int CApplication::Run() {
+    return QApplication::exec();
+}
+
+void CApplication::Quit(int code) {
+    QCoreApplication::exit(code);
+}
+
+void CApplication::ProcessPendingEvents() {
+    // Tasks posted while delivering wait for the next round; a bound keeps a task that
+    // always reposts itself from holding the caller for ever.
+    for (int round = 0; round < 20 && QCoreApplication::instance(); ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+void EnsureApplication() {
+    if (QCoreApplication::instance()) {
+        return;
+    }
+    static int argc = 1;
+    static char name[] = "confab";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+}  // namespace ui

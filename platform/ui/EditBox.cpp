@@ -1,0 +1,206 @@
+#include "platform/ui/EditBox.h"
+
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "platform/ui/detail/Controls.h"
+#include "platform/ui/detail/Convert.h"
+#include "platform/ui/detail/Internals.h"
+
+namespace ui {
+
+namespace detail {
+
+namespace {
+// A multi-line edit that lets Enter through to the dialog unless it wants it.
+class MultiLineEdit : public QPlainTextEdit {
+public:
+    MultiLineEdit(QWidget* parent, bool wantReturn)
+        : QPlainTextEdit(parent), m_wantReturn(wantReturn) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!m_wantReturn && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+            e->ignore();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+
+private:
+    bool m_wantReturn;
+};
+}  // namespace
+
+EditState::EditState(CWnd* o, const CCreateStruct& cs) : WindowState(o, WindowKind::Edit, cs) {
+    QWidget* parentWidget = ParentWidgetFor(cs);
+    if (cs.style & ES_MULTILINE) {
+        multi = new MultiLineEdit(parentWidget, (cs.style & ES_WANTRETURN) != 0);
+        multi->setTabChangesFocus(true);
+        multi->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        multi->setVerticalScrollBarPolicy((cs.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                                  : Qt::ScrollBarAlwaysOff);
+        multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        multi->setReadOnly((cs.style & ES_READONLY) != 0);
+        multi->setFrameStyle((cs.style & WS_BORDER) || (cs.exStyle & WS_EX_CLIENTEDGE)
+                                 ? (QFrame::StyledPanel | QFrame::Sunken)
+                                 : QFrame::NoFrame);
+        multi->document()->setUndoRedoEnabled(true);
+        QObject::connect(multi, &QPlainTextEdit::textChanged, this, [this] { OnChanged(); });
+        Attach(multi);
+    } else {
+        line = new QLineEdit(parentWidget);
+        line->setFrame((cs.style & WS_BORDER) || (cs.exStyle & WS_EX_CLIENTEDGE));
+        line->setReadOnly((cs.style & ES_READONLY) != 0);
+        if (cs.style & ES_PASSWORD) {
+            line->setEchoMode(QLineEdit::Password);
+        }
+        QObject::connect(line, &QLineEdit::textChanged, this,
+                         [this](const QString&) { OnChanged(); });
+        Attach(line);
+    }
+}
+
+void EditState::SetText(const QString& t) {
+    programmatic = true;
+    if (line) {
+        line->setText(t);
+    } else if (multi) {
+        multi->setPlainText(t);
+    }
+    programmatic = false;
+    accepted = t;
+}
+
+QString EditState::Text() const {
+    if (line) {
+        return line->text();
+    }
+    return multi ? multi->toPlainText() : QString();
+}
+
+QWidget* EditState::FocusWidget() const {
+    return widget;
+}
+
+void EditState::OnChanged() {
+    QString now = Text();
+    if (programmatic) {
+        accepted = now;
+        // A single-line edit reports text set by the program too; a multi-line one does not.
+        if (line) {
+            CommandParent(EN_CHANGE);
+        }
+        return;
+    }
+    if (limitBytes > 0) {
+        std::size_t bytes = Cp949Bytes(now);
+        if (bytes > static_cast<std::size_t>(limitBytes) && bytes > Cp949Bytes(accepted)) {
+            // Refuse the input: put the text back as it was, caret where it was.
+            qsizetype grown = now.size() - accepted.size();
+            if (line) {
+                int caret = line->cursorPosition();
+                QSignalBlocker block(line);
+                line->setText(accepted);
+                line->setCursorPosition(std::clamp(static_cast<int>(caret - grown), 0,
+                                                   static_cast<int>(accepted.size())));
+            } else if (multi) {
+                int caret = multi->textCursor().position();
+                QSignalBlocker block(multi);
+                multi->setPlainText(accepted);
+                QTextCursor c = multi->textCursor();
+                c.setPosition(std::clamp(static_cast<int>(caret - grown), 0,
+                                         static_cast<int>(accepted.size())));
+                multi->setTextCursor(c);
+            }
+            return;
+        }
+    }
+    accepted = now;
+    CommandParent(EN_CHANGE);
+}
+
+void EditState::SetReadOnly(bool ro) {
+    if (line) {
+        line->setReadOnly(ro);
+    } else if (multi) {
+        multi->setReadOnly(ro);
+    }
+}
+
+bool EditState::IsReadOnly() const {
+    if (line) {
+        return line->isReadOnly();
+    }
+    return multi && multi->isReadOnly();
+}
+
+}  // namespace detail
+
+namespace {
+detail::EditState* ES(const CWnd* w) {
+    auto* s = static_cast<detail::EditState*>(w->State());
+    return (s && s->widget && s->kind == detail::WindowKind::Edit) ? s : nullptr;
+}
+}  // namespace
+
+const CMessageMap<CEditBox> CEditBox::kMessageMap{&CWnd::kMessageMap, {}};
+
+CEditBox::CEditBox() = default;
+CEditBox::~CEditBox() = default;
+
+std::unique_ptr<detail::WindowState> CEditBox::NewWindowState(const CCreateStruct& cs) {
+    return std::make_unique<detail::EditState>(this, cs);
+}
+
+bool CEditBox::CanSubclass(const detail::WindowState& state) const {
+    return state.kind == detail::WindowKind::Edit;
+}
+
+void CEditBox::SetLimitText(int maxBytes) {
+    if (auto* s = ES(this)) {
+        s->limitBytes = std::max(0, maxBytes);
+    }
+}
+
+int CEditBox::GetLimitText() const {
+    auto* s = ES(this);
+    return s ? s->limitBytes : 0;
+}
+
+void CEditBox::SetReadOnly(bool readOnly) {
+    if (auto* s = ES(this)) {
+        s->SetReadOnly(readOnly);
+    }
+}
+
+bool CEditBox::IsReadOnly() const {
+    auto* s = ES(this);
+    return s && s->IsReadOnly();
+}
+
+bool CEditBox::IsMultiLine() const {
+    auto* s = ES(this);
+    return s && s->multi != nullptr;
+}
+
+void CEditBox::SetSel(int start, int end) {
+    auto* s = ES(this);
+    if (!s) {
+        return;
+    }
+    int len = static_cast<int>(s->Text().size());
+    int a = std::clamp(start, 0, len);
+    int b = (end < 0) ? len : std::clamp(end, 0, len);
+    if (s->line) {
+        s->line->setSelection(a, b - a);
+    } else if (s->multi) {
+        QTextCursor c = s->multi->textCursor();
+        c.setPosition(a);
+        c.setPosition(b, QTextCursor::KeepAnchor);
+        s->multi->setTextCursor(c);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,11 @@
+#include "platform/ui/MessageBox.h"
+
+#include "platform/ui/ModalRunner.h"
+
+namespace ui {
+
+int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption) {
+    return CModalRunner::Current().RunMessageBox(owner, text, caption);
+}
+
+}  // namespace ui

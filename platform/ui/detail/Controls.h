@@ -1,0 +1,68 @@
+// Platform side of the dialog controls. Internal.
+#pragma once
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "platform/ui/detail/WindowState.h"
+
+namespace ui::detail {
+
+class EditState : public WindowState {
+public:
+    EditState(CWnd* owner, const CCreateStruct& cs);
+    void SetText(const QString& t) override;
+    QString Text() const override;
+    QWidget* FocusWidget() const override;
+    // Called on every change of the text; refuses growth past the limit.
+    void OnChanged();
+    void SetReadOnly(bool ro);
+    bool IsReadOnly() const;
+
+    QLineEdit* line = nullptr;
+    QPlainTextEdit* multi = nullptr;
+    int limitBytes = 0;
+    QString accepted;  // the text as it stood after the last accepted change
+    bool programmatic = false;
+};
+
+class ButtonState : public WindowState {
+public:
+    ButtonState(CWnd* owner, const CCreateStruct& cs);
+    void SetText(const QString& t) override;
+    QString Text() const override;
+    QAbstractButton* button = nullptr;
+    QButtonGroup* group = nullptr;  // radio group, set by the dialog
+};
+
+// Checks or unchecks as the program does (no notification).
+void SetButtonCheck(ButtonState* s, bool checked);
+
+class LabelState : public WindowState {
+public:
+    LabelState(CWnd* owner, const CCreateStruct& cs) : WindowState(owner, WindowKind::Label, cs) {}
+    void SetText(const QString& t) override;
+    QString Text() const override;
+};
+
+class GroupBoxState : public WindowState {
+public:
+    GroupBoxState(CWnd* owner, const CCreateStruct& cs)
+        : WindowState(owner, WindowKind::GroupBox, cs) {}
+    void SetText(const QString& t) override;
+    QString Text() const override;
+};
+
+class DropListState : public WindowState {
+public:
+    DropListState(CWnd* owner, const CCreateStruct& cs)
+        : WindowState(owner, WindowKind::DropList, cs) {}
+    QComboBox* combo = nullptr;
+};
+
+}  // namespace ui::detail
