@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <string>
+#include <vector>
+
+#include "UiFixture.h"
+#include "platform/text/Cp949.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/IconList.h"
+#include "platform/ui/ReportList.h"
+#include "platform/ui/UserInput.h"
+
+namespace {
+
+using ui::CPoint;
+using ui::CRect;
+using ui::LRESULT;
+
+// A list that remembers the row under the last press, as the chat lists do.
+class CTrackingList : public ui::CReportList {
+public:
+    static const ui::CMessageMap<CTrackingList> kMessageMap;
+    const ui::CMessageMapBase& GetMessageMap() const override { return kMessageMap; }
+    int clickedRow = -1;
+
+protected:
+    bool PreCreateWindow(ui::CCreateStruct& cs) override {
+        cs.style |=
+            ui::LVS_REPORT | ui::LVS_SINGLESEL | ui::LVS_SHOWSELALWAYS | ui::LVS_SORTASCENDING;
+        cs.exStyle |= ui::WS_EX_CLIENTEDGE;
+        return CReportList::PreCreateWindow(cs);
+    }
+    void PostCreateWindow() override { SetExtendedStyle(ui::LVS_EX_FULLROWSELECT); }
+    void OnLButtonDown(unsigned flags, CPoint p) {
+        clickedRow = HitTest(p);
+        CReportList::OnLButtonDown(flags, p);
+    }
+    void OnRButtonDown(unsigned flags, CPoint p) {
+        clickedRow = HitTest(p);
+        CReportList::OnRButtonDown(flags, p);
+    }
+};
+
+const ui::CMessageMap<CTrackingList> CTrackingList::kMessageMap{
+    &ui::CReportList::kMessageMap,
+    {
+        ui::OnLButtonDownRow(&CTrackingList::OnLButtonDown),
+        ui::OnRButtonDownRow(&CTrackingList::OnRButtonDown),
+    }};
+
+// The owner: records what its list tells it and what the list knew at that moment.
+class COwner : public ui::CWnd {
+public:
+    static const ui::CMessageMap<COwner> kMessageMap;
+    const ui::CMessageMapBase& GetMessageMap() const override { return kMessageMap; }
+    CTrackingList list;
+    std::vector<std::string> log;
+
+protected:
+    void OnClick() { log.push_back("click " + std::to_string(list.clickedRow)); }
+    void OnDblClk(const ui::CNotifyHeader& h, LRESULT&) {
+        log.push_back("dblclk " + std::to_string(static_cast<const ui::CListNotify&>(h).item));
+    }
+    void OnContextMenu(ui::CWnd*, CPoint p) { log.push_back(p.x < 0 ? "menu key" : "menu"); }
+};
+
+const ui::CMessageMap<COwner> COwner::kMessageMap{
+    &ui::CWnd::kMessageMap,
+    {
+        ui::OnNotifyRow(ui::NM_CLICK, 1002, &COwner::OnClick),
+        ui::OnNotifyRow(ui::NM_DBLCLK, 1002, &COwner::OnDblClk),
+        ui::OnContextMenuRow(&COwner::OnContextMenu),
+    }};
+
+class ReportListTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        uitest::UiTest::SetUp();
+        ASSERT_TRUE(owner.Create(ui::WS_CHILD | ui::WS_VISIBLE, CRect(0, 0, 500, 300), &top, 1));
+        ASSERT_TRUE(
+            owner.list.Create(ui::WS_CHILD | ui::WS_VISIBLE, CRect(0, 0, 400, 250), &owner, 1002));
+        owner.list.InsertColumn(0, "name", 100);
+        owner.list.InsertColumn(1, "topic", 100);
+    }
+    COwner owner;
+};
+
+TEST_F(ReportListTest, SortedInsertReportsWhereTheRowLanded) {
+    struct Case {
+        std::string text;
+        int requested;
+        int landed;
+    };
+    const std::vector<Case> cases = {
+        {"mango", 0, 0},    {"apple", 1, 0}, {"zebra", 0, 2},
+        {"kiwi", 5, 1},     {"kiwi", 0, 2},  // equal texts keep insertion order
+        {KO("가나"), 0, 5},                  // CP949 bytes sort after ASCII
+        {"Apple", 9, 0},                     // byte order: capitals first
+    };
+    for (const Case& c : cases) {
+        int at = owner.list.InsertItem(c.requested, c.text);
+        EXPECT_EQ(at, c.landed) << c.text;
+        // The landing index is where later cells go.
+        EXPECT_TRUE(owner.list.SetItemText(at, 1, "t-" + c.text));
+    }
+    std::vector<std::string> rows;
+    for (int i = 0; i < owner.list.GetItemCount(); ++i) {
+        rows.push_back(owner.list.GetItemText(i, 0) + "|" + owner.list.GetItemText(i, 1));
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"Apple|t-Apple", "apple|t-apple", "kiwi|t-kiwi",
+                                              "kiwi|t-kiwi", "mango|t-mango", "zebra|t-zebra",
+                                              KO("가나") + "|t-" + KO("가나")}));
+}
+
+TEST_F(ReportListTest, UnsortedListInsertsWhereAskedAndCellsReadBack) {
+    ui::CReportList plain;
+    ASSERT_TRUE(plain.Create(ui::WS_CHILD | ui::LVS_REPORT, CRect(0, 0, 100, 100), &owner, 5));
+    plain.InsertColumn(0, "a", 50);
+    EXPECT_EQ(plain.InsertItem(0, "z"), 0);
+    EXPECT_EQ(plain.InsertItem(7, "a"), 1);  // past the end: at the end
+    EXPECT_EQ(plain.InsertItem(0, "m"), 0);
+    EXPECT_EQ(plain.GetItemText(0, 0), "m");
+    EXPECT_EQ(plain.GetItemText(2, 0), "a");
+    EXPECT_EQ(plain.GetItemText(9, 0), "");  // no such row
+    EXPECT_EQ(plain.GetItemText(0, 3), "");  // no such column
+    EXPECT_FALSE(plain.SetItemText(0, 3, "x"));
+    EXPECT_FALSE(plain.SetItemText(5, 0, "x"));
+    EXPECT_TRUE(plain.DeleteItem(1));
+    EXPECT_FALSE(plain.DeleteItem(5));
+    EXPECT_EQ(plain.GetItemCount(), 2);
+    EXPECT_TRUE(plain.DeleteAllItems());
+    EXPECT_EQ(plain.GetItemCount(), 0);
+    EXPECT_EQ(plain.GetColumnCount(), 1);
+}
+
+TEST_F(ReportListTest, FindIgnoresLatinCaseButNotHangul) {
+    owner.list.InsertItem(0, "Kim");
+    owner.list.InsertItem(0, KO("김철수"));
+    EXPECT_EQ(owner.list.FindItem("kim"), 0);
+    EXPECT_EQ(owner.list.FindItem("KIM"), 0);
+    EXPECT_EQ(owner.list.FindItem("Ki"), -1);
+    EXPECT_EQ(owner.list.FindItem(KO("김철수")), 1);
+    EXPECT_EQ(owner.list.FindItem(KO("김철")), -1);
+    // Two-byte characters whose second bytes differ only as Latin capital and small letter
+    // (0x8141 and 0x8161) are different characters.
+    ui::CReportList plain;
+    ASSERT_TRUE(plain.Create(ui::WS_CHILD | ui::LVS_REPORT, CRect(0, 0, 100, 100), &owner, 5));
+    plain.InsertColumn(0, "a", 50);
+    plain.InsertItem(0, std::string("\x81\x41", 2));
+    EXPECT_EQ(plain.FindItem(std::string("\x81\x61", 2)), -1);
+    EXPECT_EQ(plain.FindItem(std::string("\x81\x41", 2)), 0);
+}
+
+TEST_F(ReportListTest, HitTestAndClickedRowBeforeTheParentHearsOfIt) {
+    for (const char* name : {"a", "b", "c"}) {
+        owner.list.InsertItem(0, name);
+    }
+    CRect r1 = owner.list.GetItemRect(1);
+    ASSERT_FALSE(r1.IsRectEmpty());
+    CPoint inRow1{r1.left + 150, (r1.top + r1.bottom) / 2};  // second column: full-row selection
+    CPoint below{10, r1.bottom + 5 * r1.Height()};
+    EXPECT_EQ(owner.list.HitTest(inRow1), 1);
+    EXPECT_EQ(owner.list.HitTest(below), -1);
+    EXPECT_EQ(owner.list.HitTest(CPoint{5, 2}), -1);  // the header
+
+    ui::CUserInput::Click(owner.list, inRow1);
+    EXPECT_EQ(owner.list.GetSelectedItem(), 1);
+    ui::CUserInput::Click(owner.list, below);
+    EXPECT_EQ(owner.list.GetSelectedItem(), -1);
+    ui::CUserInput::DoubleClick(owner.list, inRow1);
+    EXPECT_EQ(owner.log, (std::vector<std::string>{"click 1", "click -1", "click 1", "dblclk 1"}));
+
+    // A right press updates the row too; the menu request it brings goes on to the parent.
+    owner.log.clear();
+    ui::CUserInput::RightClick(owner.list, below);
+    EXPECT_EQ(owner.list.clickedRow, -1);
+    ui::CUserInput::ContextMenuKey(owner.list);
+    EXPECT_EQ(owner.log, (std::vector<std::string>{"menu", "menu key"}));
+}
+
+TEST_F(ReportListTest, ColumnWidthsIncludingThoseComputedBelowZero) {
+    struct Case {
+        int asked;
+        int shown;
+    };
+    for (const Case& c : std::vector<Case>{{120, 120}, {0, 0}, {-35, 0}, {301, 301}}) {
+        EXPECT_TRUE(owner.list.SetColumnWidth(0, c.asked));
+        EXPECT_EQ(owner.list.GetColumnWidth(0), c.shown) << c.asked;
+    }
+    EXPECT_FALSE(owner.list.SetColumnWidth(7, 10));
+    EXPECT_EQ(owner.list.GetColumnHeading(1), "topic");
+    // Rows still hit-test and draw with a closed first column.
+    owner.list.InsertItem(0, "x");
+    owner.list.SetColumnWidth(0, -10);
+    EXPECT_TRUE(owner.list.SaveScreenshot(testing::TempDir() + "/closed_column.png"));
+}
+
+std::string PngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+TEST_F(ReportListTest, IconListCutsTheBitmapAndMasksOneColour) {
+    QImage strip(32, 16, QImage::Format_RGB32);
+    strip.fill(Qt::white);
+    for (int x = 0; x < 16; ++x) {
+        strip.setPixel(x, 0, qRgb(0, 0, 0));          // image 0: a black top line
+        strip.setPixel(16 + x, 15, qRgb(200, 0, 0));  // image 1: a red bottom line
+    }
+    ui::CBitmap bitmap;
+    ASSERT_TRUE(bitmap.LoadFromData(PngBytes(strip)));
+    EXPECT_EQ(bitmap.GetSize(), (ui::CSize{32, 16}));
+    EXPECT_FALSE(ui::CBitmap().LoadFromData("not an image"));
+
+    ui::CIconList icons;
+    ASSERT_TRUE(icons.Create(16, 16, ui::ILC_COLOR8 | ui::ILC_MASK, 2, 1));
+    EXPECT_EQ(icons.Add(bitmap, ui::RGB(0, 0, 0)), 0);
+    EXPECT_EQ(icons.GetImageCount(), 2);
+    bool transparent = false;
+    icons.GetPixel(0, 3, 0, &transparent);
+    EXPECT_TRUE(transparent);  // the mask colour
+    EXPECT_EQ(icons.GetPixel(0, 3, 5, &transparent), ui::RGB(255, 255, 255));
+    EXPECT_FALSE(transparent);
+    EXPECT_EQ(icons.GetPixel(1, 3, 15), ui::RGB(200, 0, 0));
+
+    owner.list.SetImageList(&icons, ui::LVSIL_SMALL);
+    int row = owner.list.InsertItem(0, "host", 0);
+    EXPECT_EQ(owner.list.GetItemImage(row), 0);
+    EXPECT_TRUE(owner.list.SetItemImage(row, 1));
+    EXPECT_EQ(owner.list.GetItemImage(row), 1);
+    EXPECT_EQ(owner.list.GetItemImage(42), -1);
+    EXPECT_FALSE(owner.list.SetItemImage(42, 0));
+}
+
+}  // namespace
