@@ -93,6 +93,12 @@ void COleControl::ExchangeVersion(CPropExchange& px, std::uint32_t current) {
     px.ExchangeVersion(m_loadedVersion, current);
 }
 
+void COleControl::InitializeIIDs(const automation::Guid& dispatchIid,
+                                 const automation::Guid& eventsIid) {
+    m_dispatchIid = dispatchIid;
+    m_eventsIid = eventsIid;
+}
+
 automation::Guid COleControl::GetClassId() const {
     return {};
 }

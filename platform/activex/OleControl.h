@@ -75,6 +75,11 @@ public:
     ui::CSize GetExtent() const { return m_extent; }
     void SetExtent(ui::CSize extent) { m_extent = extent; }
 
+    // The identities of the control's dispatch and event interfaces.
+    void InitializeIIDs(const automation::Guid& dispatchIid, const automation::Guid& eventsIid);
+    const automation::Guid& GetDispatchIid() const { return m_dispatchIid; }
+    const automation::Guid& GetEventsIid() const { return m_eventsIid; }
+
     // What the control answers about itself.
     virtual automation::Guid GetClassId() const;
     virtual std::vector<automation::Guid> GetPropertyPageIds() const;
@@ -107,6 +112,8 @@ private:
     bool m_modified = false;
     std::uint32_t m_loadedVersion = 0;
     ui::CSize m_extent;
+    automation::Guid m_dispatchIid;
+    automation::Guid m_eventsIid;
 };
 
 }  // namespace activex

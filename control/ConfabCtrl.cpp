@@ -1,0 +1,199 @@
+// The control object: construction, maps, window creation, layout, persistence.
+#include "control/ConfabCtrl.h"
+
+#include "control/ConfabIds.h"
+#include "control/ServerSetting.h"
+#include "platform/text/Cp949.h"
+#include "platform/ui/Screen.h"
+
+using automation::DispMethod;
+using automation::DispProperty;
+using automation::ParamKind;
+using automation::SinkRow;
+
+std::string g_strMyNickname;
+CMsChatPr* g_pChatPr = nullptr;
+
+const automation::DispatchMap<CConfabCtrl> CConfabCtrl::kDispatchMap{
+    DispProperty(dispidUserName, "UserName", &CConfabCtrl::GetUserName, &CConfabCtrl::SetUserName),
+    DispMethod(dispidLogin, "Login", &CConfabCtrl::Login),
+    DispMethod(dispidJoinChannel, "JoinChannel", &CConfabCtrl::JoinChannel),
+    DispMethod(dispidLeaveChannel, "LeaveChannel", &CConfabCtrl::LeaveChannel),
+    DispMethod(dispidChangeNickname, "ChangeNickname", &CConfabCtrl::ChangeNickname),
+    DispMethod(dispidListChannels, "ListChannels", &CConfabCtrl::ListChannels),
+    DispMethod(dispidListUsers, "ListUsers", &CConfabCtrl::ListUsers),
+    DispMethod(dispidCreateChannel, "CreateChannel", &CConfabCtrl::CreateChannel),
+    DispMethod(dispidChangeChannelProps, "ChangeChannelProps", &CConfabCtrl::ChangeChannelProps),
+    DispMethod(dispidSendMessage, "SendMessage",
+               static_cast<void (CConfabCtrl::*)(const std::string&)>(&CConfabCtrl::SendMessage)),
+    DispMethod(dispidSendWhisper, "SendWhisper", &CConfabCtrl::SendWhisper),
+    DispMethod(dispidSendInvitation, "SendInvitation", &CConfabCtrl::SendInvitation),
+    DispMethod(dispidKickMember, "KickMember", &CConfabCtrl::KickMember),
+    DispMethod(dispidSendPrivateMessage, "SendPrivateMessage", &CConfabCtrl::SendPrivateMessage),
+};
+
+const automation::EventMap CConfabCtrl::kEventMap{
+    {eventidOnTabSelChanged, "OnTabSelChanged", {{ParamKind::Long, "nSel"}}},
+    {eventidOnConnectionState, "OnConnectionState", {{ParamKind::Long, "nState"}}},
+};
+
+const automation::EventSinkMap<CConfabCtrl> CConfabCtrl::kEventSinkMap{
+    SinkRow(IDC_MSCHATPR, 110, "ConnectionState", &CConfabCtrl::OnConnectionStateMschatpr),
+    SinkRow(IDC_MSCHATPR, 111, "Error", &CConfabCtrl::OnErrorMschatpr),
+    SinkRow(IDC_MSCHATPR, 112, "ChannelState", &CConfabCtrl::OnChannelState),
+    SinkRow(IDC_MSCHATPR, 113, "ChannelError", &CConfabCtrl::OnChannelErrorMschatpr),
+    SinkRow(IDC_MSCHATPR, 114, "Event114", &CConfabCtrl::OnIgnored114Mschatpr),
+    SinkRow(IDC_MSCHATPR, 115, "ListDone", &CConfabCtrl::OnListDoneMschatpr),
+    SinkRow(IDC_MSCHATPR, 116, "AddMember", &CConfabCtrl::OnAddMemberMschatpr),
+    SinkRow(IDC_MSCHATPR, 117, "RemoveMember", &CConfabCtrl::OnRemoveMemberMschatpr),
+    SinkRow(IDC_MSCHATPR, 118, "UserProperty", &CConfabCtrl::OnUserPropertyMschatpr),
+    SinkRow(IDC_MSCHATPR, 119, "UserPropertyChanged", &CConfabCtrl::OnUserPropertyChangedMschatpr),
+    SinkRow(IDC_MSCHATPR, 120, "MemberProperty", &CConfabCtrl::OnMemberPropertyMschatpr),
+    SinkRow(IDC_MSCHATPR, 121, "MemberPropertyChanged",
+            &CConfabCtrl::OnMemberPropertyChangedMschatpr),
+    SinkRow(IDC_MSCHATPR, 122, "KickMember", &CConfabCtrl::OnKickMemberMschatpr),
+    SinkRow(IDC_MSCHATPR, 123, "ChannelProperty", &CConfabCtrl::OnChannelPropertyMschatpr),
+    SinkRow(IDC_MSCHATPR, 124, "ChannelPropertyChanged",
+            &CConfabCtrl::OnChannelPropertyChangedMschatpr),
+    SinkRow(IDC_MSCHATPR, 125, "Event125", &CConfabCtrl::OnIgnored125Mschatpr),
+    SinkRow(IDC_MSCHATPR, 126, "Invitation", &CConfabCtrl::OnInvitationMschatpr),
+    SinkRow(IDC_MSCHATPR, 127, "Event127", &CConfabCtrl::OnIgnored127Mschatpr),
+    SinkRow(IDC_MSCHATPR, 128, "PrivateMessage", &CConfabCtrl::OnPrivateMessageMschatpr),
+    SinkRow(IDC_MSCHATPR, 129, "Event129", &CConfabCtrl::OnIgnored129Mschatpr),
+    SinkRow(IDC_MSCHATPR, 130, "Message", &CConfabCtrl::OnMessageMschatpr),
+    SinkRow(IDC_MSCHATPR, 131, "Event131", &CConfabCtrl::OnIgnored131Mschatpr),
+};
+
+const ui::CMessageMap<CConfabCtrl> CConfabCtrl::kMessageMap{
+    &activex::COleControl::kMessageMap,
+    {
+        ui::OnCreateRow(&CConfabCtrl::OnCreate),
+        ui::OnSizeRow(&CConfabCtrl::OnSize),
+        ui::OnMessageRow(CUserListCtrl::kSendNoteMessage, &CConfabCtrl::OnSendPrivateMessage),
+        ui::OnNotifyRow(ui::TCN_SELCHANGE, IDC_TAB_CHAT, &CConfabCtrl::OnSelChangeTab),
+        ui::OnNotifyRow(ui::NM_CLICK, IDC_LSC_CHANNELS, &CConfabCtrl::OnClickLscChannels),
+        ui::OnNotifyRow(ui::NM_DBLCLK, IDC_LSC_CHANNELS, &CConfabCtrl::OnDblclkLscChannels),
+    }};
+
+CConfabCtrl::CConfabCtrl()
+    : m_strServer(DefaultChatServer()),
+      m_strWireNickname("TestMan"),
+      m_nChannelFilter(-1),
+      m_nCurTab(-1),
+      m_bInvitePending(false) {
+    InitializeIIDs(confab::kDispatchIid, confab::kEventsIid);
+}
+
+// The channel maker is given back here: the control is its last user.
+CConfabCtrl::~CConfabCtrl() {
+    m_dispChannels.Release();
+    if (g_pChatPr == &m_wndChatPr) {
+        g_pChatPr = nullptr;
+    }
+    m_font.DeleteObject();
+}
+
+std::string CConfabCtrl::GetUserName() const {
+    return m_strUserName;
+}
+
+// Read only when a login request goes out.
+void CConfabCtrl::SetUserName(const std::string& userName) {
+    m_strUserName = userName;
+    SetModifiedFlag();
+}
+
+automation::Variant CConfabCtrl::Invoke(automation::DispId id, automation::InvokeKind kind,
+                                        std::vector<automation::Variant>& args) {
+    return kDispatchMap.Invoke(*this, id, kind, args);
+}
+
+bool CConfabCtrl::OnControlEvent(int ctrlId, automation::DispId id,
+                                 std::vector<automation::Variant>& args) {
+    return kEventSinkMap.Deliver(*this, ctrlId, id, args);
+}
+
+automation::Guid CConfabCtrl::GetClassId() const {
+    return confab::kControlClsid;
+}
+
+std::vector<automation::Guid> CConfabCtrl::GetPropertyPageIds() const {
+    return {confab::kPropPageClsid};
+}
+
+void CConfabCtrl::DoPropExchange(activex::CPropExchange& px) {
+    ExchangeVersion(px, (confab::kControlVersionMajor << 16) | confab::kControlVersionMinor);
+    activex::COleControl::DoPropExchange(px);
+}
+
+bool CConfabCtrl::CreateChild(ui::CWnd& child, unsigned style, int id) {
+    return child.Create(style, ui::CRect(), this, id);
+}
+
+int CConfabCtrl::OnCreate(ui::CCreateStruct& cs) {
+    if (activex::COleControl::OnCreate(cs) == -1) {
+        return -1;
+    }
+    const std::string caption = "CConfab::OnCreate";
+
+    if (!m_wndChatPr.CreateControl(CMsChatPr::ClassId(), ui::WS_CHILD, ui::CRect(), this,
+                                   IDC_MSCHATPR)) {
+        MessageBox("Failed to create mschatpr ocx", caption);
+        return -1;
+    }
+
+    if (!CreateChild(m_tabChat, ui::WS_CHILD | ui::WS_VISIBLE, IDC_TAB_CHAT)) {
+        MessageBox("Failed to create tab control", caption);
+        return -1;
+    }
+    m_tabChat.InsertTab(KO("대화방 목록"), -1);
+    m_tabChat.InsertTab(KO("사용자 목록"), -1);
+
+    if (!CreateChild(m_lstChannel, ui::WS_CHILD, IDC_LSC_CHANNELS)) {
+        MessageBox("Failed to create channel list control", caption);
+        return -1;
+    }
+
+    if (!CreateChild(m_lstChannelMember, ui::WS_CHILD, IDC_LSC_CHANNEL_MEMBERS)) {
+        MessageBox("Failed to create member list control", caption);
+        return -1;
+    }
+    m_lstChannelMember.AddColumn(KO("대화명"), 73);
+    m_lstChannelMember.AddColumn(KO("아이디"), 73);
+
+    if (!CreateChild(m_lstUser, ui::WS_CHILD, IDC_LSC_USERS)) {
+        MessageBox("Failed to create users list control", caption);
+        return -1;
+    }
+
+    // The room windows come here, after the user list and before the font.
+
+    // 9 points at the screen's resolution.
+    const int height = -(9 * ui::GetScreenDeviceCaps(ui::LOGPIXELSY)) / 72;
+    if (m_font.CreateFont(height, 0, 0, 0, 400, false, false, false, 1, 2, 1, 0, 0, KO("굴림"))) {
+        m_tabChat.SetFont(&m_font, true);
+    }
+
+    // The tab strip spans the whole control; a view must be above it to be seen.
+    m_lstChannel.ShowWindow(ui::SW_SHOW);
+    m_lstChannel.BringWindowToTop();
+    m_lstChannelMember.ShowWindow(ui::SW_SHOW);
+    m_lstChannelMember.BringWindowToTop();
+
+    // Disabled until a login completes.
+    EnableWindow(false);
+    return 0;
+}
+
+void CConfabCtrl::OnSize(unsigned type, int cx, int cy) {
+    activex::COleControl::OnSize(type, cx, cy);
+    m_tabChat.MoveWindow(0, 0, cx, cy, true);
+    m_lstChannel.MoveWindow(5, 25, cx - 165, cy - 30, true);
+    m_lstChannelMember.MoveWindow(cx - 155, 25, 150, cy - 30, true);
+    m_lstUser.MoveWindow(5, 25, cx - 10, cy - 30, true);
+}
+
+ui::LRESULT CConfabCtrl::OnSendPrivateMessage(ui::WPARAM, ui::LPARAM) {
+    SendPrivateMessage();
+    return 0;
+}

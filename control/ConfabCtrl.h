@@ -1,0 +1,191 @@
+// CConfabCtrl: the chat control a host embeds; one instance is one chat client. It owns
+// every child window of the chat user interface, keeps the state that commands and
+// event handlers share, and publishes the automation surface _DConfab with the events
+// _DConfabEvents.
+//
+// The class is spread over several files by area: this object, its window and its
+// maps in ConfabCtrl.cpp; the host's commands in control/ (ConfabLogin.cpp,
+// ConfabListing.cpp, ConfabRoomCommands.cpp); the handlers of the chat protocol
+// control's events in events/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/activex/OleControl.h"
+#include "platform/automation/DispatchMap.h"
+#include "platform/automation/Variant.h"
+#include "platform/ui/Font.h"
+#include "protocol/ChannelMakerDispatch.h"
+#include "protocol/MsChatPr.h"
+#include "views/ChannelListCtrl.h"
+#include "views/ChatListCtrl.h"
+#include "views/ChatTabCtrl.h"
+#include "views/UserListCtrl.h"
+
+class CConfabCtrl;
+
+// The local user's nickname in display form; empty until a login completes.
+extern std::string g_strMyNickname;
+// The chat protocol control of the control whose login completed last; null before,
+// and again once that control is gone.
+extern CMsChatPr* g_pChatPr;
+
+class CConfabCtrl : public activex::COleControl {
+public:
+    // Child window ids.
+    static constexpr int IDC_MSCHATPR = 1000;
+    static constexpr int IDC_TAB_CHAT = 1001;
+    static constexpr int IDC_LSC_CHANNELS = 1002;
+    static constexpr int IDC_LSC_CHANNEL_MEMBERS = 1003;
+    static constexpr int IDC_LSC_USERS = 1004;
+
+    // Dispatch ids of _DConfab.
+    enum : automation::DispId {
+        dispidUserName = 1,
+        dispidLogin = 2,
+        dispidJoinChannel = 3,
+        dispidLeaveChannel = 4,
+        dispidChangeNickname = 5,
+        dispidListChannels = 6,
+        dispidListUsers = 7,
+        dispidCreateChannel = 8,
+        dispidChangeChannelProps = 9,
+        dispidSendMessage = 10,
+        dispidSendWhisper = 11,
+        dispidSendInvitation = 12,
+        dispidKickMember = 13,
+        dispidSendPrivateMessage = 14,
+    };
+    // Dispatch ids of _DConfabEvents.
+    enum : automation::DispId {
+        eventidOnTabSelChanged = 1,
+        eventidOnConnectionState = 2,
+    };
+
+    CConfabCtrl();
+    ~CConfabCtrl() override;
+
+    // The window's own SendMessage next to the host's method of that name.
+    using ui::CWnd::SendMessage;
+
+    // _DConfab.
+    std::string GetUserName() const;
+    void SetUserName(const std::string& userName);
+    void Login();
+    void JoinChannel();
+    void LeaveChannel();
+    void ChangeNickname();
+    void ListChannels(const std::string& szItemName, const std::string& szKey);
+    void ListUsers(const std::string& szItemName, const std::string& szKey);
+    void CreateChannel();
+    void ChangeChannelProps();
+    void SendMessage(const std::string& szMsg);
+    void SendWhisper(const std::string& szMsg);
+    void SendInvitation();
+    void KickMember();
+    void SendPrivateMessage();
+
+    // _DConfabEvents.
+    void FireOnTabSelChanged(std::int32_t nSel) { FireEvent(eventidOnTabSelChanged, nSel); }
+    void FireOnConnectionState(std::int32_t nState) { FireEvent(eventidOnConnectionState, nState); }
+
+    // automation::Dispatch: the host's calls by dispatch id.
+    automation::Variant Invoke(automation::DispId id, automation::InvokeKind kind,
+                               std::vector<automation::Variant>& args) override;
+    const automation::EventMap& GetEventMap() const override { return kEventMap; }
+    // Events of the chat protocol control (child 1000), through the event sink map.
+    bool OnControlEvent(int ctrlId, automation::DispId id,
+                        std::vector<automation::Variant>& args) override;
+
+    automation::Guid GetClassId() const override;
+    std::vector<automation::Guid> GetPropertyPageIds() const override;
+
+    static const automation::DispatchMap<CConfabCtrl> kDispatchMap;
+    static const automation::EventMap kEventMap;
+    static const automation::EventSinkMap<CConfabCtrl> kEventSinkMap;
+    static const ui::CMessageMap<CConfabCtrl> kMessageMap;
+    const ui::CMessageMapBase& GetMessageMap() const override { return kMessageMap; }
+
+    // Fields, in this order.
+    std::string m_strUserName;
+    CMsChatPr m_wndChatPr;
+    CChannelMakerDispatch m_dispChannels;
+    ui::CFont m_font;
+    CChatTabCtrl m_tabChat;
+    CChannelListCtrl m_lstChannel;
+    CChatListCtrl m_lstChannelMember;
+    CUserListCtrl m_lstUser;
+    std::string m_strServer;
+    std::string m_strWireNickname;
+    std::string m_strChannelKey;
+    std::string m_strUserKey;
+    int m_nChannelFilter = -1;
+    int m_nUserFilter = 0;
+    int m_nCurTab = -1;
+    bool m_bInvitePending = false;
+
+protected:
+    void DoPropExchange(activex::CPropExchange& px) override;
+
+    // Makes one child window (the tab strip or a list) with an empty rectangle; a
+    // control built for a test may refuse one.
+    virtual bool CreateChild(ui::CWnd& child, unsigned style, int id);
+
+    // Window messages and notifications.
+    int OnCreate(ui::CCreateStruct& cs);
+    void OnSize(unsigned type, int cx, int cy);
+    ui::LRESULT OnSendPrivateMessage(ui::WPARAM wParam, ui::LPARAM lParam);
+    void OnSelChangeTab(const ui::CNotifyHeader& header, ui::LRESULT& result);
+    void OnClickLscChannels(const ui::CNotifyHeader& header, ui::LRESULT& result);
+    void OnDblclkLscChannels(const ui::CNotifyHeader& header, ui::LRESULT& result);
+
+    // Events of the chat protocol control (the event sink map).
+    void OnConnectionStateMschatpr(std::int32_t nState);
+    void OnErrorMschatpr(std::int32_t nCode, const std::string& szDescription,
+                         const automation::Variant& unused);
+    void OnChannelState(automation::Dispatch* pChannel, std::int32_t nState);
+    void OnChannelErrorMschatpr(automation::Dispatch* pChannel, std::int32_t nCode,
+                                const std::string& szDescription);
+    void OnListDoneMschatpr(automation::Dispatch* pObject, std::int32_t nKind);
+    void OnAddMemberMschatpr(automation::Dispatch* pChannel, const std::string& szNickname,
+                             automation::Dispatch* pMemberItems);
+    void OnRemoveMemberMschatpr(automation::Dispatch* pChannel, const std::string& szNickname);
+    void OnUserPropertyMschatpr(automation::Dispatch* pUserItems);
+    void OnUserPropertyChangedMschatpr(const std::string& szNickname, const std::string& unused,
+                                       const std::string& szProperty,
+                                       const automation::Variant& unusedOld,
+                                       const automation::Variant& vNewValue);
+    void OnMemberPropertyMschatpr(automation::Dispatch* pChannel,
+                                  automation::Dispatch* pMemberItems);
+    void OnMemberPropertyChangedMschatpr(automation::Dispatch* pChannel,
+                                         const std::string& szNickname, const std::string& unused,
+                                         const std::string& szProperty,
+                                         const automation::Variant& unusedOld,
+                                         const automation::Variant& vNewValue);
+    void OnKickMemberMschatpr(automation::Dispatch* pChannel, const std::string& szKicked,
+                              const std::string& szKicker, const std::string& szReason);
+    void OnChannelPropertyMschatpr(automation::Dispatch* pChannel,
+                                   automation::Dispatch* pChannelItems);
+    void OnChannelPropertyChangedMschatpr(automation::Dispatch* pChannel, const std::string& unused,
+                                          const std::string& szProperty,
+                                          const automation::Variant& unusedOld,
+                                          const automation::Variant& vNewValue);
+    void OnInvitationMschatpr(const std::string& szChannelName,
+                              automation::Dispatch* pInviterItems);
+    void OnPrivateMessageMschatpr(const std::string& szSender, std::int32_t nKind,
+                                  const automation::Variant& vMessage,
+                                  const automation::Variant& unused);
+    void OnMessageMschatpr(automation::Dispatch* pChannel, const std::string& szSender,
+                           std::int32_t nKind, const automation::Variant& vMessage,
+                           const automation::Variant& unused1, const automation::Variant& unused2);
+    // Events the control has no use for; bound so that their parameter kinds are known.
+    void OnIgnored114Mschatpr(automation::Dispatch* pObject, std::int32_t n);
+    void OnIgnored125Mschatpr(automation::Dispatch* pObject);
+    void OnIgnored127Mschatpr(automation::Dispatch* pObject1, automation::Dispatch* pObject2,
+                              std::int32_t n);
+    void OnIgnored129Mschatpr(std::int32_t n, const std::string& sz);
+    void OnIgnored131Mschatpr(const std::string& sz1, const std::string& sz2,
+                              const automation::Variant& v, bool* pbFlag);
+};
