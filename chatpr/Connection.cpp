@@ -258,9 +258,11 @@ void Connection::handle(const irc::Message& m) {
             }
         }
         capEnded_ = true;
-        deadlineTimer_.stop();
-        setState(State::Registered);
-        emit registered();
+        if (state_ == State::Registering) {  // not after a QUIT
+            deadlineTimer_.stop();
+            setState(State::Registered);
+            emit registered();
+        }
     } else if (m.command == "NICK" && SameNick(m.prefix.nick, nickname_)) {
         if (prefixLength_ > 0) {
             prefixLength_ = prefixLength_ - nickname_.size() + m.param(0).size();

@@ -44,12 +44,15 @@ void OutputThrottle::refill() {
 
 std::vector<std::string> OutputThrottle::takeReady() {
     std::vector<std::string> out;
+    refill();
     while (!urgent_.empty()) {
+        // Out at once, but the server counts it like any other line: it leaves a debt that
+        // the queue waits out, so the average rate never rises above the steady one.
+        tokens_ -= 1.0;
         queuedBytes_ -= urgent_.front().size();
         out.push_back(std::move(urgent_.front()));
         urgent_.pop_front();
     }
-    refill();
     while (!queue_.empty() && tokens_ >= kWhole) {
         tokens_ = std::max(0.0, tokens_ - 1.0);
         queuedBytes_ -= queue_.front().size();

@@ -28,8 +28,8 @@ public:
 
     // Queues a line behind the others.
     void push(std::string line);
-    // A line that must go at once (a PONG, a QUIT): it passes the queue and costs nothing,
-    // so a long paste never delays it.
+    // A line that must go at once (a PONG, a QUIT): it passes the queue, so a long paste
+    // never delays it, and still counts against the rate, as it does at the server.
     void pushUrgent(std::string line);
 
     // The lines that may be written now, in order, taken out of the queue.

@@ -231,6 +231,24 @@ TEST_F(ConnectionTest, SilentServerIsPingedThenDropped) {
     EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Timeout});
 }
 
+TEST_F(ConnectionTest, PingIsAnsweredAtOnceWhileOutputIsQueued) {
+    FakeIrcServer fake;
+    ConnectionSettings s = Settings(fake.address(), "kim");
+    s.throttle = {2, 1000ms};
+    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    fake.welcome("kim");
+    ASSERT_TRUE(WaitRegistered());
+    for (int i = 0; i < 30; ++i) {
+        conn_->send(S::Privmsg("#a", "queued " + std::to_string(i)));
+    }
+    ASSERT_TRUE(fake.waitForLine("queued 1"));
+    fake.send("PING :are.you.there\r\n");
+    ASSERT_TRUE(fake.waitForLine("PONG :are.you.there"));
+    EXPECT_GT(conn_->queuedLines(), 25u);
+    EXPECT_FALSE(fake.waitForLine("queued 5", 0));
+}
+
 TEST_F(ConnectionTest, NoWelcomeInTimeIsATimeout) {
     FakeIrcServer fake;
     ConnectionSettings s = Settings(fake.address(), "kim");

@@ -50,13 +50,18 @@ TEST_F(OutputThrottleTest, IdleTimeRefillsOnlyUpToTheBurst) {
     EXPECT_EQ(throttle_.takeReady().size(), 5u);
 }
 
-TEST_F(OutputThrottleTest, UrgentLinesPassAQueueWithoutSpendingIt) {
+TEST_F(OutputThrottleTest, UrgentLinesPassTheQueueButCountAgainstTheRate) {
     Push(30);
     throttle_.takeReady();
     throttle_.pushUrgent("PONG :x");
+    throttle_.pushUrgent("PONG :y");
     EXPECT_EQ(throttle_.timeUntilNext(), 0ms);
-    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"PONG :x"});
-    now_ += 1000ms;
+    EXPECT_EQ(throttle_.takeReady(), (std::vector<std::string>{"PONG :x", "PONG :y"}));
+    // The two pongs spent the next two seconds of the steady rate.
+    EXPECT_EQ(throttle_.timeUntilNext(), 3000ms);
+    now_ += 2999ms;
+    EXPECT_TRUE(throttle_.takeReady().empty());
+    now_ += 1ms;
     EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"line 5"});
 }
 
