@@ -213,6 +213,25 @@ TEST_F(ConnectionTest, MalformedAndOverlongServerLinesAreDroppedNotFatal) {
     EXPECT_EQ(conn_->state(), Connection::State::Registered);
 }
 
+TEST_F(ConnectionTest, InvalidTextInNicknamesTopicsAndMessagesIsKeptAndDecodable) {
+    FakeIrcServer fake;
+    ASSERT_TRUE(conn_->open(Settings(fake.address(), "kim")));
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    fake.welcome("kim");
+    ASSERT_TRUE(WaitRegistered());
+    fake.send(
+        ":\xff\xfenick!u@h JOIN #a\r\n"
+        ":fake.server 332 kim #a :\xb0\xa1 topic \xff\r\n"
+        ":\xb0\xa1!u@h PRIVMSG #a :\xea\xb0\x80 \xed\xa0\x80\r\n");
+    ASSERT_TRUE(WaitReceived("PRIVMSG"));
+    ASSERT_EQ(received_.size(), 4u);  // the welcome and the three lines
+    const auto enc = irc::WireEncoding::Utf8;
+    EXPECT_EQ(irc::DecodeFromWire(received_[1].prefix.nick, enc), "??nick");
+    EXPECT_EQ(irc::DecodeFromWire(received_[2].param(2), enc), KO("가") + " topic ?");
+    EXPECT_EQ(irc::DecodeFromWire(received_[3].prefix.nick, enc), KO("가"));
+    EXPECT_EQ(irc::DecodeFromWire(received_[3].param(1), enc), "\xea\xb0? ???");
+}
+
 TEST_F(ConnectionTest, SilentServerIsPingedThenDropped) {
     FakeIrcServer fake;
     ConnectionSettings s = Settings(fake.address(), "kim");
