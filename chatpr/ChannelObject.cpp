@@ -1,0 +1,200 @@
+#include "chatpr/ChannelObject.h"
+
+#include <algorithm>
+
+#include "chatpr/DispatchRows.h"
+#include "chatpr/ErrorText.h"
+#include "chatpr/IrcSession.h"
+#include "chatpr/ItemCollection.h"
+#include "chatpr/ModuleCount.h"
+#include "platform/automation/DispatchDriver.h"
+#include "platform/automation/DispatchError.h"
+
+namespace chatpr {
+
+using automation::DispatchError;
+using automation::Variant;
+
+namespace {
+
+std::string TextArg(const Variant& v) {
+    return automation::TextOf(v).value_or(std::string());
+}
+
+std::string LowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = char(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+ChannelObject::ChannelObject(std::int32_t number, std::weak_ptr<IrcSession> session)
+    : number_(number), session_(std::move(session)) {
+    LiveObjects().Add();
+}
+
+ChannelObject::~ChannelObject() {
+    LiveObjects().Remove();
+}
+
+const automation::DispatchMap<ChannelObject>& ChannelObject::Map() {
+    using C = ChannelObject;
+    static const automation::DispatchMap<C> map{
+        DispReadOnly(10, "Number", &C::Number),
+        DispReadOnly(11, "State", &C::State),
+        DispReadOnly(12, "Name", &C::Name),
+        DispReadOnly(13, "Topic", &C::Topic),
+        DispIndexed(17, "Property", &C::Property),
+        automation::DispMethod(60, "Create", &C::Create),
+        automation::DispMethod(61, "Join", &C::Join),
+        automation::DispMethod(62, "Leave", &C::Leave),
+        automation::DispMethod(63, "Send", &C::Send),
+        automation::DispMethod(64, "Invite", &C::Invite),
+        automation::DispMethod(66, "RequestMemberProperty", &C::RequestMemberProperty),
+        automation::DispMethod(67, "SetMemberProperty", &C::SetMemberProperty),
+        automation::DispMethod(68, "Ban", &C::Ban),
+        automation::DispMethod(69, "Kick", &C::Kick),
+        automation::DispMethod(71, "SetProperty", &C::SetProperty),
+    };
+    return map;
+}
+
+Variant ChannelObject::Invoke(automation::DispId id, automation::InvokeKind kind,
+                              std::vector<Variant>& args) {
+    // A call may end with the control dropping its last reference in an event later on;
+    // hold one for the time of the call.
+    automation::Ref<ChannelObject> keep(this);
+    return Map().Invoke(*this, id, kind, args);
+}
+
+std::shared_ptr<IrcSession> ChannelObject::SessionOrThrow() const {
+    auto session = session_.lock();
+    if (!session) {
+        throw DispatchError::Raised(code::kNotConnected, "Not connected to the server");
+    }
+    return session;
+}
+
+ChannelObject::Member* ChannelObject::FindMember(std::string_view nick) {
+    std::string key = LowerAscii(nick);
+    for (auto& m : members_) {
+        if (LowerAscii(m.nick) == key) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+void ChannelObject::RemoveMember(std::string_view nick) {
+    std::string key = LowerAscii(nick);
+    std::erase_if(members_, [&](const Member& m) { return LowerAscii(m.nick) == key; });
+}
+
+void ChannelObject::Reset() {
+    phase_ = Phase::Idle;
+    members_.clear();
+    namesDone = false;
+    topicPending = false;
+    pendingKey.clear();
+    pendingLimit = 0;
+}
+
+Variant ChannelObject::Property(std::string name) const {
+    auto items = automation::MakeRef<ItemCollection>();
+    std::string key = LowerAscii(name);
+    if (key == "topic") {
+        items->SetText("Topic", topic_);
+    } else if (key == "maxmembercount") {
+        items->Set("MaxMemberCount", Variant(limit_));
+    } else if (key == "modes") {
+        items->Set("Modes", Variant(hasKey_ ? kChannelPrivate : kChannelPublic));
+    } else if (key == "keyword") {
+        items->SetText("Keyword", key_);
+    } else if (key == "name") {
+        items->SetText("Name", name_);
+    } else if (key == "membercount") {
+        items->Set("MemberCount", Variant(std::int32_t(members_.size())));
+    } else {
+        throw DispatchError::Raised(code::kBadArgument,
+                                    "There is no channel property '" + name + "'");
+    }
+    return Variant(automation::Ref<automation::Dispatch>(items.get()));
+}
+
+void ChannelObject::Create(const Variant& name, const Variant& password, const Variant& mode,
+                           const Variant& capacity) {
+    SessionOrThrow()->Create(*this, TextArg(name), TextArg(password), mode.ToI4(), capacity.ToI4());
+}
+
+void ChannelObject::Join(const Variant& name, const Variant& keyword) {
+    SessionOrThrow()->Join(*this, TextArg(name), TextArg(keyword));
+}
+
+void ChannelObject::Leave() {
+    SessionOrThrow()->Leave(*this);
+}
+
+void ChannelObject::Send(std::int32_t type, const Variant& text, const Variant& recipient,
+                         const Variant&) {
+    SessionOrThrow()->Send(*this, type, TextArg(text), TextArg(recipient));
+}
+
+void ChannelObject::Invite(std::string nickname) {
+    SessionOrThrow()->Invite(*this, nickname);
+}
+
+void ChannelObject::RequestMemberProperty(std::string property, const Variant& nickname) {
+    if (LowerAscii(property) != "username") {
+        throw DispatchError::Raised(code::kBadArgument,
+                                    "There is no member property '" + property + "' to ask for");
+    }
+    SessionOrThrow()->RequestUserName(*this, TextArg(nickname));
+}
+
+void ChannelObject::SetMemberProperty(std::string property, const Variant& value,
+                                      const Variant& nickname) {
+    if (LowerAscii(property) != "modes") {
+        throw DispatchError::Raised(code::kBadArgument,
+                                    "There is no member property '" + property + "' to set");
+    }
+    SessionOrThrow()->SetMemberModes(*this, value.ToI4(), TextArg(nickname));
+}
+
+void ChannelObject::Ban(const Variant& query, std::int32_t) {
+    automation::DispatchDriver items(query.ToDispatch());
+    std::string nick = TextArg(items.GetProperty(4, std::string("Nickname")));
+    SessionOrThrow()->Ban(*this, nick);
+}
+
+void ChannelObject::Kick(std::string nickname, const Variant& reason) {
+    SessionOrThrow()->Kick(*this, nickname, TextArg(reason));
+}
+
+void ChannelObject::SetProperty(std::string property, const Variant& value) {
+    auto session = SessionOrThrow();
+    std::string key = LowerAscii(property);
+    if (key == "topic") {
+        session->SetTopic(*this, TextArg(value));
+    } else if (key == "maxmembercount") {
+        session->SetLimit(*this, value.ToI4());
+    } else if (key == "modes") {
+        // Private takes effect with its keyword; public drops the key.
+        if ((value.ToI4() & 0xFF) != kChannelPrivate) {
+            session->SetPublic(*this);
+        } else {
+            session->RequireOpen(*this);
+        }
+    } else if (key == "keyword") {
+        session->SetKeyword(*this, TextArg(value));
+    } else {
+        throw DispatchError::Raised(code::kBadArgument,
+                                    "There is no channel property '" + property + "' to set");
+    }
+}
+
+}  // namespace chatpr

@@ -1,0 +1,1613 @@
+#include "chatpr/IrcSession.h"
+
+#include <QFile>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTimer>
+
+#include <algorithm>
+#include <charconv>
+
+#include "chatpr/ErrorText.h"
+#include "chatpr/EventTable.h"
+#include "chatpr/irc/Parser.h"
+#include "chatpr/irc/ServerAddress.h"
+#include "chatpr/irc/Splitter.h"
+#include "platform/automation/DispatchError.h"
+
+namespace chatpr {
+
+using automation::DispatchError;
+using automation::EventArgs;
+using automation::Ref;
+using automation::Variant;
+using irc::Serializer;
+
+namespace {
+
+// A whisper names its channel in this client tag; a note cut into several messages carries
+// its id, part number and part count in the other two.
+constexpr std::string_view kChannelContextTag = "+draft/channel-context";
+constexpr std::string_view kNoteTag = "+confab/note";
+constexpr std::string_view kNoteContinuesTag = "+confab/cont";
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = char(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+bool IsChannelName(std::string_view s) {
+    return !s.empty() && (s[0] == '#' || s[0] == '&' || s[0] == '+' || s[0] == '!');
+}
+
+std::optional<int> ToInt(std::string_view s) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+// IRCv3 tag value escaping; the serializer checks the rest of the line.
+std::string EscapeTagValue(std::string_view v) {
+    std::string out;
+    for (char c : v) {
+        switch (c) {
+            case ';':
+                out += "\\:";
+                break;
+            case ' ':
+                out += "\\s";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\0':
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// A note's or message's lines; CR LF, LF and CR all end a line.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.push_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// "[i/n] " in front of a text: the part marker of a note sent to a server without tags.
+bool ParsePartMarker(std::string_view text, std::size_t* index, std::size_t* count,
+                     std::string_view* rest) {
+    if (text.size() < 6 || text[0] != '[') {
+        return false;
+    }
+    std::size_t slash = text.find('/');
+    std::size_t close = text.find("] ");
+    if (slash == std::string_view::npos || close == std::string_view::npos || slash > close) {
+        return false;
+    }
+    auto i = ToInt(text.substr(1, slash - 1));
+    auto n = ToInt(text.substr(slash + 1, close - slash - 1));
+    if (!i || !n || *n < 2 || *n > 200 || *i < 1 || *i > *n) {
+        return false;
+    }
+    *index = std::size_t(*i);
+    *count = std::size_t(*n);
+    *rest = text.substr(close + 2);
+    return true;
+}
+
+Ref<automation::Dispatch> AsObject(ChannelObject& ch) {
+    return Ref<automation::Dispatch>(&ch);
+}
+
+}  // namespace
+
+IrcSession::IrcSession(automation::ConnectionPoint& events) : events_(events) {}
+
+IrcSession::~IrcSession() {
+    if (socket_ != nullptr) {
+        socket_->disconnect(context_.get());
+        if (state_ >= state::kRegistering) {
+            socket_->write(Serializer::Quit("Leaving").bytes().c_str());
+            socket_->flush();
+        }
+        socket_->abort();
+    }
+    for (auto& [key, ch] : channels_) {
+        ch->Reset();
+    }
+}
+
+// ---- plumbing ------------------------------------------------------------------------
+
+std::string IrcSession::Wire(std::string_view cp949) const {
+    return irc::EncodeForWire(cp949, settings_.encoding);
+}
+
+std::string IrcSession::Text(std::string_view wire) const {
+    return irc::DecodeFromWire(wire, settings_.encoding);
+}
+
+std::string IrcSession::Key(std::string_view name) {
+    return Lower(name);
+}
+
+bool IrcSession::IsMe(std::string_view nick) const {
+    return !nick_.empty() && Key(nick) == Key(nick_);
+}
+
+ChannelObject* IrcSession::Channel(std::string_view name) const {
+    auto it = channels_.find(Key(name));
+    return it == channels_.end() ? nullptr : it->second.get();
+}
+
+void IrcSession::Post(automation::DispId id, EventArgs args) {
+    events_.Post(id, std::move(args));
+}
+
+void IrcSession::PostError(std::uint16_t c, std::string description) {
+    Post(event::kError, EventArgs().Add(std::int32_t(c)).Add(description).Add(Variant()));
+}
+
+void IrcSession::PostChannelError(ChannelObject& ch, std::uint16_t c, std::string description) {
+    Post(event::kChannelError, EventArgs().Add(AsObject(ch)).Add(std::int32_t(c)).Add(description));
+}
+
+void IrcSession::RequireConnection() const {
+    if (state_ != state::kLoggedIn) {
+        throw DispatchError::Raised(code::kNotConnected, "Not connected to the server");
+    }
+}
+
+ChannelObject& IrcSession::RequireOpen(ChannelObject& ch) const {
+    RequireConnection();
+    if (ch.phase() != ChannelObject::Phase::Open) {
+        throw DispatchError::Raised(code::kChannelRefused,
+                                    "The channel '" + ch.Name() + "' is not open");
+    }
+    return ch;
+}
+
+void IrcSession::Write(const irc::OutLine& line, bool urgent) {
+    if (!line.ok()) {
+        throw DispatchError::Raised(
+            code::kBadArgument,
+            std::string("The request cannot be sent: ") + irc::LineErrorText(line.error()));
+    }
+    if (!throttle_) {
+        return;
+    }
+    if (urgent) {
+        throttle_->pushUrgent(line.bytes());
+    } else {
+        throttle_->push(line.bytes());
+    }
+    Flush();
+}
+
+void IrcSession::WriteTagged(std::string_view tags, const irc::OutLine& line) {
+    if (!line.ok() || tags.empty()) {
+        Write(line);
+        return;
+    }
+    if (!throttle_) {
+        return;
+    }
+    throttle_->push("@" + std::string(tags) + " " + line.bytes());
+    Flush();
+}
+
+void IrcSession::Flush() {
+    if (socket_ == nullptr || !throttle_ || state_ < state::kRegistering) {
+        return;
+    }
+    for (const std::string& line : throttle_->takeReady()) {
+        socket_->write(line.data(), qint64(line.size()));
+    }
+    if (auto wait = throttle_->timeUntilNext()) {
+        throttleTimer_->start(int(std::max<long long>(1, wait->count())));
+    }
+}
+
+// ---- connection ----------------------------------------------------------------------
+
+void IrcSession::Login(std::string_view server, std::string_view nick, std::string_view userName) {
+    auto address = irc::ParseServerAddress(server);
+    if (!address) {
+        throw DispatchError::Raised(
+            code::kBadArgument, "The server address '" + std::string(server) + "' cannot be used");
+    }
+    irc::OutLine nickLine = Serializer::Nick(Wire(nick));
+    if (!nickLine.ok() || nick.empty()) {
+        throw DispatchError::Raised(code::kBadNickname,
+                                    "The nickname '" + std::string(nick) + "' cannot be used");
+    }
+    bool sameServer = address->host == host_ && address->port == port_ && address->tls == tls_;
+    if (sameServer && (state_ == state::kConnecting || state_ == state::kRegistering)) {
+        // Still registering: the server waits for another nickname.
+        nick_ = std::string(nick);
+        if (state_ == state::kRegistering) {
+            Write(nickLine);
+        }
+        return;
+    }
+    if (state_ != state::kDisconnected) {
+        Disconnect();
+    }
+    host_ = address->host;
+    port_ = address->port;
+    tls_ = address->tls;
+    nick_ = std::string(nick);
+    userName_ = std::string(userName);
+    Connect();
+}
+
+void IrcSession::Connect() {
+    context_ = std::make_unique<QObject>();
+    socket_ = new QSslSocket(context_.get());
+    throttleTimer_ = new QTimer(context_.get());
+    throttleTimer_->setSingleShot(true);
+    pingTimer_ = new QTimer(context_.get());
+    noteTimer_ = new QTimer(context_.get());
+    throttle_ = std::make_unique<irc::OutputThrottle>(settings_.throttle);
+    reader_.clear();
+    capTags_ = false;
+    capLsDone_ = false;
+    capOffered_.clear();
+
+    QObject* ctx = context_.get();
+    QObject::connect(throttleTimer_, &QTimer::timeout, ctx, [this] { Flush(); });
+    QObject::connect(pingTimer_, &QTimer::timeout, ctx, [this] { OnPingTimer(); });
+    QObject::connect(noteTimer_, &QTimer::timeout, ctx, [this] { FlushStaleNotes(false); });
+    QObject::connect(socket_, &QIODevice::readyRead, ctx, [this] { OnReadable(); });
+    QObject::connect(socket_, &QAbstractSocket::disconnected, ctx, [this] { OnSocketGone(); });
+    QObject::connect(socket_, &QAbstractSocket::errorOccurred, ctx,
+                     [this](QAbstractSocket::SocketError) { OnSocketGone(); });
+
+    state_ = state::kConnecting;
+    Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
+
+    QString host = QString::fromStdString(host_);
+    if (tls_) {
+        QSslConfiguration conf = socket_->sslConfiguration();
+        if (!settings_.tlsCaFile.empty()) {
+            auto extra = QSslCertificate::fromPath(QString::fromStdString(settings_.tlsCaFile));
+            auto all = conf.caCertificates();
+            all.append(extra);
+            conf.setCaCertificates(all);
+        }
+        conf.setPeerVerifyMode(settings_.tlsVerifyPeer ? QSslSocket::VerifyPeer
+                                                       : QSslSocket::VerifyNone);
+        socket_->setSslConfiguration(conf);
+        QObject::connect(socket_, &QSslSocket::encrypted, ctx, [this] { OnConnected(); });
+        socket_->connectToHostEncrypted(host, port_);
+    } else {
+        QObject::connect(socket_, &QAbstractSocket::connected, ctx, [this] { OnConnected(); });
+        socket_->connectToHost(host, port_);
+    }
+}
+
+void IrcSession::OnConnected() {
+    state_ = state::kRegistering;
+    Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
+    lastHeard_ = std::chrono::steady_clock::now();
+    pingOutstanding_ = false;
+    pingTimer_->start(int(std::max<long long>(100, settings_.pingInterval.count() / 2)));
+    std::string realName = userName_.empty() ? std::string("Confab") : Wire(userName_);
+    Write(Serializer::CapLs());
+    Write(Serializer::Nick(Wire(nick_)));
+    irc::OutLine user = Serializer::User(irc::MakeIdent(userName_), realName);
+    Write(user.ok() ? user : Serializer::User(irc::MakeIdent(userName_), "Confab"));
+}
+
+void IrcSession::OnSocketGone() {
+    if (state_ == state::kDisconnected || socket_ == nullptr) {
+        return;
+    }
+    if (state_ < state::kLoggedIn) {
+        std::string why = socket_->errorString().toStdString();
+        PostError(code::kServerRefused,
+                  DescribeRefusal("Cannot connect to the server " + host_, why));
+    }
+    Drop(true);
+}
+
+void IrcSession::Disconnect() {
+    if (state_ == state::kDisconnected) {
+        return;
+    }
+    if (socket_ != nullptr && state_ >= state::kRegistering) {
+        std::string quit = Serializer::Quit("Leaving").bytes();
+        socket_->write(quit.data(), qint64(quit.size()));
+        socket_->flush();
+    }
+    Drop(true);
+}
+
+void IrcSession::Drop(bool post) {
+    if (socket_ != nullptr) {
+        socket_->disconnect(context_.get());
+        throttleTimer_->stop();
+        pingTimer_->stop();
+        noteTimer_->stop();
+        socket_->disconnectFromHost();
+        if (socket_->state() != QAbstractSocket::UnconnectedState) {
+            socket_->abort();
+        }
+        // The socket may be the sender of the signal running now.
+        context_.release()->deleteLater();
+        socket_ = nullptr;
+        throttleTimer_ = pingTimer_ = noteTimer_ = nullptr;
+    }
+    throttle_.reset();
+    reader_.clear();
+    FlushStaleNotes(true);
+    auto open = std::move(channels_);
+    channels_.clear();
+    for (auto& [key, ch] : open) {
+        ch->Reset();
+        if (post) {
+            Post(event::kChannelState, EventArgs().Add(AsObject(*ch)).Add(std::int32_t(0)));
+        }
+    }
+    whos_.clear();
+    roomsWaiting_.clear();
+    listing_ = false;
+    int was = state_;
+    state_ = state::kDisconnected;
+    if (post && was != state::kDisconnected) {
+        Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
+    }
+}
+
+void IrcSession::OnPingTimer() {
+    auto now = std::chrono::steady_clock::now();
+    auto quiet = now - lastHeard_;
+    if (quiet >= 2 * settings_.pingInterval) {
+        Drop(true);
+        return;
+    }
+    if (quiet >= settings_.pingInterval && !pingOutstanding_) {
+        pingOutstanding_ = true;
+        Write(Serializer::Ping("confab"), true);
+    }
+}
+
+void IrcSession::OnReadable() {
+    if (socket_ == nullptr) {
+        return;
+    }
+    QByteArray bytes = socket_->readAll();
+    reader_.append(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    while (socket_ != nullptr) {
+        std::optional<std::string> line = reader_.next();
+        if (!line) {
+            break;
+        }
+        lastHeard_ = std::chrono::steady_clock::now();
+        pingOutstanding_ = false;
+        if (auto m = irc::ParseLine(*line)) {
+            try {
+                Handle(*m);
+            } catch (const DispatchError&) {
+                // A reply we could not act on (an unsendable answer) changes nothing.
+            }
+        }
+    }
+}
+
+// ---- incoming ------------------------------------------------------------------------
+
+void IrcSession::Handle(const irc::Message& m) {
+    const std::string& c = m.command;
+    if (c == "PING") {
+        Write(Serializer::Pong(m.param(0)), true);
+    } else if (c == "CAP") {
+        OnCap(m);
+    } else if (c == "001") {
+        OnWelcome(m);
+    } else if (c == "005") {
+        OnSupport(m);
+    } else if (c == "431" || c == "432" || c == "433" || c == "436") {
+        OnNickRefused(m);
+    } else if (state_ != state::kLoggedIn) {
+        return;
+    } else if (c == "JOIN") {
+        OnJoin(m);
+    } else if (c == "PART") {
+        OnPart(m);
+    } else if (c == "KICK") {
+        OnKick(m);
+    } else if (c == "QUIT") {
+        OnQuit(m);
+    } else if (c == "NICK") {
+        OnNick(m);
+    } else if (c == "MODE") {
+        OnMode(m);
+    } else if (c == "TOPIC") {
+        OnTopic(m);
+    } else if (c == "PRIVMSG") {
+        OnPrivmsg(m);
+    } else if (c == "INVITE") {
+        OnInvite(m);
+    } else if (c == "332") {
+        if (ChannelObject* ch = Channel(Text(m.param(1)))) {
+            std::string topic = Text(m.param(2));
+            if (!ch->namesDone) {
+                ch->setTopic(topic);
+                ch->topicPending = !topic.empty();
+            }
+        }
+    } else if (c == "353") {
+        OnNames(m);
+    } else if (c == "366") {
+        OnEndOfNames(m);
+    } else if (c == "352") {
+        OnWho(m);
+    } else if (c == "315") {
+        OnEndOfWho(m);
+    } else if (c == "322") {
+        OnListEntry(m);
+    } else if (c == "323") {
+        OnListEnd();
+    } else if (c == "324") {
+        OnModeIs(m);
+    } else if (c == "403" || c == "405" || c == "471" || c == "473" || c == "474" || c == "475" ||
+               c == "476" || c == "477" || c == "479" || c == "489") {
+        OnChannelRefused(m);
+    } else if (c == "401") {
+        OnNoSuchNick(m);
+    } else if (c == "443") {
+        OnUserOnChannel(m);
+    } else if (c == "404" || c == "441" || c == "442" || c == "467" || c == "482") {
+        OnOtherError(m);
+    }
+}
+
+void IrcSession::OnCap(const irc::Message& m) {
+    const std::string& sub = m.param(1);
+    if (sub == "LS" && !capLsDone_) {
+        bool more = m.params.size() >= 4 && m.param(2) == "*";
+        capOffered_ += " " + (more ? m.param(3) : m.param(2));
+        if (more) {
+            return;
+        }
+        capLsDone_ = true;
+        std::string wanted;
+        std::size_t pos = 0;
+        std::string offered = capOffered_ + " ";
+        while ((pos = offered.find_first_not_of(' ', pos)) != std::string::npos) {
+            std::size_t end = offered.find(' ', pos);
+            std::string cap = offered.substr(pos, end - pos);
+            cap = cap.substr(0, cap.find('='));
+            if (cap == "message-tags" || cap == "userhost-in-names") {
+                wanted += (wanted.empty() ? "" : " ") + cap;
+            }
+            pos = end;
+        }
+        if (wanted.empty()) {
+            Write(Serializer::CapEnd());
+        } else {
+            Write(Serializer::CapReq(wanted));
+        }
+    } else if (sub == "ACK" || sub == "NAK") {
+        if (sub == "ACK") {
+            std::string acked = " " + m.params.back() + " ";
+            if (acked.find(" message-tags ") != std::string::npos) {
+                capTags_ = true;
+            }
+        }
+        if (state_ == state::kRegistering) {
+            Write(Serializer::CapEnd());
+        }
+    }
+}
+
+void IrcSession::OnWelcome(const irc::Message& m) {
+    nick_ = Text(m.param(0));
+    state_ = state::kLoggedIn;
+    Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
+}
+
+void IrcSession::OnSupport(const irc::Message& m) {
+    for (std::size_t i = 1; i + 1 < m.params.size(); ++i) {
+        std::string_view p = m.params[i];
+        if (p.starts_with("PREFIX=(")) {
+            std::string_view v = p.substr(8);
+            std::size_t close = v.find(')');
+            if (close != std::string_view::npos) {
+                prefixModes_ = std::string(v.substr(0, close));
+                prefixChars_ = std::string(v.substr(close + 1));
+            }
+        } else if (p.starts_with("CHANMODES=")) {
+            std::string_view v = p.substr(10);
+            std::vector<std::string> groups;
+            std::size_t start = 0;
+            for (std::size_t j = 0; j <= v.size(); ++j) {
+                if (j == v.size() || v[j] == ',') {
+                    groups.emplace_back(v.substr(start, j - start));
+                    start = j + 1;
+                }
+            }
+            if (groups.size() >= 3) {
+                paramModesAlways_ = groups[0] + groups[1];
+                paramModesSet_ = groups[2];
+            }
+        }
+    }
+}
+
+void IrcSession::OnNickRefused(const irc::Message& m) {
+    std::string nick = Text(m.param(1));
+    const std::string& c = m.command;
+    if (c == "433" || c == "436") {
+        PostError(code::kNicknameInUse, DescribeError(code::kNicknameInUse, nick));
+    } else {
+        PostError(code::kBadNickname, DescribeRefusal("The nickname '" + nick + "' cannot be used",
+                                                      Text(m.params.back())));
+    }
+    if (state_ == state::kRegistering) {
+        Post(event::kConnectionState, EventArgs().Add(std::int32_t(state::kNicknameRefused)));
+    }
+}
+
+void IrcSession::RememberUser(const irc::Prefix& p) {
+    if (!p.user.empty()) {
+        userNames_[Key(Text(p.nick))] = Text(p.user);
+    }
+}
+
+std::int32_t IrcSession::PrefixModes(std::string_view token, std::string* nick) const {
+    std::size_t opRank = prefixChars_.find('@');
+    bool host = false;
+    std::size_t i = 0;
+    while (i < token.size() && prefixChars_.find(token[i]) != std::string::npos) {
+        std::size_t rank = prefixChars_.find(token[i]);
+        if (opRank != std::string::npos && rank <= opRank) {
+            host = true;
+        }
+        ++i;
+    }
+    std::string_view rest = token.substr(i);
+    std::size_t bang = rest.find('!');
+    *nick = std::string(rest.substr(0, bang));
+    return host ? kMemberHost : kMemberOrdinary;
+}
+
+bool IrcSession::TakesParam(char mode, bool adding) const {
+    if (prefixModes_.find(mode) != std::string::npos ||
+        paramModesAlways_.find(mode) != std::string::npos) {
+        return true;
+    }
+    return adding && paramModesSet_.find(mode) != std::string::npos;
+}
+
+void IrcSession::OpenChannel(ChannelObject& ch) {
+    ch.setPhase(ChannelObject::Phase::Open);
+    Post(event::kChannelState, EventArgs().Add(AsObject(ch)).Add(std::int32_t(2)));
+}
+
+void IrcSession::PostMember(ChannelObject& ch, const ChannelObject::Member& member) {
+    auto items = automation::MakeRef<ItemCollection>();
+    items->SetText("Nickname", member.nick);
+    items->Set("Modes", Variant(member.modes));
+    auto known = userNames_.find(Key(member.nick));
+    if (known != userNames_.end()) {
+        items->SetText("UserName", known->second);
+    }
+    Post(
+        event::kAddMember,
+        EventArgs().Add(AsObject(ch)).Add(member.nick).Add(Ref<automation::Dispatch>(items.get())));
+}
+
+void IrcSession::CloseChannel(ChannelObject& ch) {
+    Ref<ChannelObject> keep(&ch);
+    auto it = channels_.find(Key(ch.Name()));
+    if (it != channels_.end() && it->second.get() == &ch) {
+        channels_.erase(it);
+    }
+    ch.Reset();
+    Post(event::kChannelState, EventArgs().Add(AsObject(ch)).Add(std::int32_t(0)));
+}
+
+void IrcSession::OnJoin(const irc::Message& m) {
+    std::string nick = Text(m.prefix.nick);
+    ChannelObject* ch = Channel(Text(m.param(0)));
+    RememberUser(m.prefix);
+    if (ch == nullptr) {
+        return;
+    }
+    if (IsMe(nick)) {
+        ch->members().clear();
+        ch->namesDone = false;
+        if (ch->phase() == ChannelObject::Phase::Joining) {
+            OpenChannel(*ch);
+            // The key and limit are not in the join replies.
+            Write(Serializer::Mode(Wire(ch->Name())));
+        }
+        return;
+    }
+    if (ch->phase() != ChannelObject::Phase::Open &&
+        ch->phase() != ChannelObject::Phase::Creating) {
+        return;
+    }
+    if (ch->FindMember(nick) == nullptr) {
+        ch->members().push_back({nick, kMemberOrdinary});
+    }
+    if (ch->namesDone && ch->phase() == ChannelObject::Phase::Open) {
+        PostMember(*ch, *ch->FindMember(nick));
+    }
+}
+
+void IrcSession::OnNames(const irc::Message& m) {
+    ChannelObject* ch = Channel(Text(m.param(2)));
+    if (ch == nullptr || ch->namesDone) {
+        return;
+    }
+    std::string_view names = m.param(3);
+    std::size_t pos = 0;
+    while ((pos = names.find_first_not_of(' ', pos)) != std::string_view::npos) {
+        std::size_t end = std::min(names.find(' ', pos), names.size());
+        std::string_view token = names.substr(pos, end - pos);
+        pos = end;
+        std::string wireNick;
+        std::int32_t modes = PrefixModes(token, &wireNick);
+        std::string nick = Text(wireNick);
+        std::size_t bang = token.find('!');
+        std::size_t at = token.find('@', bang == std::string_view::npos ? 0 : bang);
+        if (bang != std::string_view::npos && at != std::string_view::npos) {
+            userNames_[Key(nick)] = Text(token.substr(bang + 1, at - bang - 1));
+        }
+        if (ChannelObject::Member* known = ch->FindMember(nick)) {
+            known->modes = modes;
+        } else {
+            ch->members().push_back({nick, modes});
+        }
+    }
+}
+
+void IrcSession::OnEndOfNames(const irc::Message& m) {
+    ChannelObject* ch = Channel(Text(m.param(1)));
+    if (ch != nullptr && !ch->namesDone) {
+        FinishNames(*ch);
+    }
+}
+
+void IrcSession::FinishNames(ChannelObject& ch) {
+    ch.namesDone = true;
+    if (ch.phase() == ChannelObject::Phase::Creating) {
+        const auto& members = ch.members();
+        bool fresh =
+            members.size() == 1 && IsMe(members[0].nick) && members[0].modes == kMemberHost;
+        if (!fresh) {
+            // Someone was there first: the channel is theirs, not a new one.
+            std::string name = ch.Name();
+            PostChannelError(ch, code::kChannelExists, DescribeError(code::kChannelExists, name));
+            CloseChannel(ch);
+            Write(Serializer::Part(Wire(name)));
+            return;
+        }
+        std::string wire = Wire(ch.Name());
+        std::string limit = std::to_string(ch.pendingLimit);
+        std::string key = Wire(ch.pendingKey);
+        if (!key.empty() && ch.pendingLimit > 0) {
+            Write(Serializer::Mode(wire, "+kl", {key, limit}));
+        } else if (!key.empty()) {
+            Write(Serializer::Mode(wire, "+k", {key}));
+        } else if (ch.pendingLimit > 0) {
+            Write(Serializer::Mode(wire, "+l", {limit}));
+        }
+        OpenChannel(ch);
+    }
+    if (ch.phase() != ChannelObject::Phase::Open) {
+        return;
+    }
+    for (const auto& member : ch.members()) {
+        PostMember(ch, member);
+    }
+    Post(event::kListDone, EventArgs().Add(AsObject(ch)).Add(std::int32_t(listdone::kMembers)));
+    // After the member list: a joined room reads a topic before it as its own to push.
+    if (ch.topicPending) {
+        ch.topicPending = false;
+        Post(event::kChannelPropertyChanged, EventArgs()
+                                                 .Add(AsObject(ch))
+                                                 .Add(std::string())
+                                                 .Add(std::string("Topic"))
+                                                 .Add(Variant())
+                                                 .AddByRef(Variant::Text(ch.Topic())));
+    }
+}
+
+void IrcSession::OnPart(const irc::Message& m) {
+    std::string nick = Text(m.prefix.nick);
+    ChannelObject* ch = Channel(Text(m.param(0)));
+    if (ch == nullptr) {
+        return;
+    }
+    if (IsMe(nick)) {
+        CloseChannel(*ch);
+        return;
+    }
+    if (ch->FindMember(nick) != nullptr) {
+        ch->RemoveMember(nick);
+        if (ch->phase() == ChannelObject::Phase::Open) {
+            Post(event::kRemoveMember, EventArgs().Add(AsObject(*ch)).Add(nick));
+        }
+    }
+}
+
+void IrcSession::OnKick(const irc::Message& m) {
+    ChannelObject* ch = Channel(Text(m.param(0)));
+    if (ch == nullptr) {
+        return;
+    }
+    std::string kicked = Text(m.param(1));
+    std::string kicker = Text(m.prefix.nick);
+    std::string reason = m.params.size() > 2 ? Text(m.param(2)) : std::string();
+    Post(event::kKickMember, EventArgs().Add(AsObject(*ch)).Add(kicked).Add(kicker).Add(reason));
+    if (IsMe(kicked)) {
+        CloseChannel(*ch);
+        return;
+    }
+    ch->RemoveMember(kicked);
+    Post(event::kRemoveMember, EventArgs().Add(AsObject(*ch)).Add(kicked));
+}
+
+void IrcSession::OnQuit(const irc::Message& m) {
+    std::string nick = Text(m.prefix.nick);
+    for (auto& [key, ch] : channels_) {
+        if (ch->FindMember(nick) != nullptr) {
+            ch->RemoveMember(nick);
+            if (ch->phase() == ChannelObject::Phase::Open) {
+                Post(event::kRemoveMember, EventArgs().Add(AsObject(*ch)).Add(nick));
+            }
+        }
+    }
+    userNames_.erase(Key(nick));
+}
+
+void IrcSession::OnNick(const irc::Message& m) {
+    std::string old = Text(m.prefix.nick);
+    std::string now = Text(m.param(0));
+    auto known = userNames_.find(Key(old));
+    if (known != userNames_.end()) {
+        std::string ident = known->second;
+        userNames_.erase(known);
+        userNames_[Key(now)] = ident;
+    }
+    if (IsMe(old)) {
+        nick_ = now;
+        Post(event::kUserPropertyChanged, EventArgs()
+                                              .Add(old)
+                                              .Add(std::string())
+                                              .Add(std::string("Nickname"))
+                                              .Add(Variant())
+                                              .AddByRef(Variant::Text(now)));
+    }
+    // Our own new name too, so that the member lists show it.
+    for (auto& [key, ch] : channels_) {
+        if (ChannelObject::Member* member = ch->FindMember(old)) {
+            member->nick = now;
+            if (ch->phase() == ChannelObject::Phase::Open) {
+                Post(event::kMemberPropertyChanged, EventArgs()
+                                                        .Add(AsObject(*ch))
+                                                        .Add(old)
+                                                        .Add(std::string())
+                                                        .Add(std::string("Nickname"))
+                                                        .Add(Variant())
+                                                        .AddByRef(Variant::Text(now)));
+            }
+        }
+    }
+}
+
+void IrcSession::OnMode(const irc::Message& m) {
+    ChannelObject* ch = Channel(Text(m.param(0)));
+    if (ch != nullptr) {
+        OnChannelModes(*ch, m.params, 1, Text(m.prefix.nick));
+    }
+}
+
+void IrcSession::OnChannelModes(ChannelObject& ch, const std::vector<std::string>& params,
+                                std::size_t first, std::string_view by) {
+    if (first >= params.size()) {
+        return;
+    }
+    const std::string& modes = params[first];
+    std::size_t arg = first + 1;
+    bool adding = true;
+    auto nextArg = [&]() -> std::string {
+        return arg < params.size() ? params[arg++] : std::string();
+    };
+    for (char mode : modes) {
+        if (mode == '+' || mode == '-') {
+            adding = mode == '+';
+            continue;
+        }
+        if (prefixModes_.find(mode) != std::string::npos) {
+            std::string nick = Text(nextArg());
+            std::size_t rank = prefixModes_.find(mode);
+            std::size_t opRank = prefixModes_.find('o');
+            if (opRank == std::string::npos || rank > opRank) {
+                continue;
+            }
+            std::int32_t value = adding ? kMemberHost : kMemberOrdinary;
+            ChannelObject::Member* member = ch.FindMember(nick);
+            if (member != nullptr) {
+                member->modes = value;
+            }
+            if (ch.phase() == ChannelObject::Phase::Open && ch.namesDone) {
+                Post(event::kMemberPropertyChanged, EventArgs()
+                                                        .Add(AsObject(ch))
+                                                        .Add(nick)
+                                                        .Add(std::string(by))
+                                                        .Add(std::string("Modes"))
+                                                        .Add(Variant())
+                                                        .AddByRef(Variant(value)));
+            }
+        } else if (mode == 'k') {
+            std::string key = Text(nextArg());
+            ch.setKey(adding, adding ? key : std::string());
+        } else if (mode == 'l') {
+            if (adding) {
+                ch.setLimit(ToInt(nextArg()).value_or(-1));
+            } else {
+                ch.setLimit(-1);
+            }
+        } else if (TakesParam(mode, adding)) {
+            nextArg();
+        }
+    }
+}
+
+void IrcSession::OnTopic(const irc::Message& m) {
+    ChannelObject* ch = Channel(Text(m.param(0)));
+    if (ch == nullptr) {
+        return;
+    }
+    std::string topic = Text(m.param(1));
+    if (topic == ch->Topic()) {
+        return;
+    }
+    ch->setTopic(topic);
+    if (!ch->namesDone) {
+        ch->topicPending = true;
+        return;
+    }
+    if (ch->phase() == ChannelObject::Phase::Open) {
+        Post(event::kChannelPropertyChanged, EventArgs()
+                                                 .Add(AsObject(*ch))
+                                                 .Add(Text(m.prefix.nick))
+                                                 .Add(std::string("Topic"))
+                                                 .Add(Variant())
+                                                 .AddByRef(Variant::Text(topic)));
+    }
+}
+
+void IrcSession::OnPrivmsg(const irc::Message& m) {
+    std::string sender = Text(m.prefix.nick);
+    std::string_view raw = m.param(1);
+    std::string body;
+    if (!raw.empty() && raw[0] == '\x01') {
+        std::string_view ctcp = raw.substr(1);
+        if (!ctcp.empty() && ctcp.back() == '\x01') {
+            ctcp.remove_suffix(1);
+        }
+        if (!ctcp.starts_with("ACTION ")) {
+            return;  // other client queries are not messages
+        }
+        body = "* " + Text(ctcp.substr(7));
+    } else {
+        body = Text(raw);
+    }
+    RememberUser(m.prefix);
+    if (IsChannelName(m.param(0))) {
+        ChannelObject* ch = Channel(Text(m.param(0)));
+        if (ch != nullptr && ch->phase() == ChannelObject::Phase::Open) {
+            Post(event::kMessage, EventArgs()
+                                      .Add(AsObject(*ch))
+                                      .Add(sender)
+                                      .Add(std::int32_t(0))
+                                      .AddByRef(Variant::Text(body))
+                                      .Add(Variant())
+                                      .Add(Variant()));
+        }
+        return;
+    }
+    auto whisper = [&](ChannelObject& ch, const std::string& text) {
+        Post(event::kMessage, EventArgs()
+                                  .Add(AsObject(ch))
+                                  .Add(sender)
+                                  .Add(std::int32_t(32))
+                                  .AddByRef(Variant::Text(text))
+                                  .Add(Variant())
+                                  .Add(Variant()));
+    };
+    if (auto context = m.tag(kChannelContextTag)) {
+        ChannelObject* ch = Channel(Text(*context));
+        if (ch != nullptr && ch->phase() == ChannelObject::Phase::Open) {
+            whisper(*ch, body);
+            return;
+        }
+    }
+    if (auto note = m.tag(kNoteTag)) {
+        // id/index/count
+        std::string_view v = *note;
+        std::size_t a = v.find('/');
+        std::size_t b = a == std::string_view::npos ? a : v.find('/', a + 1);
+        if (b != std::string_view::npos) {
+            auto index = ToInt(v.substr(a + 1, b - a - 1));
+            auto count = ToInt(v.substr(b + 1));
+            if (index && count && *count >= 1 && *count <= 1000 && *index >= 1 &&
+                *index <= *count) {
+                // A part that was only a blank stands for an empty line.
+                AddNotePart(sender, v.substr(0, a), std::size_t(*index), std::size_t(*count),
+                            m.tag(kNoteContinuesTag).has_value(), body == " " ? "" : body);
+                return;
+            }
+        }
+    }
+    // Without tags: "[#channel] text" from a member of that channel is a whisper there.
+    if (body.size() > 3 && body[0] == '[') {
+        std::size_t close = body.find("] ");
+        if (close != std::string::npos) {
+            ChannelObject* ch = Channel(body.substr(1, close - 1));
+            if (ch != nullptr && ch->phase() == ChannelObject::Phase::Open &&
+                ch->FindMember(sender) != nullptr) {
+                whisper(*ch, body.substr(close + 2));
+                return;
+            }
+        }
+    }
+    std::size_t index = 0, count = 0;
+    std::string_view rest;
+    if (ParsePartMarker(body, &index, &count, &rest)) {
+        AddNotePart(sender, "", index, count, false, std::string(rest));
+        return;
+    }
+    Post(event::kPrivateMessage,
+         EventArgs().Add(sender).Add(std::int32_t(0)).AddByRef(Variant::Text(body)).Add(Variant()));
+}
+
+void IrcSession::AddNotePart(std::string_view sender, std::string_view id, std::size_t index,
+                             std::size_t count, bool continues, std::string text) {
+    std::string key = Key(sender) + "\n" + std::string(id);
+    auto it = notes_.find(key);
+    if (it != notes_.end() && it->second.expected != count) {
+        DeliverNote(key);
+        it = notes_.end();
+    }
+    if (it == notes_.end()) {
+        NoteParts parts;
+        parts.expected = count;
+        parts.pieces.resize(count);
+        parts.continues.resize(count, false);
+        parts.have.resize(count, false);
+        parts.sender = std::string(sender);
+        it = notes_.emplace(key, std::move(parts)).first;
+    }
+    NoteParts& parts = it->second;
+    if (!parts.have[index - 1]) {
+        parts.have[index - 1] = true;
+        ++parts.got;
+    }
+    parts.pieces[index - 1] = std::move(text);
+    parts.continues[index - 1] = continues;
+    parts.last = std::chrono::steady_clock::now();
+    if (parts.got >= parts.expected) {
+        DeliverNote(key);
+    } else if (noteTimer_ != nullptr && !noteTimer_->isActive()) {
+        noteTimer_->start(int(std::max<long long>(50, settings_.noteAssembly.count() / 4)));
+    }
+}
+
+void IrcSession::DeliverNote(const std::string& key) {
+    auto it = notes_.find(key);
+    if (it == notes_.end()) {
+        return;
+    }
+    NoteParts parts = std::move(it->second);
+    notes_.erase(it);
+    std::string text;
+    for (std::size_t i = 0; i < parts.pieces.size(); ++i) {
+        if (i > 0 && !parts.continues[i]) {
+            text += "\r\n";
+        }
+        text += parts.pieces[i];
+    }
+    Post(event::kPrivateMessage, EventArgs()
+                                     .Add(parts.sender)
+                                     .Add(std::int32_t(0))
+                                     .AddByRef(Variant::Text(text))
+                                     .Add(Variant()));
+}
+
+void IrcSession::FlushStaleNotes(bool all) {
+    auto now = std::chrono::steady_clock::now();
+    std::vector<std::string> stale;
+    for (const auto& [key, parts] : notes_) {
+        if (all || now - parts.last >= settings_.noteAssembly) {
+            stale.push_back(key);
+        }
+    }
+    for (const auto& key : stale) {
+        DeliverNote(key);
+    }
+    if (notes_.empty() && noteTimer_ != nullptr) {
+        noteTimer_->stop();
+    }
+}
+
+void IrcSession::OnInvite(const irc::Message& m) {
+    if (!IsMe(Text(m.param(0)))) {
+        return;
+    }
+    std::string inviter = Text(m.prefix.nick);
+    RememberUser(m.prefix);
+    auto items = automation::MakeRef<ItemCollection>();
+    items->SetText("Nickname", inviter);
+    if (!m.prefix.user.empty()) {
+        items->SetText("UserName", Text(m.prefix.user));
+    }
+    Post(event::kInvitation,
+         EventArgs().Add(Text(m.param(1))).Add(Ref<automation::Dispatch>(items.get())));
+}
+
+void IrcSession::OnWho(const irc::Message& m) {
+    std::string nick = Text(m.param(5));
+    std::string user = Text(m.param(2));
+    userNames_[Key(nick)] = user;
+    if (whos_.empty()) {
+        return;
+    }
+    WhoRequest& who = whos_.front();
+    auto items = automation::MakeRef<ItemCollection>();
+    items->SetText("Nickname", nick);
+    items->SetText("UserName", user);
+    if (who.purpose == WhoRequest::Purpose::UserName) {
+        if (Key(nick) != Key(who.nick) || !who.channel) {
+            return;
+        }
+        who.answered = true;
+        Post(event::kMemberProperty,
+             EventArgs().Add(AsObject(*who.channel)).Add(Ref<automation::Dispatch>(items.get())));
+        return;
+    }
+    std::vector<Variant> channels;
+    std::vector<std::string> seen;
+    auto add = [&](const std::string& name) {
+        if (std::find(seen.begin(), seen.end(), Key(name)) == seen.end()) {
+            seen.push_back(Key(name));
+            channels.push_back(Variant::Text(name));
+        }
+    };
+    if (IsChannelName(m.param(1))) {
+        add(Text(m.param(1)));
+    }
+    for (const auto& [key, ch] : channels_) {
+        if (ch->FindMember(nick) != nullptr) {
+            add(ch->Name());
+        }
+    }
+    items->Set("Channels", Variant(std::move(channels)));
+    Post(event::kUserProperty, EventArgs().Add(Ref<automation::Dispatch>(items.get())));
+}
+
+void IrcSession::OnEndOfWho(const irc::Message&) {
+    if (whos_.empty()) {
+        return;
+    }
+    WhoRequest who = std::move(whos_.front());
+    whos_.pop_front();
+    if (who.purpose == WhoRequest::Purpose::Listing) {
+        Post(event::kListDone,
+             EventArgs().Add(Ref<automation::Dispatch>()).Add(std::int32_t(listdone::kUsers)));
+    } else if (!who.answered) {
+        PostError(code::kNoSuchNickname, DescribeError(code::kNoSuchNickname, who.nick));
+    }
+}
+
+void IrcSession::PostRoom(PendingRoom& room, std::int32_t modes, std::int32_t limit) {
+    room.items->Set("MaxMemberCount", Variant(limit));
+    room.items->Set("Modes", Variant(modes));
+    Post(event::kChannelProperty, EventArgs()
+                                      .Add(Ref<automation::Dispatch>())
+                                      .Add(Ref<automation::Dispatch>(room.items.get())));
+}
+
+void IrcSession::OnListEntry(const irc::Message& m) {
+    if (!listing_) {
+        return;
+    }
+    PendingRoom room{automation::MakeRef<ItemCollection>(), Text(m.param(1))};
+    std::string topic = Text(m.param(3));
+    room.items->SetText("Name", room.name);
+    room.items->Set("MemberCount", Variant(std::int32_t(ToInt(m.param(2)).value_or(0))));
+    // InspIRCd shows "[+modes args] " in front of the topic.
+    if (topic.starts_with("[+")) {
+        std::size_t close = topic.find(']');
+        if (close != std::string::npos) {
+            std::string inside = topic.substr(2, close - 2);
+            std::size_t rest = close + 1;
+            if (rest < topic.size() && topic[rest] == ' ') {
+                ++rest;
+            }
+            room.items->SetText("Topic", topic.substr(rest));
+            std::vector<std::string> words;
+            std::size_t pos = 0;
+            while ((pos = inside.find_first_not_of(' ', pos)) != std::string::npos) {
+                std::size_t end = std::min(inside.find(' ', pos), inside.size());
+                words.push_back(inside.substr(pos, end - pos));
+                pos = end;
+            }
+            std::int32_t modes = kChannelPublic;
+            std::int32_t limit = -1;
+            if (!words.empty()) {
+                std::size_t arg = 1;
+                for (char mode : words[0]) {
+                    bool takes = TakesParam(mode, true);
+                    if (mode == 'k') {
+                        modes = kChannelPrivate;
+                    } else if (mode == 'l' && arg < words.size()) {
+                        limit = ToInt(words[arg]).value_or(-1);
+                    }
+                    if (takes) {
+                        ++arg;
+                    }
+                }
+            }
+            PostRoom(room, modes, limit);
+            return;
+        }
+    }
+    room.items->SetText("Topic", topic);
+    if (ChannelObject* ch = Channel(room.name); ch != nullptr && ch->namesDone) {
+        PostRoom(room, ch->hasKey() ? kChannelPrivate : kChannelPublic, ch->limit());
+        return;
+    }
+    // No modes in the reply: ask for them, and answer when they come.
+    std::string key = Key(room.name);
+    Write(Serializer::Mode(m.param(1)));
+    roomsWaiting_[key] = std::move(room);
+}
+
+void IrcSession::OnListEnd() {
+    listEnded_ = true;
+    MaybeEndListing();
+}
+
+void IrcSession::MaybeEndListing() {
+    if (listing_ && listEnded_ && roomsWaiting_.empty()) {
+        listing_ = false;
+        Post(event::kListDone,
+             EventArgs().Add(Ref<automation::Dispatch>()).Add(std::int32_t(listdone::kChannels)));
+    }
+}
+
+void IrcSession::OnModeIs(const irc::Message& m) {
+    std::string name = Text(m.param(1));
+    auto waiting = roomsWaiting_.find(Key(name));
+    if (waiting != roomsWaiting_.end()) {
+        ChannelObject scratch(0, {});
+        OnChannelModes(scratch, m.params, 2, "");
+        PostRoom(waiting->second, scratch.hasKey() ? kChannelPrivate : kChannelPublic,
+                 scratch.limit());
+        roomsWaiting_.erase(waiting);
+        MaybeEndListing();
+    }
+    if (ChannelObject* ch = Channel(name)) {
+        ch->setKey(false, std::string());
+        ch->setLimit(-1);
+        OnChannelModes(*ch, m.params, 2, "");
+    }
+}
+
+void IrcSession::OnChannelRefused(const irc::Message& m) {
+    std::string name = Text(m.param(1));
+    std::string why = Text(m.params.back());
+    auto waiting = roomsWaiting_.find(Key(name));
+    if (waiting != roomsWaiting_.end()) {
+        PostRoom(waiting->second, kChannelPublic, -1);
+        roomsWaiting_.erase(waiting);
+        MaybeEndListing();
+        return;
+    }
+    ChannelObject* ch = Channel(name);
+    if (ch == nullptr || (ch->phase() != ChannelObject::Phase::Creating &&
+                          ch->phase() != ChannelObject::Phase::Joining)) {
+        std::string text = DescribeRefusal("The server refused '" + name + "'", why);
+        if (ch != nullptr) {
+            PostChannelError(*ch, code::kChannelRefused, text);
+        } else {
+            PostError(code::kServerRefused, text);
+        }
+        return;
+    }
+    std::uint16_t c = code::kChannelRefused;
+    std::string text;
+    if (ch->phase() == ChannelObject::Phase::Creating && m.command != "476" && m.command != "479" &&
+        m.command != "405" && m.command != "403") {
+        // It could not be entered because it is there, with a key, a limit or a ban.
+        c = code::kChannelExists;
+        text = DescribeError(c, name);
+    } else if (m.command == "471") {
+        c = code::kChannelFull;
+    } else if (m.command == "474") {
+        c = code::kBanned;
+    } else if (m.command == "475") {
+        c = code::kBadKey;
+    }
+    if (text.empty()) {
+        text = c == code::kChannelRefused ? DescribeRefusal("Cannot join '" + name + "'", why)
+                                          : DescribeError(c, name);
+    }
+    PostChannelError(*ch, c, text);
+    // The control's room holds this object; state 0 lets it free the room again.
+    CloseChannel(*ch);
+}
+
+void IrcSession::OnNoSuchNick(const irc::Message& m) {
+    std::string nick = Text(m.param(1));
+    PostError(code::kNoSuchNickname, DescribeError(code::kNoSuchNickname, nick));
+}
+
+void IrcSession::OnUserOnChannel(const irc::Message& m) {
+    std::string nick = Text(m.param(1));
+    std::string text = DescribeError(code::kAlreadyInChannel, nick);
+    if (ChannelObject* ch = Channel(Text(m.param(2)))) {
+        PostChannelError(*ch, code::kAlreadyInChannel, text);
+    } else {
+        PostError(code::kAlreadyInChannel, text);
+    }
+}
+
+void IrcSession::OnOtherError(const irc::Message& m) {
+    std::string name = Text(m.param(1));
+    std::string why = Text(m.params.back());
+    if (ChannelObject* ch = Channel(name)) {
+        PostChannelError(*ch, code::kChannelRefused,
+                         DescribeRefusal("The server refused the request on '" + name + "'", why));
+    } else {
+        PostError(code::kServerRefused, DescribeRefusal("The server refused the request", why));
+    }
+}
+
+// ---- outgoing ------------------------------------------------------------------------
+
+void IrcSession::SendText(std::string_view wireTarget, std::string_view cp949,
+                          std::string_view tags, std::string_view wirePrefix) {
+    std::size_t budget =
+        irc::TextBudget("PRIVMSG", wireTarget, irc::PrefixLengthEstimate(Wire(nick_)));
+    budget = budget > wirePrefix.size() + 4 ? budget - wirePrefix.size() : 4;
+    std::vector<irc::OutLine> lines;
+    for (std::string_view line : SplitLines(cp949)) {
+        std::string wire = Wire(line);
+        std::vector<std::string> pieces = irc::SplitText(wire, budget, settings_.encoding);
+        if (pieces.empty()) {
+            pieces.push_back(" ");  // an empty text still goes
+        }
+        for (const std::string& piece : pieces) {
+            lines.push_back(Serializer::Privmsg(wireTarget, std::string(wirePrefix) + piece));
+            if (!lines.back().ok()) {
+                Write(lines.back());  // raises
+            }
+        }
+    }
+    for (const auto& line : lines) {
+        WriteTagged(tags, line);
+    }
+}
+
+void IrcSession::ListChannels() {
+    RequireConnection();
+    Write(Serializer::List());
+    listing_ = true;
+    listEnded_ = false;
+    roomsWaiting_.clear();
+}
+
+void IrcSession::ListUsers(const ItemCollection* query) {
+    RequireConnection();
+    std::string mask = "*";
+    if (query != nullptr) {
+        if (const Variant* channels = query->Find("Channels")) {
+            const Variant& v = channels->Deref();
+            std::optional<std::string> first;
+            if (v.type() == automation::VarType::Array && !v.array().empty()) {
+                first = automation::TextOf(v.array().front());
+            } else {
+                first = automation::TextOf(v);
+            }
+            if (first && !first->empty()) {
+                mask = *first;
+            }
+        }
+    }
+    Write(Serializer::Who(Wire(mask)));
+    whos_.push_back({WhoRequest::Purpose::Listing, mask, {}, {}, false});
+}
+
+void IrcSession::ChangeNickname(std::string_view nick) {
+    if (state_ != state::kLoggedIn && state_ != state::kRegistering) {
+        RequireConnection();
+    }
+    if (nick.empty()) {
+        throw DispatchError::Raised(code::kBadNickname, "The nickname '' cannot be used");
+    }
+    Write(Serializer::Nick(Wire(nick)));
+    if (state_ == state::kRegistering) {
+        nick_ = std::string(nick);
+    }
+}
+
+void IrcSession::SendNote(std::string_view text, std::string_view recipient) {
+    RequireConnection();
+    std::string target = Wire(recipient);
+    if (recipient.empty()) {
+        throw DispatchError::Raised(code::kNoSuchNickname,
+                                    DescribeError(code::kNoSuchNickname, recipient));
+    }
+    std::size_t budget = irc::TextBudget("PRIVMSG", target, irc::PrefixLengthEstimate(Wire(nick_)));
+    // Room for the "[i/n] " marker when the server passes no tags.
+    budget = budget > 16 ? budget - 12 : 4;
+    struct Piece {
+        std::string text;
+        bool continues;
+    };
+    std::vector<Piece> pieces;
+    for (std::string_view line : SplitLines(text)) {
+        std::vector<std::string> cut = irc::SplitText(Wire(line), budget, settings_.encoding);
+        if (cut.empty()) {
+            cut.push_back(std::string());
+        }
+        for (std::size_t i = 0; i < cut.size(); ++i) {
+            pieces.push_back({cut[i], i > 0});
+        }
+    }
+    std::vector<std::pair<std::string, irc::OutLine>> out;
+    std::string id =
+        std::to_string(++noteCounter_) + "x" +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::string body = pieces[i].text;
+        std::string tags;
+        if (capTags_) {
+            tags = std::string(kNoteTag) + "=" + id + "/" + std::to_string(i + 1) + "/" +
+                   std::to_string(pieces.size());
+            if (pieces[i].continues) {
+                tags += ";" + std::string(kNoteContinuesTag);
+            }
+            if (body.empty()) {
+                body = " ";
+            }
+        } else if (pieces.size() > 1) {
+            body = "[" + std::to_string(i + 1) + "/" + std::to_string(pieces.size()) + "] " + body;
+        } else if (body.empty()) {
+            body = " ";
+        }
+        out.emplace_back(tags, Serializer::Privmsg(target, body));
+        if (!out.back().second.ok()) {
+            Write(out.back().second);  // raises
+        }
+    }
+    for (const auto& [tags, line] : out) {
+        WriteTagged(tags, line);
+    }
+}
+
+void IrcSession::Create(ChannelObject& ch, std::string_view name, std::string_view key,
+                        std::int32_t mode, std::int32_t capacity) {
+    RequireConnection();
+    if (ch.phase() != ChannelObject::Phase::Idle) {
+        throw DispatchError::Raised(
+            code::kChannelRefused, "This channel object is already in use for '" + ch.Name() + "'");
+    }
+    if (Channel(name) != nullptr) {
+        throw DispatchError::Raised(code::kChannelExists,
+                                    DescribeError(code::kChannelExists, name));
+    }
+    irc::OutLine join = Serializer::Join(Wire(name));
+    if (!join.ok() || !IsChannelName(name)) {
+        throw DispatchError::Raised(code::kChannelRefused,
+                                    "The channel name '" + std::string(name) + "' cannot be used");
+    }
+    bool isPrivate = (mode & 0xFF) == kChannelPrivate;
+    ch.pendingKey = isPrivate ? std::string(key) : std::string();
+    if (!ch.pendingKey.empty() && !Serializer::Mode(Wire(name), "+k", {Wire(key)}).ok()) {
+        throw DispatchError::Raised(code::kBadArgument, "The password cannot be used");
+    }
+    ch.pendingLimit = capacity > 0 ? capacity : 0;
+    ch.setName(std::string(name));
+    ch.setPhase(ChannelObject::Phase::Creating);
+    channels_[Key(name)] = Ref<ChannelObject>(&ch);
+    Write(join);
+}
+
+void IrcSession::Join(ChannelObject& ch, std::string_view name, std::string_view key) {
+    RequireConnection();
+    if (ch.phase() != ChannelObject::Phase::Idle) {
+        throw DispatchError::Raised(
+            code::kChannelRefused, "This channel object is already in use for '" + ch.Name() + "'");
+    }
+    if (Channel(name) != nullptr) {
+        throw DispatchError::Raised(code::kChannelRefused,
+                                    "You are already in '" + std::string(name) + "'");
+    }
+    irc::OutLine join = Serializer::Join(Wire(name), Wire(key));
+    if (!join.ok() || !IsChannelName(name)) {
+        throw DispatchError::Raised(code::kChannelRefused,
+                                    "The channel name '" + std::string(name) + "' cannot be used");
+    }
+    ch.setName(std::string(name));
+    ch.setPhase(ChannelObject::Phase::Joining);
+    channels_[Key(name)] = Ref<ChannelObject>(&ch);
+    Write(join);
+}
+
+void IrcSession::Leave(ChannelObject& ch) {
+    RequireOpen(ch);
+    ch.setPhase(ChannelObject::Phase::Leaving);
+    Write(Serializer::Part(Wire(ch.Name())));
+}
+
+void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view text,
+                      std::string_view recipient) {
+    RequireOpen(ch);
+    std::string channel = Wire(ch.Name());
+    if (type == 0) {
+        SendText(channel, text, "", "");
+    } else if (type == 32) {
+        if (recipient.empty()) {
+            throw DispatchError::Raised(code::kNoSuchNickname,
+                                        DescribeError(code::kNoSuchNickname, recipient));
+        }
+        if (capTags_) {
+            SendText(Wire(recipient), text,
+                     std::string(kChannelContextTag) + "=" + EscapeTagValue(channel), "");
+        } else {
+            SendText(Wire(recipient), text, "", "[" + channel + "] ");
+        }
+    } else {
+        throw DispatchError::Raised(code::kBadArgument,
+                                    "Unknown message type " + std::to_string(type));
+    }
+}
+
+void IrcSession::Invite(ChannelObject& ch, std::string_view nick) {
+    RequireOpen(ch);
+    Write(Serializer::Invite(Wire(nick), Wire(ch.Name())));
+}
+
+void IrcSession::RequestUserName(ChannelObject& ch, std::string_view nick) {
+    RequireConnection();
+    auto known = userNames_.find(Key(nick));
+    if (known != userNames_.end()) {
+        auto items = automation::MakeRef<ItemCollection>();
+        items->SetText("Nickname", nick);
+        items->SetText("UserName", known->second);
+        Post(event::kMemberProperty,
+             EventArgs().Add(AsObject(ch)).Add(Ref<automation::Dispatch>(items.get())));
+        return;
+    }
+    Write(Serializer::Who(Wire(nick)));
+    whos_.push_back({WhoRequest::Purpose::UserName, std::string(nick), Ref<ChannelObject>(&ch),
+                     std::string(nick), false});
+}
+
+void IrcSession::SetMemberModes(ChannelObject& ch, std::int32_t modes, std::string_view nick) {
+    RequireOpen(ch);
+    std::string wire = Wire(nick);
+    if (modes & kMemberHost) {
+        Write(Serializer::Mode(Wire(ch.Name()), "+o", {wire}));
+    } else if (modes & kMemberOrdinary) {
+        Write(Serializer::Mode(Wire(ch.Name()), "-o", {wire}));
+    } else {
+        throw DispatchError::Raised(code::kBadArgument,
+                                    "Unknown member modes " + std::to_string(modes));
+    }
+}
+
+void IrcSession::Ban(ChannelObject& ch, std::string_view nick) {
+    RequireOpen(ch);
+    if (nick.empty()) {
+        throw DispatchError::Raised(code::kNoSuchNickname,
+                                    DescribeError(code::kNoSuchNickname, nick));
+    }
+    Write(Serializer::Mode(Wire(ch.Name()), "+b", {Wire(nick) + "!*@*"}));
+}
+
+void IrcSession::Kick(ChannelObject& ch, std::string_view nick, std::string_view reason) {
+    RequireOpen(ch);
+    // A reason of several lines goes as one line.
+    std::string flat;
+    for (std::string_view line : SplitLines(reason)) {
+        flat += (flat.empty() ? "" : " ") + std::string(line);
+    }
+    Write(Serializer::Kick(Wire(ch.Name()), Wire(nick), Wire(flat)));
+}
+
+void IrcSession::SetTopic(ChannelObject& ch, std::string_view topic) {
+    RequireOpen(ch);
+    std::string flat;
+    for (std::string_view line : SplitLines(topic)) {
+        flat += (flat.empty() ? "" : " ") + std::string(line);
+    }
+    Write(Serializer::Topic(Wire(ch.Name()), Wire(flat)));
+}
+
+void IrcSession::SetLimit(ChannelObject& ch, std::int32_t limit) {
+    RequireOpen(ch);
+    if (limit > 0) {
+        Write(Serializer::Mode(Wire(ch.Name()), "+l", {std::to_string(limit)}));
+    } else if (ch.limit() > 0) {
+        Write(Serializer::Mode(Wire(ch.Name()), "-l"));
+    }
+}
+
+void IrcSession::SetKeyword(ChannelObject& ch, std::string_view key) {
+    RequireOpen(ch);
+    std::string channel = Wire(ch.Name());
+    if (key.empty()) {
+        SetPublic(ch);
+        return;
+    }
+    if (ch.hasKey() && ch.key() == key) {
+        return;
+    }
+    if (ch.hasKey()) {
+        Write(Serializer::Mode(channel, "-k+k", {Wire(ch.key()), Wire(key)}));
+    } else {
+        Write(Serializer::Mode(channel, "+k", {Wire(key)}));
+    }
+}
+
+void IrcSession::SetPublic(ChannelObject& ch) {
+    RequireOpen(ch);
+    if (ch.hasKey()) {
+        std::string key = ch.key().empty() ? std::string("*") : Wire(ch.key());
+        Write(Serializer::Mode(Wire(ch.Name()), "-k", {key}));
+    }
+}
+
+void IrcSession::Forget(ChannelObject& ch) {
+    auto it = channels_.find(Key(ch.Name()));
+    if (it == channels_.end() || it->second.get() != &ch) {
+        return;
+    }
+    Ref<ChannelObject> keep(&ch);
+    channels_.erase(it);
+    if (state_ == state::kLoggedIn) {
+        Write(Serializer::Part(Wire(ch.Name())));
+    }
+    ch.Reset();
+}
+
+}  // namespace chatpr

@@ -1,0 +1,215 @@
+// The component's connection to an IRC server, mapped onto its operations and events.
+// Every event is posted; nothing is fired from inside a call.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "chatpr/ChannelObject.h"
+#include "chatpr/ItemCollection.h"
+#include "chatpr/irc/Encoding.h"
+#include "chatpr/irc/LineReader.h"
+#include "chatpr/irc/Message.h"
+#include "chatpr/irc/OutputThrottle.h"
+#include "chatpr/irc/Serializer.h"
+#include "platform/automation/ConnectionPoint.h"
+
+class QSslSocket;
+class QTimer;
+class QObject;
+
+namespace chatpr {
+
+struct SessionSettings {
+    irc::WireEncoding encoding = irc::WireEncoding::Utf8;
+    irc::ThrottleSettings throttle;
+    // A PING goes out after this long without anything from the server; a second such
+    // interval without an answer counts as a lost connection.
+    std::chrono::milliseconds pingInterval{60000};
+    // ircs:// peers are verified against the system's authorities, plus this file if set.
+    std::string tlsCaFile;
+    bool tlsVerifyPeer = true;
+    // A note that was cut into several messages is delivered with what has come once no
+    // part has arrived for this long.
+    std::chrono::milliseconds noteAssembly{30000};
+};
+
+class IrcSession : public std::enable_shared_from_this<IrcSession> {
+public:
+    explicit IrcSession(automation::ConnectionPoint& events);
+    ~IrcSession();
+    IrcSession(const IrcSession&) = delete;
+    IrcSession& operator=(const IrcSession&) = delete;
+
+    SessionSettings& settings() { return settings_; }
+    int state() const { return state_; }
+    bool HasTags() const { return capTags_; }
+
+    // Control operations. Text is CP949; names in wire form.
+    void Login(std::string_view server, std::string_view nick, std::string_view userName);
+    void ListChannels();
+    void ListUsers(const ItemCollection* query);
+    void ChangeNickname(std::string_view nick);
+    void SendNote(std::string_view text, std::string_view recipient);
+    // Leaves the server; open channels close and state 0 is posted.
+    void Disconnect();
+
+    // Channel operations.
+    void Create(ChannelObject& ch, std::string_view name, std::string_view key, std::int32_t mode,
+                std::int32_t capacity);
+    void Join(ChannelObject& ch, std::string_view name, std::string_view key);
+    void Leave(ChannelObject& ch);
+    void Send(ChannelObject& ch, std::int32_t type, std::string_view text,
+              std::string_view recipient);
+    void Invite(ChannelObject& ch, std::string_view nick);
+    void RequestUserName(ChannelObject& ch, std::string_view nick);
+    void SetMemberModes(ChannelObject& ch, std::int32_t modes, std::string_view nick);
+    void Ban(ChannelObject& ch, std::string_view nick);
+    void Kick(ChannelObject& ch, std::string_view nick, std::string_view reason);
+    void SetTopic(ChannelObject& ch, std::string_view topic);
+    void SetLimit(ChannelObject& ch, std::int32_t limit);
+    void SetKeyword(ChannelObject& ch, std::string_view key);
+    void SetPublic(ChannelObject& ch);
+    // Raises the failure a channel operation gets when the channel is not open.
+    ChannelObject& RequireOpen(ChannelObject& ch) const;
+    // The control discards a channel object it holds; a channel still entered is left.
+    void Forget(ChannelObject& ch);
+
+private:
+    struct WhoRequest {
+        enum class Purpose { Listing, UserName } purpose;
+        std::string mask;  // CP949
+        automation::Ref<ChannelObject> channel;
+        std::string nick;
+        bool answered = false;
+    };
+    struct PendingRoom {
+        automation::Ref<ItemCollection> items;
+        std::string name;
+    };
+    struct NoteParts {
+        std::vector<std::string> pieces;
+        std::vector<bool> continues;
+        std::vector<bool> have;
+        std::size_t expected = 0;
+        std::size_t got = 0;
+        std::chrono::steady_clock::time_point last;
+        std::string sender;
+    };
+
+    void RequireConnection() const;
+    void Connect();
+    void Drop(bool post);
+    void OnConnected();
+    void OnReadable();
+    void OnSocketGone();
+    void OnPingTimer();
+    void Write(const irc::OutLine& line, bool urgent = false);
+    void WriteTagged(std::string_view tags, const irc::OutLine& line);
+    void Flush();
+    void Post(automation::DispId id, automation::EventArgs args);
+    void PostError(std::uint16_t code, std::string description);
+    void PostChannelError(ChannelObject& ch, std::uint16_t code, std::string description);
+    void PostChannelClosed(ChannelObject& ch);
+    // Each line of the text, cut to fit, as its own PRIVMSG with the tags and text prefix.
+    void SendText(std::string_view wireTarget, std::string_view cp949, std::string_view tags,
+                  std::string_view wirePrefix);
+
+    std::string Wire(std::string_view cp949) const;
+    std::string Text(std::string_view wire) const;
+    static std::string Key(std::string_view name);
+    bool IsMe(std::string_view nick) const;
+    ChannelObject* Channel(std::string_view name) const;
+
+    void Handle(const irc::Message& m);
+    void OnWelcome(const irc::Message& m);
+    void OnSupport(const irc::Message& m);
+    void OnCap(const irc::Message& m);
+    void OnNickRefused(const irc::Message& m);
+    void OnJoin(const irc::Message& m);
+    void OnPart(const irc::Message& m);
+    void OnKick(const irc::Message& m);
+    void OnQuit(const irc::Message& m);
+    void OnNick(const irc::Message& m);
+    void OnMode(const irc::Message& m);
+    void OnChannelModes(ChannelObject& ch, const std::vector<std::string>& params,
+                        std::size_t first, std::string_view by);
+    void OnTopic(const irc::Message& m);
+    void OnPrivmsg(const irc::Message& m);
+    void OnInvite(const irc::Message& m);
+    void OnNames(const irc::Message& m);
+    void OnEndOfNames(const irc::Message& m);
+    void OnWho(const irc::Message& m);
+    void OnEndOfWho(const irc::Message& m);
+    void OnListEntry(const irc::Message& m);
+    void OnListEnd();
+    void OnModeIs(const irc::Message& m);
+    void OnChannelRefused(const irc::Message& m);
+    void OnNoSuchNick(const irc::Message& m);
+    void OnUserOnChannel(const irc::Message& m);
+    void OnOtherError(const irc::Message& m);
+
+    void OpenChannel(ChannelObject& ch);
+    void FinishNames(ChannelObject& ch);
+    void PostMember(ChannelObject& ch, const ChannelObject::Member& member);
+    void PostRoom(PendingRoom& room, std::int32_t modes, std::int32_t limit);
+    void MaybeEndListing();
+    void CloseChannel(ChannelObject& ch);
+    void AddNotePart(std::string_view sender, std::string_view id, std::size_t index,
+                     std::size_t count, bool continues, std::string text);
+    void DeliverNote(const std::string& key);
+    void FlushStaleNotes(bool all);
+    bool TakesParam(char mode, bool adding) const;
+    std::int32_t PrefixModes(std::string_view nickWithPrefix, std::string* nick) const;
+    void RememberUser(const irc::Prefix& p);
+
+    automation::ConnectionPoint& events_;
+    SessionSettings settings_;
+    int state_ = 0;
+
+    std::unique_ptr<QObject> context_;
+    QSslSocket* socket_ = nullptr;
+    QTimer* throttleTimer_ = nullptr;
+    QTimer* pingTimer_ = nullptr;
+    QTimer* noteTimer_ = nullptr;
+    irc::LineReader reader_;
+    std::unique_ptr<irc::OutputThrottle> throttle_;
+    std::chrono::steady_clock::time_point lastHeard_;
+    bool pingOutstanding_ = false;
+
+    std::string host_;
+    std::uint16_t port_ = 0;
+    bool tls_ = false;
+    std::string nick_;      // CP949, as the server knows us
+    std::string userName_;  // CP949
+    bool capTags_ = false;
+    bool capLsDone_ = false;
+    std::string capOffered_;
+
+    // Server features.
+    std::string prefixModes_ = "ov";
+    std::string prefixChars_ = "@+";
+    std::string paramModesAlways_ = "k";  // CHANMODES A and B
+    std::string paramModesSet_ = "l";     // CHANMODES C
+
+    std::unordered_map<std::string, automation::Ref<ChannelObject>> channels_;
+    std::unordered_map<std::string, std::string> userNames_;  // nick key -> ident
+    std::deque<WhoRequest> whos_;
+
+    bool listing_ = false;
+    bool listEnded_ = false;
+    std::unordered_map<std::string, PendingRoom> roomsWaiting_;  // waiting for MODE
+
+    std::map<std::string, NoteParts> notes_;
+    std::uint32_t noteCounter_ = 0;
+};
+
+}  // namespace chatpr

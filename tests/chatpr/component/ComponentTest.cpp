@@ -1,0 +1,810 @@
+// The component against a real InspIRCd: other components and raw sockets are the other
+// users. Events are waited for by running the Qt loop until they have come.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "chatpr/ErrorText.h"
+#include "chatpr/EventTable.h"
+#include "platform/automation/DispatchError.h"
+#include "platform/text/Cp949.h"
+#include "tests/chatpr/component/Harness.h"
+
+namespace chatpr::test {
+namespace {
+
+using automation::DispatchDriver;
+using automation::DispatchError;
+using confab::test::InspircdServer;
+using confab::test::RawIrcClient;
+
+constexpr auto kShort = std::chrono::milliseconds(1500);
+
+std::string NameAt(const std::string& description, std::size_t p) {
+    if (description.size() <= p) {
+        return std::string();
+    }
+    std::string rest = description.substr(p);
+    std::size_t quote = rest.find('\'');
+    return quote == std::string::npos ? std::string() : rest.substr(0, quote);
+}
+
+InspircdServer& Server() {
+    InspircdServer& s = InspircdServer::Shared();
+    EXPECT_TRUE(s.running()) << s.lastError();
+    return s;
+}
+
+std::string Nick(const std::string& stem) {
+    return "_" + Unique(stem) + "_";
+}
+
+// A nickname as a raw client may register it: without the control's underscores.
+std::string Plain(const std::string& stem) {
+    return Unique(stem);
+}
+
+bool IsChannel(const Event& e, std::size_t i, const Ref<automation::Dispatch>& ch) {
+    return e.ObjectAt(i) == ch;
+}
+
+class Component : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (auto& p : peers_) {
+            EXPECT_TRUE(p->rec()->misfits().empty())
+                << "event kinds: " << p->rec()->misfits().front();
+        }
+    }
+    Peer& NewPeer(irc::WireEncoding e = irc::WireEncoding::Utf8) {
+        peers_.push_back(std::make_unique<Peer>(e));
+        return *peers_.back();
+    }
+    Peer& LoggedIn(const std::string& nick, irc::WireEncoding e = irc::WireEncoding::Utf8,
+                   InspircdServer* server = nullptr) {
+        Peer& p = NewPeer(e);
+        EXPECT_TRUE(p.Login(server ? *server : Server(), nick)) << nick;
+        return p;
+    }
+
+    std::vector<std::unique_ptr<Peer>> peers_;
+};
+
+TEST_F(Component, LoginGoesThroughItsStatesAndANicknameInUseAsksAgain) {
+    std::string taken = Nick("kim");
+    Peer& first = LoggedIn(taken);
+    auto states = [](Peer& p) {
+        std::vector<int> s;
+        for (const auto& e : p.rec()->Of(event::kConnectionState)) {
+            s.push_back(e.IntAt(0));
+        }
+        return s;
+    };
+    EXPECT_EQ(states(first), (std::vector<int>{1, 3, 4}));
+
+    Peer& second = NewPeer();
+    second.driver().InvokeMethod(92, ServerAddress(Server()), taken, Variant::Text("tester"),
+                                 Variant(), Variant(), Variant());
+    ASSERT_TRUE(second.rec()->WaitFor(event::kConnectionState,
+                                      [](const Event& e) { return e.IntAt(0) == 2; }));
+    auto errors = second.rec()->Of(event::kError);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].IntAt(0), code::kNicknameInUse);
+    EXPECT_EQ(NameAt(errors[0].TextAt(1), 14), taken);
+    // The error comes before the state that asks for another nickname.
+    auto ids = second.rec()->IdsSince(0);
+    EXPECT_LT(std::find(ids.begin(), ids.end(), event::kError) - ids.begin(),
+              static_cast<long>(ids.size()) - 1);
+
+    // A new login while registering only sends the new nickname.
+    std::string other = Nick("kim2");
+    second.driver().InvokeMethod(92, ServerAddress(Server()), other, Variant::Text("tester"),
+                                 Variant(), Variant(), Variant());
+    ASSERT_TRUE(second.rec()->WaitFor(event::kConnectionState,
+                                      [](const Event& e) { return e.IntAt(0) == 4; }));
+    EXPECT_EQ(states(second), (std::vector<int>{1, 3, 2, 4}));
+
+    // A login while logged in starts afresh.
+    first.rec()->Clear();
+    ASSERT_TRUE(first.Login(Server(), Nick("kim3")));
+    EXPECT_EQ(states(first), (std::vector<int>{0, 1, 3, 4}));
+}
+
+TEST_F(Component, AnErroneousNicknameIsRefusedWithTheServersText) {
+    Peer& p = NewPeer();
+    p.driver().InvokeMethod(92, ServerAddress(Server()), std::string("_bad,nick_"),
+                            Variant::Text("t"), Variant(), Variant(), Variant());
+    ASSERT_TRUE(
+        p.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 2; }));
+    auto errors = p.rec()->Of(event::kError);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].IntAt(0), code::kBadNickname);
+    EXPECT_NE(errors[0].TextAt(1).find("_bad,nick_"), std::string::npos);
+}
+
+TEST_F(Component, EveryOperationThatNeedsAConnectionFailsWith3025WithoutOne) {
+    Peer& p = NewPeer();
+    auto ch = p.NewChannel();
+    DispatchDriver c(ch);
+    auto items = p.NewItems();
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"95 rooms", [&] { p.driver().InvokeMethod(95, items); }},
+        {"98 users", [&] { p.driver().InvokeMethod(98, items); }},
+        {"104 nick", [&] { p.driver().InvokeMethod(104, std::string("_x_")); }},
+        {"108 note",
+         [&] {
+             p.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("hi"),
+                                     Variant::Text("_x_"), Variant());
+         }},
+        {"60 create",
+         [&] {
+             c.InvokeMethod(60, Variant::Text("#a"), Variant::Text(""), Variant(0x10000030),
+                            Variant(4));
+         }},
+        {"61 join", [&] { c.InvokeMethod(61, Variant::Text("#a"), Variant::Text("")); }},
+        {"62 leave", [&] { c.InvokeMethod(62); }},
+        {"63 send",
+         [&] { c.InvokeMethod(63, std::int32_t(0), Variant::Text("x"), Variant(), Variant()); }},
+        {"64 invite", [&] { c.InvokeMethod(64, std::string("_x_")); }},
+        {"66 user id", [&] { c.InvokeMethod(66, std::string("UserName"), Variant::Text("_x_")); }},
+        {"69 kick", [&] { c.InvokeMethod(69, std::string("_x_"), Variant::Text("r")); }},
+        {"71 topic", [&] { c.InvokeMethod(71, std::string("Topic"), Variant::Text("t")); }},
+    };
+    for (const auto& [what, call] : calls) {
+        SCOPED_TRACE(what);
+        try {
+            call();
+            ADD_FAILURE() << "no failure";
+        } catch (const DispatchError& e) {
+            EXPECT_EQ(e.wCode(), code::kNotConnected);
+            EXPECT_FALSE(e.description().empty());
+        }
+    }
+    // Bad input is refused at once, and the runtime's own failures stand.
+    EXPECT_THROW(p.driver().InvokeMethod(92, std::string("irc://"), std::string("_a_"),
+                                         Variant::Text(""), Variant(), Variant(), Variant()),
+                 DispatchError);
+    EXPECT_THROW(p.driver().InvokeMethod(92, std::string("127.0.0.1"), std::string("_a b_"),
+                                         Variant::Text(""), Variant(), Variant(), Variant()),
+                 DispatchError);
+    EXPECT_THROW(p.driver().InvokeMethod(92, std::string("127.0.0.1")), DispatchError);
+    EXPECT_THROW(p.driver().InvokeMethod(77), DispatchError);
+    EXPECT_EQ(c.GetProperty(11).ToI4(), 0);
+    WaitUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_TRUE(p.rec()->events().empty());
+}
+
+TEST_F(Component, ChannelNumbersStayUniqueAndDiscardedObjectsAreGone) {
+    Peer& p = NewPeer();
+    Ref<automation::Dispatch> maker = p.driver().GetProperty(46).ToDispatch();
+    DispatchDriver m(maker);
+    auto a = p.NewChannel();
+    auto b = p.NewChannel();
+    std::int32_t na = DispatchDriver(a).GetProperty(10).ToI4();
+    std::int32_t nb = DispatchDriver(b).GetProperty(10).ToI4();
+    EXPECT_NE(na, nb);
+    m.InvokeMethod(81, Variant(na));
+    EXPECT_THROW(m.InvokeMethod(81, Variant(na)), DispatchError);
+    auto c = p.NewChannel();
+    EXPECT_NE(DispatchDriver(c).GetProperty(10).ToI4(), na);
+    EXPECT_EQ(p.driver().GetProperty(46).ToDispatch(), maker);
+    EXPECT_NE(p.NewItems(), p.NewItems());
+}
+
+TEST_F(Component, JoiningReportsStateMembersListEndAndTopicInThatOrder) {
+    std::string room = "#" + Unique("join");
+    std::string hostNick = Nick("host");
+    Peer& host = LoggedIn(hostNick);
+    auto hostCh = host.CreateAndWait(room);
+    ASSERT_TRUE(hostCh);
+    DispatchDriver(hostCh).InvokeMethod(71, std::string("Topic"), Variant::Text("hello all"));
+    ASSERT_TRUE(host.rec()->WaitFor(event::kChannelPropertyChanged));
+
+    std::string guestNick = Nick("guest");
+    Peer& guest = LoggedIn(guestNick);
+    std::size_t from = guest.rec()->events().size();
+    auto ch = guest.JoinAndWait(room);
+    ASSERT_TRUE(ch);
+    ASSERT_TRUE(guest.rec()->WaitFor(event::kChannelPropertyChanged));
+    auto ids = guest.rec()->IdsSince(from);
+    EXPECT_EQ(ids, (std::vector<automation::DispId>{112, 116, 116, 115, 124}));
+    const auto& ev = guest.rec()->events();
+    EXPECT_EQ(ev[from].IntAt(1), 2);
+    std::map<std::string, std::int32_t> modes;
+    for (std::size_t i = from + 1; i < from + 3; ++i) {
+        EXPECT_TRUE(IsChannel(ev[i], 0, ch));
+        EXPECT_EQ(ev[i].ItemText(2, "Nickname"), ev[i].TextAt(1));
+        modes[ev[i].TextAt(1)] = ev[i].ItemInt(2, "Modes").value_or(-1);
+    }
+    EXPECT_EQ(modes[hostNick], 0x100);
+    EXPECT_EQ(modes[guestNick], 0x200);
+    EXPECT_EQ(ev[from + 3].IntAt(1), 5);
+    EXPECT_EQ(ev[from + 4].TextAt(2), "Topic");
+    EXPECT_EQ(ev[from + 4].TextAt(4), "hello all");
+
+    DispatchDriver c(ch);
+    EXPECT_EQ(c.GetProperty(11).ToI4(), 2);
+    EXPECT_EQ(c.GetProperty(12).ToCp949(), room);
+    EXPECT_EQ(c.GetProperty(13).ToCp949(), "hello all");
+
+    // The host sees the arrival, asks for the user id and gets it as event 120.
+    auto arrived = host.rec()->WaitFor(event::kAddMember,
+                                       [&](const Event& e) { return e.TextAt(1) == guestNick; });
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(arrived->ItemInt(2, "Modes"), 0x200);
+    DispatchDriver(hostCh).InvokeMethod(66, std::string("UserName"), Variant::Text(guestNick));
+    auto id = host.rec()->WaitFor(event::kMemberProperty);
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(IsChannel(*id, 0, hostCh));
+    EXPECT_EQ(id->ItemText(1, "Nickname"), guestNick);
+    EXPECT_NE(id->ItemText(1, "UserName").find("tester"), std::string::npos);
+
+    // Leaving: state 0 for the leaver, a departure for the others.
+    c.InvokeMethod(62);
+    ASSERT_TRUE(guest.rec()->WaitFor(event::kChannelState, [&](const Event& e) {
+        return IsChannel(e, 0, ch) && e.IntAt(1) == 0;
+    }));
+    EXPECT_EQ(c.GetProperty(11).ToI4(), 0);
+    ASSERT_TRUE(host.rec()->WaitFor(event::kRemoveMember,
+                                    [&](const Event& e) { return e.TextAt(1) == guestNick; }));
+}
+
+TEST_F(Component, CreatingAChannelThatExistsIs3079AndLeavesNoRoomOpen) {
+    std::string room = "#" + Unique("taken");
+    Peer& owner = LoggedIn(Nick("own"));
+    ASSERT_TRUE(owner.CreateAndWait(room));
+    Peer& late = LoggedIn(Nick("late"));
+    auto ch = late.NewChannel();
+    DispatchDriver(ch).InvokeMethod(60, Variant::Text(room), Variant::Text(""), Variant(0x10000030),
+                                    Variant(4));
+    auto err = late.rec()->WaitFor(event::kChannelError);
+    ASSERT_TRUE(err);
+    EXPECT_TRUE(IsChannel(*err, 0, ch));
+    EXPECT_EQ(err->IntAt(1), code::kChannelExists);
+    EXPECT_EQ(NameAt(err->TextAt(2), 13), room);
+    ASSERT_TRUE(late.rec()->WaitFor(event::kChannelState, [&](const Event& e) {
+        return IsChannel(e, 0, ch) && e.IntAt(1) == 0;
+    }));
+    for (const auto& e : late.rec()->Of(event::kChannelState)) {
+        EXPECT_NE(e.IntAt(1), 2) << "the existing channel was reported open";
+    }
+    EXPECT_EQ(DispatchDriver(ch).GetProperty(11).ToI4(), 0);
+    // The owner sees the intruder come and go, nothing else.
+    ASSERT_TRUE(owner.rec()->WaitFor(event::kRemoveMember));
+}
+
+TEST_F(Component, RefusedEntriesCarryTheirCodesAndNames) {
+    Peer& host = LoggedIn(Nick("gate"));
+    std::string keyed = "#" + Unique("keyed");
+    std::string full = "#" + Unique("full");
+    std::string banned = "#" + Unique("ban");
+    std::string outsider = Nick("out");
+    ASSERT_TRUE(host.CreateAndWait(keyed, "pw", 0x10000001, 10));
+    ASSERT_TRUE(host.CreateAndWait(full, "", 0x10000030, 1));
+    auto banCh = host.CreateAndWait(banned);
+    ASSERT_TRUE(banCh);
+    auto query = host.NewItems();
+    DispatchDriver(query).SetProperty(1, std::string("Query"));
+    DispatchDriver(query).SetProperty(4, std::string("Nickname"), Variant::Text(outsider));
+    DispatchDriver(banCh).InvokeMethod(68, query, std::int32_t(1));
+    // The modes reach the server before the outsider tries.
+    Peer& out = LoggedIn(outsider);
+    WaitUntil([&] { return false; }, std::chrono::milliseconds(300));
+
+    struct Case {
+        std::string room;
+        std::string key;
+        std::uint16_t code;
+        std::size_t position;  // npos: no name in the description
+    };
+    const std::vector<Case> cases = {
+        {keyed, "", code::kBadKey, std::string::npos},
+        {keyed, "wrong", code::kBadKey, std::string::npos},
+        {full, "", code::kChannelFull, 13},
+        {banned, "", code::kBanned, 34},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room + " code " + std::to_string(c.code));
+        auto ch = out.NewChannel();
+        DispatchDriver(ch).InvokeMethod(61, Variant::Text(c.room), Variant::Text(c.key));
+        auto err = out.rec()->WaitFor(event::kChannelError,
+                                      [&](const Event& e) { return IsChannel(e, 0, ch); });
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err->IntAt(1), c.code);
+        if (c.position != std::string::npos) {
+            EXPECT_EQ(NameAt(err->TextAt(2), c.position), c.room);
+        }
+        EXPECT_TRUE(out.rec()->WaitFor(event::kChannelState, [&](const Event& e) {
+            return IsChannel(e, 0, ch) && e.IntAt(1) == 0;
+        }));
+    }
+    // The right key opens the private room.
+    EXPECT_TRUE(out.JoinAndWait(keyed, "pw"));
+}
+
+TEST_F(Component, RoomListingReadsModesOutOfTheTopicBracket) {
+    Peer& host = LoggedIn(Nick("lister"));
+    std::string priv = "#" + Unique("priv");
+    std::string pub = "#" + Unique("pub");
+    auto a = host.CreateAndWait(priv, "pw", 0x10000001, 7);
+    auto b = host.CreateAndWait(pub);
+    ASSERT_TRUE(a && b);
+    DispatchDriver(a).InvokeMethod(71, std::string("Topic"), Variant::Text("[x] secret talk"));
+    ASSERT_TRUE(host.rec()->WaitFor(event::kChannelPropertyChanged));
+
+    Peer& viewer = LoggedIn(Nick("viewer"));
+    viewer.driver().InvokeMethod(95, viewer.NewItems());
+    auto done = viewer.rec()->WaitFor(event::kListDone);
+    ASSERT_TRUE(done);
+    EXPECT_NE(done->IntAt(1), 1);
+    EXPECT_NE(done->IntAt(1), 5);
+    std::map<std::string, Event> rooms;
+    for (const auto& e : viewer.rec()->Of(event::kChannelProperty)) {
+        EXPECT_FALSE(e.ObjectAt(0));
+        rooms.emplace(e.ItemText(1, "Name"), e);
+    }
+    ASSERT_TRUE(rooms.count(priv));
+    ASSERT_TRUE(rooms.count(pub));
+    const Event& p = rooms.at(priv);
+    EXPECT_EQ(p.ItemText(1, "Topic"), "[x] secret talk");
+    EXPECT_EQ(p.ItemInt(1, "Modes"), 1);
+    EXPECT_EQ(p.ItemInt(1, "MaxMemberCount"), 7);
+    EXPECT_EQ(p.ItemInt(1, "MemberCount"), 1);
+    const Event& q = rooms.at(pub);
+    EXPECT_EQ(q.ItemText(1, "Topic"), "");
+    EXPECT_EQ(q.ItemInt(1, "Modes"), 48);
+    EXPECT_EQ(q.ItemInt(1, "MaxMemberCount"), -1);
+    // Every room answer comes before the end of the listing.
+    auto ids = viewer.rec()->IdsSince(0);
+    EXPECT_EQ(ids.back(), event::kListDone);
+}
+
+TEST_F(Component, UserListingGivesEveryUserOrTheMembersOfOneChannel) {
+    std::string room = "#" + Unique("users");
+    std::string a = Nick("ua");
+    std::string b = Nick("ub");
+    Peer& pa = LoggedIn(a);
+    ASSERT_TRUE(pa.CreateAndWait(room));
+    Peer& pb = LoggedIn(b);
+
+    pb.driver().InvokeMethod(98, pb.NewItems());
+    ASSERT_TRUE(
+        pb.rec()->WaitFor(event::kListDone, [](const Event& e) { return e.IntAt(1) == 1; }));
+    bool sawA = false;
+    for (const auto& e : pb.rec()->Of(event::kUserProperty)) {
+        if (e.ItemText(0, "Nickname") == a) {
+            sawA = true;
+            EXPECT_NE(e.ItemText(0, "UserName").find("tester"), std::string::npos);
+            Variant channels =
+                DispatchDriver(e.ObjectAt(0)).GetProperty(4, std::string("Channels"));
+            ASSERT_EQ(channels.type(), automation::VarType::Array);
+        }
+    }
+    EXPECT_TRUE(sawA);
+
+    pb.rec()->Clear();
+    auto query = pb.NewItems();
+    DispatchDriver(query).SetProperty(1, std::string("Query"));
+    DispatchDriver(query).SetProperty(4, std::string("Channels"), Variant::Text(room));
+    pb.driver().InvokeMethod(98, query);
+    ASSERT_TRUE(
+        pb.rec()->WaitFor(event::kListDone, [](const Event& e) { return e.IntAt(1) == 1; }));
+    auto users = pb.rec()->Of(event::kUserProperty);
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0].ItemText(0, "Nickname"), a);
+    Variant channels = DispatchDriver(users[0].ObjectAt(0)).GetProperty(4, std::string("Channels"));
+    ASSERT_EQ(channels.type(), automation::VarType::Array);
+    ASSERT_FALSE(channels.array().empty());
+    EXPECT_EQ(automation::TextOf(channels.array()[0]), room);
+}
+
+TEST_F(Component, NicknameChangesReachTheUserAndTheChannelsAndRefusalsAre3104) {
+    std::string room = "#" + Unique("nick");
+    std::string a = Nick("na");
+    std::string b = Nick("nb");
+    Peer& pa = LoggedIn(a);
+    auto cha = pa.CreateAndWait(room);
+    Peer& pb = LoggedIn(b);
+    auto chb = pb.JoinAndWait(room);
+    ASSERT_TRUE(cha && chb);
+
+    std::string renamed = Nick("na2");
+    pa.driver().InvokeMethod(104, renamed);
+    auto own = pa.rec()->WaitFor(event::kUserPropertyChanged);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->TextAt(0), a);
+    EXPECT_EQ(own->TextAt(2), "Nickname");
+    EXPECT_EQ(own->TextAt(4), renamed);
+    auto seen = pb.rec()->WaitFor(event::kMemberPropertyChanged);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(IsChannel(*seen, 0, chb));
+    EXPECT_EQ(seen->TextAt(1), a);
+    EXPECT_EQ(seen->TextAt(3), "Nickname");
+    EXPECT_EQ(seen->TextAt(5), renamed);
+    EXPECT_EQ(pb.rec()->Count(event::kUserPropertyChanged), 0u);
+
+    pa.driver().InvokeMethod(104, b);
+    auto refused = pa.rec()->WaitFor(event::kError);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->IntAt(0), code::kNicknameInUse);
+    EXPECT_EQ(NameAt(refused->TextAt(1), 14), b);
+}
+
+TEST_F(Component, ChatGoesToOthersAndAWhisperOnlyToItsRecipient) {
+    std::string room = "#" + Unique("talk");
+    std::string a = Nick("ta");
+    std::string b = Nick("tb");
+    std::string c = Nick("tc");
+    Peer& pa = LoggedIn(a);
+    auto cha = pa.CreateAndWait(room);
+    Peer& pb = LoggedIn(b);
+    auto chb = pb.JoinAndWait(room);
+    Peer& pc = LoggedIn(c);
+    auto chc = pc.JoinAndWait(room);
+    RawIrcClient raw;
+    std::string rawNick = Plain("raw");
+    ASSERT_TRUE(raw.connect(Server().host(), Server().port()));
+    ASSERT_TRUE(raw.registerAs(rawNick));
+    raw.sendLine("CAP REQ :message-tags");
+    ASSERT_TRUE(RawLine(raw, "ACK"));
+    raw.sendLine("JOIN " + room);
+    ASSERT_TRUE(RawLine(raw, " 366 "));
+    ASSERT_TRUE(cha && chb && chc);
+
+    DispatchDriver(cha).InvokeMethod(63, std::int32_t(0), Variant::Text("hello room"), Variant(),
+                                     Variant());
+    for (Peer* p : {&pb, &pc}) {
+        auto m = p->rec()->WaitFor(event::kMessage);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->TextAt(1), a);
+        EXPECT_EQ(m->IntAt(2), 0);
+        EXPECT_EQ(m->TextAt(3), "hello room");
+    }
+    EXPECT_TRUE(RawLine(raw, "PRIVMSG " + room + " :hello room"));
+
+    DispatchDriver(cha).InvokeMethod(63, std::int32_t(32), Variant::Text("just for you"),
+                                     Variant::Text(b), Variant());
+    auto w = pb.rec()->WaitFor(event::kMessage, [](const Event& e) { return e.IntAt(2) == 32; });
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(IsChannel(*w, 0, chb));
+    EXPECT_EQ(w->TextAt(1), a);
+    EXPECT_EQ(w->TextAt(3), "just for you");
+    // Nobody else hears it: the next chat line is the first thing the others get.
+    DispatchDriver(cha).InvokeMethod(63, std::int32_t(0), Variant::Text("after"), Variant(),
+                                     Variant());
+    ASSERT_TRUE(
+        pc.rec()->WaitFor(event::kMessage, [](const Event& e) { return e.TextAt(3) == "after"; }));
+    for (const auto& e : pc.rec()->Of(event::kMessage)) {
+        EXPECT_NE(e.TextAt(3), "just for you");
+    }
+    EXPECT_EQ(pc.rec()->Count(event::kPrivateMessage), 0u);
+    EXPECT_EQ(pa.rec()->Count(event::kMessage), 0u);  // no echo of one's own lines
+    auto line = RawLine(raw, "after");
+    ASSERT_TRUE(line);
+
+    // An ordinary client gets a whisper as a private message naming the channel in a tag.
+    DispatchDriver(cha).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
+                                     Variant::Text(rawNick), Variant());
+    auto priv = RawLine(raw, "PRIVMSG " + rawNick + " :psst");
+    ASSERT_TRUE(priv);
+    EXPECT_NE(priv->find("+draft/channel-context=" + room), std::string::npos) << *priv;
+
+    // And an ordinary client's private message is a note.
+    raw.sendLine("PRIVMSG " + b + " :hi there");
+    auto note = pb.rec()->WaitFor(event::kPrivateMessage);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->TextAt(0), rawNick);
+    EXPECT_EQ(note->IntAt(1), 0);
+    EXPECT_EQ(note->TextAt(2), "hi there");
+}
+
+TEST_F(Component, AMultiLineNoteArrivesAsOneAndNoLineBecomesACommand) {
+    std::string a = Nick("note_a");
+    std::string b = Nick("note_b");
+    Peer& pa = LoggedIn(a);
+    Peer& pb = LoggedIn(b);
+    RawIrcClient raw;
+    std::string rawNick = Plain("noteraw");
+    ASSERT_TRUE(raw.connect(Server().host(), Server().port()));
+    ASSERT_TRUE(raw.registerAs(rawNick));
+
+    const std::string text = "first line\r\nQUIT :gone\r\n\r\n" + std::string(700, 'x') + "\r\nend";
+    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text), Variant::Text(b),
+                             Variant());
+    auto note = pb.rec()->WaitFor(event::kPrivateMessage);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->TextAt(0), a);
+    EXPECT_EQ(note->IntAt(1), 0);
+    EXPECT_EQ(note->TextAt(2), text);
+    WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(pb.rec()->Count(event::kPrivateMessage), 1u);
+    EXPECT_EQ(pa.rec()->Of(event::kConnectionState).back().IntAt(0), 4);
+
+    // An ordinary client reads the lines as they are; the QUIT is only text.
+    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text), Variant::Text(rawNick),
+                             Variant());
+    ASSERT_TRUE(RawLine(raw, ":first line"));
+    ASSERT_TRUE(RawLine(raw, ":QUIT :gone"));
+    ASSERT_TRUE(RawLine(raw, ":end"));
+    EXPECT_FALSE(raw.closedByPeer());
+    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("still here"), Variant::Text(b),
+                             Variant());
+    EXPECT_TRUE(pb.rec()->WaitFor(event::kPrivateMessage,
+                                  [](const Event& e) { return e.TextAt(2) == "still here"; }));
+    EXPECT_EQ(pa.rec()->Of(event::kConnectionState).back().IntAt(0), 4);
+
+    // A note to nobody is a 3106 with the nickname at byte 36.
+    std::string nobody = Nick("nobody");
+    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("x"), Variant::Text(nobody),
+                             Variant());
+    auto err = pa.rec()->WaitFor(event::kError);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->IntAt(0), code::kNoSuchNickname);
+    EXPECT_EQ(NameAt(err->TextAt(1), 36), nobody);
+}
+
+TEST_F(Component, InvitationsReachTheInviteeAndAMemberCannotBeInvited) {
+    std::string room = "#" + Unique("inv");
+    std::string a = Nick("ia");
+    std::string b = Nick("ib");
+    Peer& pa = LoggedIn(a);
+    auto cha = pa.CreateAndWait(room);
+    Peer& pb = LoggedIn(b);
+    ASSERT_TRUE(cha);
+    DispatchDriver(cha).InvokeMethod(64, b);
+    auto inv = pb.rec()->WaitFor(event::kInvitation);
+    ASSERT_TRUE(inv);
+    EXPECT_EQ(inv->TextAt(0), room);
+    EXPECT_EQ(inv->ItemText(1, "Nickname"), a);
+
+    ASSERT_TRUE(pb.JoinAndWait(room));
+    DispatchDriver(cha).InvokeMethod(64, b);
+    auto err = pa.rec()->WaitFor(event::kChannelError);
+    ASSERT_TRUE(err);
+    EXPECT_TRUE(IsChannel(*err, 0, cha));
+    EXPECT_EQ(err->IntAt(1), code::kAlreadyInChannel);
+    EXPECT_EQ(NameAt(err->TextAt(2), 12), b);
+}
+
+TEST_F(Component, HostRightsAndKicksAreReportedToEveryone) {
+    std::string room = "#" + Unique("kick");
+    std::string a = Nick("ka");
+    std::string b = Nick("kb");
+    std::string c = Nick("kc");
+    Peer& pa = LoggedIn(a);
+    auto cha = pa.CreateAndWait(room);
+    Peer& pb = LoggedIn(b);
+    auto chb = pb.JoinAndWait(room);
+    Peer& pc = LoggedIn(c);
+    auto chc = pc.JoinAndWait(room);
+    ASSERT_TRUE(cha && chb && chc);
+
+    DispatchDriver(cha).InvokeMethod(67, std::string("Modes"), Variant(0x100), Variant::Text(b));
+    for (Peer* p : {&pa, &pb, &pc}) {
+        auto m = p->rec()->WaitFor(event::kMemberPropertyChanged,
+                                   [](const Event& e) { return e.TextAt(3) == "Modes"; });
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->TextAt(1), b);
+        EXPECT_EQ(m->IntAt(5), 0x100);
+        EXPECT_TRUE(m->byRef[5]) << "the new value goes by reference";
+    }
+    // Giving it away: the host takes it from itself.
+    DispatchDriver(cha).InvokeMethod(67, std::string("Modes"), Variant(0x200), Variant::Text(a));
+    for (Peer* p : {&pa, &pb, &pc}) {
+        ASSERT_TRUE(p->rec()->WaitFor(event::kMemberPropertyChanged, [&](const Event& e) {
+            return e.TextAt(1) == a && e.IntAt(5) == 0x200;
+        }));
+    }
+
+    std::size_t fromA = pb.rec()->events().size();
+    std::size_t fromC = pc.rec()->events().size();
+    DispatchDriver(chb).InvokeMethod(69, c, Variant::Text("too loud"));
+    ASSERT_TRUE(pc.rec()->WaitFor(event::kChannelState, [&](const Event& e) {
+        return IsChannel(e, 0, chc) && e.IntAt(1) == 0;
+    }));
+    EXPECT_EQ(pc.rec()->IdsSince(fromC), (std::vector<automation::DispId>{122, 112}));
+    auto kick = pc.rec()->Of(event::kKickMember).back();
+    EXPECT_EQ(kick.TextAt(1), c);
+    EXPECT_EQ(kick.TextAt(2), b);
+    EXPECT_EQ(kick.TextAt(3), "too loud");
+    ASSERT_TRUE(pb.rec()->WaitFor(event::kRemoveMember));
+    EXPECT_EQ(pb.rec()->IdsSince(fromA), (std::vector<automation::DispId>{122, 117}));
+}
+
+TEST_F(Component, ChannelPropertiesAreWrittenToTheServerAndReadBack) {
+    std::string room = "#" + Unique("props");
+    Peer& pa = LoggedIn(Nick("pa"));
+    auto cha = pa.CreateAndWait(room, "", 0x10000030, 4);
+    Peer& pb = LoggedIn(Nick("pb"));
+    auto chb = pb.JoinAndWait(room);
+    ASSERT_TRUE(cha && chb);
+    DispatchDriver c(cha);
+    auto read = [&](DispatchDriver& d, const char* name) {
+        Ref<automation::Dispatch> items = d.GetProperty(17, std::string(name)).ToDispatch();
+        return DispatchDriver(items).GetProperty(4, std::string(name));
+    };
+    EXPECT_EQ(read(c, "MaxMemberCount").ToI4(), 4);
+    EXPECT_EQ(read(c, "Modes").ToI4(), 0x30);
+
+    c.InvokeMethod(71, std::string("Topic"), Variant::Text("new topic"));
+    c.InvokeMethod(71, std::string("MaxMemberCount"), Variant(9));
+    c.InvokeMethod(71, std::string("Modes"), Variant(1));
+    c.InvokeMethod(71, std::string("Keyword"), Variant::Text("pw"));
+    DispatchDriver b(chb);
+    ASSERT_TRUE(WaitUntil([&] { return read(b, "Keyword").ToCp949() == "pw"; }));
+    EXPECT_EQ(read(b, "MaxMemberCount").ToI4(), 9);
+    EXPECT_EQ(read(b, "Modes").ToI4(), 1);
+    EXPECT_EQ(b.GetProperty(13).ToCp949(), "new topic");
+    EXPECT_EQ(read(c, "Keyword").ToCp949(), "pw");
+
+    c.InvokeMethod(71, std::string("Modes"), Variant(0x30));
+    c.InvokeMethod(71, std::string("Keyword"), Variant::Text(""));
+    ASSERT_TRUE(WaitUntil([&] { return read(b, "Modes").ToI4() == 0x30; }));
+    EXPECT_EQ(read(b, "Keyword").ToCp949(), "");
+
+    // The same topic again is not reported again.
+    c.InvokeMethod(71, std::string("Topic"), Variant::Text("new topic"));
+    c.InvokeMethod(71, std::string("Topic"), Variant::Text("last topic"));
+    ASSERT_TRUE(pb.rec()->WaitFor(event::kChannelPropertyChanged,
+                                  [](const Event& e) { return e.TextAt(4) == "last topic"; }));
+    std::size_t reports = 0;
+    for (const auto& e : pb.rec()->Of(event::kChannelPropertyChanged)) {
+        reports += e.TextAt(4) == "new topic";
+    }
+    EXPECT_EQ(reports, 1u);
+    EXPECT_THROW(read(c, "Colour"), DispatchError);
+    EXPECT_THROW(c.InvokeMethod(71, std::string("Colour"), Variant(1)), DispatchError);
+}
+
+struct HangulCase {
+    const char* label;
+    irc::WireEncoding encoding;
+};
+
+class Hangul : public Component, public ::testing::WithParamInterface<HangulCase> {};
+
+TEST_P(Hangul, NicknamesRoomsAndTextsPassBothWays) {
+    const irc::WireEncoding enc = GetParam().encoding;
+    const irc::WireEncoding other =
+        enc == irc::WireEncoding::Utf8 ? irc::WireEncoding::Cp949 : irc::WireEncoding::Utf8;
+    auto onWire = [](const std::string& cp949, irc::WireEncoding e) {
+        return e == irc::WireEncoding::Utf8 ? text::Cp949ToUtf8(cp949) : cp949;
+    };
+    const std::string tag = Unique("");
+    std::string room = Ko("#한글 방").replace(Ko("#한글 방").find(' '), 1, "_") + tag;
+    std::string a = Ko("_김철수") + tag + "_";
+    std::string b = Ko("_이영희") + tag + "_";
+    std::string text = Ko("안녕하세요, 반갑습니다");
+    Peer& pa = LoggedIn(a, enc);
+    auto cha = pa.CreateAndWait(room);
+    Peer& pb = LoggedIn(b, enc);
+    auto chb = pb.JoinAndWait(room);
+    ASSERT_TRUE(cha && chb);
+    EXPECT_EQ(DispatchDriver(chb).GetProperty(12).ToCp949(), room);
+    auto joined =
+        pa.rec()->WaitFor(event::kAddMember, [&](const Event& e) { return e.TextAt(1) == b; });
+    EXPECT_TRUE(joined);
+
+    DispatchDriver(cha).InvokeMethod(63, std::int32_t(0), Variant::Text(text), Variant(),
+                                     Variant());
+    auto got = pb.rec()->WaitFor(event::kMessage);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->TextAt(1), a);
+    EXPECT_EQ(got->TextAt(3), text);
+    DispatchDriver(chb).InvokeMethod(63, std::int32_t(32), Variant::Text(text), Variant::Text(a),
+                                     Variant());
+    auto back = pa.rec()->WaitFor(event::kMessage);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->IntAt(2), 32);
+    EXPECT_EQ(back->TextAt(1), b);
+    EXPECT_EQ(back->TextAt(3), text);
+    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text + "\r\n" + text),
+                             Variant::Text(b), Variant());
+    auto note = pb.rec()->WaitFor(event::kPrivateMessage);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->TextAt(2), text + "\r\n" + text);
+
+    // A raw client sees the bytes of the configured encoding, and what it sends in the other
+    // encoding is still read as the same text.
+    RawIrcClient raw;
+    std::string rawNick = Plain("hraw");
+    ASSERT_TRUE(raw.connect(Server().host(), Server().port()));
+    ASSERT_TRUE(raw.registerAs(rawNick));
+    raw.sendLine("JOIN " + onWire(room, enc));
+    ASSERT_TRUE(RawLine(raw, " 366 "));
+    DispatchDriver(cha).InvokeMethod(63, std::int32_t(0), Variant::Text(text), Variant(),
+                                     Variant());
+    EXPECT_TRUE(RawLine(raw, "PRIVMSG " + onWire(room, enc) + " :" + onWire(text, enc)));
+    raw.sendLine("PRIVMSG " + onWire(room, enc) + " :" + onWire(text, other));
+    auto fromRaw =
+        pa.rec()->WaitFor(event::kMessage, [&](const Event& e) { return e.TextAt(1) == rawNick; });
+    ASSERT_TRUE(fromRaw);
+    EXPECT_EQ(fromRaw->TextAt(3), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, Hangul,
+                         ::testing::Values(HangulCase{"Utf8", irc::WireEncoding::Utf8},
+                                           HangulCase{"Cp949", irc::WireEncoding::Cp949}),
+                         [](const ::testing::TestParamInfo<HangulCase>& p) {
+                             return std::string(p.param.label);
+                         });
+
+TEST_F(Component, AKilledServerClosesEveryChannelThenTheConnection) {
+    InspircdServer own;
+    ASSERT_TRUE(own.start()) << own.lastError();
+    Peer& p = NewPeer();
+    ASSERT_TRUE(p.Login(own, Nick("doomed")));
+    std::vector<Ref<automation::Dispatch>> channels;
+    for (int i = 0; i < 3; ++i) {
+        auto ch = p.CreateAndWait("#" + Unique("doom"));
+        ASSERT_TRUE(ch);
+        channels.push_back(ch);
+    }
+    std::size_t from = p.rec()->events().size();
+    own.kill();
+    ASSERT_TRUE(
+        p.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 0; }));
+    std::vector<automation::DispId> ids;
+    std::set<automation::Dispatch*> closed;
+    for (std::size_t i = from; i < p.rec()->events().size(); ++i) {
+        const Event& e = p.rec()->events()[i];
+        if (e.id == event::kChannelState) {
+            EXPECT_EQ(e.IntAt(1), 0);
+            closed.insert(e.ObjectAt(0).get());
+        }
+        if (e.id == event::kChannelState || e.id == event::kConnectionState) {
+            ids.push_back(e.id);
+        }
+    }
+    EXPECT_EQ(ids, (std::vector<automation::DispId>{112, 112, 112, 110}));
+    EXPECT_EQ(closed.size(), 3u);
+    for (auto& ch : channels) {
+        EXPECT_TRUE(closed.count(ch.get()));
+        DispatchDriver c(ch);
+        EXPECT_EQ(c.GetProperty(11).ToI4(), 0);
+        try {
+            c.InvokeMethod(63, std::int32_t(0), Variant::Text("x"), Variant(), Variant());
+            ADD_FAILURE() << "sent on a dead connection";
+        } catch (const DispatchError& e) {
+            EXPECT_EQ(e.wCode(), code::kNotConnected);
+        }
+    }
+}
+
+TEST_F(Component, UsersOnTwoLinkedServersChat) {
+    InspircdServer hub({.serverName = "hub.confab.test",
+                        .serverId = "1HB",
+                        .acceptLinksFrom = {"leaf.confab.test"}});
+    ASSERT_TRUE(hub.start()) << hub.lastError();
+    InspircdServer leaf({.serverName = "leaf.confab.test", .serverId = "2LF", .linkTo = &hub});
+    ASSERT_TRUE(leaf.start()) << leaf.lastError();
+    ASSERT_TRUE(hub.waitForLink("leaf.confab.test")) << hub.logText();
+
+    std::string room = "#" + Unique("linked");
+    std::string a = Nick("hubuser");
+    std::string b = Nick("leafuser");
+    Peer& pa = LoggedIn(a, irc::WireEncoding::Utf8, &hub);
+    Peer& pb = LoggedIn(b, irc::WireEncoding::Utf8, &leaf);
+    auto cha = pa.CreateAndWait(room);
+    auto chb = pb.JoinAndWait(room);
+    ASSERT_TRUE(cha && chb);
+    DispatchDriver(cha).InvokeMethod(63, std::int32_t(0), Variant::Text(Ko("허브에서 안녕")),
+                                     Variant(), Variant());
+    auto m = pb.rec()->WaitFor(event::kMessage);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->TextAt(3), Ko("허브에서 안녕"));
+    DispatchDriver(chb).InvokeMethod(63, std::int32_t(0), Variant::Text("leaf says hi"), Variant(),
+                                     Variant());
+    auto back = pa.rec()->WaitFor(event::kMessage);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->TextAt(1), b);
+    EXPECT_EQ(back->TextAt(3), "leaf says hi");
+    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("over\r\nthe link"),
+                             Variant::Text(b), Variant());
+    auto note = pb.rec()->WaitFor(event::kPrivateMessage);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->TextAt(2), "over\r\nthe link");
+}
+
+}  // namespace
+}  // namespace chatpr::test

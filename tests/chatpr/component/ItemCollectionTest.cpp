@@ -1,0 +1,59 @@
+#include "chatpr/ItemCollection.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/automation/DispatchDriver.h"
+#include "platform/automation/DispatchError.h"
+
+namespace chatpr {
+namespace {
+
+using automation::DispatchDriver;
+using automation::DispatchError;
+using automation::Variant;
+
+TEST(ItemCollection, ItemsWrittenByDispidReadBackByNameAndInTheNameList) {
+    auto items = automation::MakeRef<ItemCollection>();
+    DispatchDriver d(automation::Ref<automation::Dispatch>(items.get()));
+    d.SetProperty(1, std::string("Query"));
+    d.SetProperty(4, std::string("Channels"), Variant::Text("#a"));
+    d.SetProperty(4, std::string("Nickname"), Variant::Text("_kim_"));
+    d.SetProperty(4, std::string("channels"), Variant::Text("#b"));  // same item, other case
+
+    EXPECT_EQ(items->kind(), "Query");
+    Variant names = d.GetProperty(2);
+    ASSERT_EQ(names.type(), automation::VarType::Array);
+    ASSERT_EQ(names.array().size(), 2u);
+    EXPECT_EQ(automation::TextOf(names.array()[0]), "Channels");
+    EXPECT_EQ(automation::TextOf(d.GetProperty(4, std::string("CHANNELS"))), "#b");
+}
+
+TEST(ItemCollection, AReferenceIsStoredAsTheValueItReferredTo) {
+    auto items = automation::MakeRef<ItemCollection>();
+    {
+        Variant held(std::int32_t(0x100));
+        std::vector<Variant> args{Variant::Text("Modes"), Variant::RefTo(&held)};
+        items->Invoke(4, automation::InvokeKind::PropertyPut, args);
+    }
+    const Variant* v = items->Find("Modes");
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->type(), automation::VarType::I4);
+    EXPECT_EQ(v->i4(), 0x100);
+}
+
+TEST(ItemCollection, MissingItemsAndUnknownCallsAreDispatchFailures) {
+    auto items = automation::MakeRef<ItemCollection>();
+    DispatchDriver d(automation::Ref<automation::Dispatch>(items.get()));
+    try {
+        d.GetProperty(4, std::string("Topic"));
+        FAIL() << "no failure for a missing item";
+    } catch (const DispatchError& e) {
+        EXPECT_NE(e.description().find("Topic"), std::string::npos);
+    }
+    EXPECT_THROW(d.InvokeMethod(99), DispatchError);
+    EXPECT_THROW(d.GetProperty(1), DispatchError);  // the kind is written only
+    EXPECT_THROW(d.Invoke(4, automation::InvokeKind::PropertyGet, {}), DispatchError);
+}
+
+}  // namespace
+}  // namespace chatpr
