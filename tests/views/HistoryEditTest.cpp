@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/text/Cp949.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/UserInput.h"
+#include "views/HistoryEdit.h"
+
+namespace {
+
+using ui::COLORREF;
+using ui::CRect;
+using ui::CTextRun;
+using ui::RGB;
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kCyan = RGB(0, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kMagenta = RGB(255, 0, 255);
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+
+// The room window's style for its history: visible child, vertical scroll bar,
+// automatic vertical scrolling, multi-line.
+constexpr unsigned kRoomStyle =
+    ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_VSCROLL | ui::ES_AUTOVSCROLL | ui::ES_MULTILINE;
+
+class HistoryEditTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ui::EnsureApplication();
+        ASSERT_TRUE(top.Create(ui::WS_VISIBLE, CRect(0, 0, 500, 300), nullptr, 0));
+        ASSERT_TRUE(history.Create(kRoomStyle, CRect(0, 0, 480, 120), &top, 1));
+    }
+
+    // Lines that scroll nothing, to give the view something to scroll through.
+    void Fill(int lines) {
+        for (int i = 0; i < lines; ++i) {
+            history.AppendText("line " + std::to_string(i) + "\n", kBlack);
+        }
+        ASSERT_EQ(history.GetFirstVisibleLine(), 0);
+    }
+
+    ui::CWnd top;
+    CHistoryEdit history;
+};
+
+TEST_F(HistoryEditTest, CreationAddsTheSunkenEdgeAndNoParentNotify) {
+    EXPECT_TRUE(history.GetExStyle() & ui::WS_EX_CLIENTEDGE);
+    EXPECT_TRUE(history.GetExStyle() & ui::WS_EX_NOPARENTNOTIFY);
+    EXPECT_EQ(history.GetStyle() & kRoomStyle, kRoomStyle);
+    EXPECT_EQ(history.GetTextLength(), 0);
+}
+
+TEST_F(HistoryEditTest, ColourFromNameKnowsOnlyTheSixLowerCaseNames) {
+    struct Case {
+        const char* name;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {"blue", kBlue},
+        {"green", kGreen},
+        {"cyan", kCyan},
+        {"red", kRed},
+        {"magenta", kMagenta},
+        {"yellow", kYellow},
+        {"black", 0},
+        {"", 0},
+        {"Red", 0},
+        {"BLUE", 0},
+        {"re", 0},
+        {"reds", 0},
+        {"red ", 0},
+        {"white", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CHistoryEdit::ColourFromName(c.name), c.colour) << '"' << c.name << '"';
+    }
+}
+
+// What a chat line shows for each message text: the runs read back from the view.
+TEST_F(HistoryEditTest, ChatLinesShowTheirColourPrefixOrTheWholeText) {
+    const std::string nick = KO("철수");
+    struct Case {
+        std::string text;
+        COLORREF colour;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {KO("안녕하세요"), kBlack, KO("안녕하세요")},
+        {"/red " + KO("안녕"), kRed, KO("안녕")},
+        {"/blue hi there", kBlue, "hi there"},
+        {"/green x", kGreen, "x"},
+        {"/cyan x", kCyan, "x"},
+        {"/magenta x", kMagenta, "x"},
+        {"/yellow x", kYellow, "x"},
+        // No space after the name: shown whole, in black.
+        {"/blue", kBlack, "/blue"},
+        // One trailing space: an empty blue message after the separator.
+        {"/blue ", kBlue, ""},
+        {"/Red hello", kBlack, "/Red hello"},
+        {"/black hello", kBlack, "/black hello"},
+        {"/purple hello", kBlack, "/purple hello"},
+        {"/ hello", kBlack, "/ hello"},
+        {"/", kBlack, "/"},
+        // Only a leading slash counts.
+        {"say /red hello", kBlack, "say /red hello"},
+        {"red hello", kBlack, "red hello"},
+        // Only the first space ends the name; the rest is the message.
+        {"/red  two  spaces", kRed, " two  spaces"},
+        {"", kBlack, ""},
+    };
+    for (const Case& c : cases) {
+        CHistoryEdit view;
+        ASSERT_TRUE(view.Create(kRoomStyle, CRect(0, 0, 480, 120), &top, 2));
+        view.AddMessage(nick, c.text);
+        const std::vector<CTextRun> expected = {{nick + "\t:  " + c.shown + "\n", c.colour}};
+        EXPECT_EQ(view.GetRuns(), expected) << c.text;
+    }
+}
+
+TEST_F(HistoryEditTest, WhispersAreRedWithTheArrowOfTheirDirection) {
+    history.AddWhisper(KO("영희"), KO("비밀"), true);
+    history.AddWhisper(KO("민수"), "psst", false);
+    const std::vector<CTextRun> expected = {
+        {KO("영희") + "\t<- " + KO("비밀") + "\n" + KO("민수") + "\t-> psst\n", kRed},
+    };
+    EXPECT_EQ(history.GetRuns(), expected);
+}
+
+// Each event line: its text in blue, then the line break in black.
+TEST_F(HistoryEditTest, EventLinesFollowTheirFormatsAndArgumentOrder) {
+    struct Case {
+        std::function<void(CHistoryEdit&)> add;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {[](CHistoryEdit& h) { h.AddJoined("Kim"); }, KO("'Kim'님이 들어오셨습니다.")},
+        {[](CHistoryEdit& h) { h.AddLeft(KO("영희")); }, KO("'영희'님이 나가셨습니다.")},
+        // The new nickname comes first and is printed second.
+        {[](CHistoryEdit& h) { h.AddNicknameChange("B", "A"); },
+         KO("'A'님이 'B'(으)로 대화명을 변경했습니다.")},
+        {[](CHistoryEdit& h) { h.AddTopicChange(KO("잡담")); },
+         KO("대화방 주제가 '잡담'로 변경되었습니다.")},
+        {[](CHistoryEdit& h) { h.AddKicked("Lee", ""); }, KO("'Lee'님은 추방당했습니다.")},
+        // A reason of one space is a reason.
+        {[](CHistoryEdit& h) { h.AddKicked("Lee", " "); },
+         KO("'Lee'님은 ' '와 같은 사유로 추방당했습니다.")},
+        {[](CHistoryEdit& h) { h.AddKicked("Lee", KO("욕설")); },
+         KO("'Lee'님은 '욕설'와 같은 사유로 추방당했습니다.")},
+        // Format markers inside an argument are shown as they are.
+        {[](CHistoryEdit& h) { h.AddTopicChange("100%s %d"); },
+         KO("대화방 주제가 '100%s %d'로 변경되었습니다.")},
+    };
+    for (const Case& c : cases) {
+        CHistoryEdit view;
+        ASSERT_TRUE(view.Create(kRoomStyle, CRect(0, 0, 480, 120), &top, 2));
+        c.add(view);
+        const std::vector<CTextRun> expected = {{c.text, kBlue}, {"\n", kBlack}};
+        EXPECT_EQ(view.GetRuns(), expected) << text::Cp949ToUtf8(c.text);
+    }
+}
+
+TEST_F(HistoryEditTest, NewHostLineCarriesItsOwnBreakInBlue) {
+    history.AddNewHost("Kim", 0x100);
+    history.AddNewHost("Lee", 0x300);
+    history.AddNewHost("Park", 0x200);  // gave the rights away: nothing shows
+    const std::vector<CTextRun> expected = {
+        {KO("'Kim'님이 새로운 방장이 되었습니다.\n") + KO("'Lee'님이 새로운 방장이 되었습니다.\n"),
+         kBlue},
+    };
+    EXPECT_EQ(history.GetRuns(), expected);
+}
+
+TEST_F(HistoryEditTest, EveryLineScrollsOneLineFromWhereTheViewStands) {
+    Fill(60);
+    history.AddMessage("a", "b");
+    EXPECT_EQ(history.GetFirstVisibleLine(), 1);
+    history.AddWhisper("a", "b", true);
+    EXPECT_EQ(history.GetFirstVisibleLine(), 2);
+    history.AddJoined("a");
+    history.AddLeft("a");
+    history.AddNicknameChange("a", "b");
+    history.AddTopicChange("t");
+    history.AddKicked("a", "");
+    EXPECT_EQ(history.GetFirstVisibleLine(), 7);
+}
+
+TEST_F(HistoryEditTest, NewHostWithTheHostBitClearStillScrolls) {
+    Fill(60);
+    const std::string before = history.GetText();
+    history.AddNewHost("Kim", 0);
+    EXPECT_EQ(history.GetText(), before);
+    EXPECT_EQ(history.GetFirstVisibleLine(), 1);
+}
+
+TEST_F(HistoryEditTest, HelpIsFifteenPiecesScrollingSeventeenLines) {
+    Fill(60);
+    const std::string before = history.GetText();
+    history.ShowHelp();
+    EXPECT_EQ(history.GetFirstVisibleLine(), 17);
+    const std::vector<CTextRun> expected = {
+        {before + KO("\n글자 색상 선택하기\n"), kBlack},
+        {KO("/blue 내용\n"), kBlue},
+        {KO("/green 내용\n"), kGreen},
+        {KO("/cyan 내용\n"), kCyan},
+        {KO("/red 내용\n"), kRed},
+        {KO("/magenta 내용\n"), kMagenta},
+        {KO("/yellow 내용\n"), kYellow},
+        {KO("\n기본 글자 색상 설정하기\n") + "/color black\n", kBlack},
+        {"/color blue\n", kBlue},
+        {"/color green\n", kGreen},
+        {"/color cyan\n", kCyan},
+        {"/color red\n", kRed},
+        {"/color magenta\n", kMagenta},
+        {"/color yellow\n\n", kYellow},
+    };
+    EXPECT_EQ(history.GetRuns(), expected);
+}
+
+TEST_F(HistoryEditTest, TabStopLinesUpTheSeparatorAt1300Twips) {
+    ASSERT_EQ(ui::GetScreenDeviceCaps(ui::LOGPIXELSX), 96);
+    history.AddMessage("a", "hello");
+    history.AddWhisper(KO("영희"), "x", false);
+    EXPECT_EQ(history.GetTabStopsAt(0), (std::vector<int>{1300}));
+    // 1300 twips at 96 pixels per inch: 86.67 pixels from the line's start.
+    const int lineStart = history.GetCharPos(0).x;
+    EXPECT_NEAR(history.GetCharPos(2).x - lineStart, 86.67, 1.0);  // the ':' after "a\t"
+    const long second = static_cast<long>(text::CharCount("a\t:  hello\n"));
+    EXPECT_NEAR(history.GetCharPos(second + 3).x - history.GetCharPos(second).x, 86.67, 1.0);
+}
+
+TEST_F(HistoryEditTest, SelectionStaysHiddenAndTheCaretEndsTheText) {
+    history.AddMessage(KO("철수"), KO("안녕"));
+    long start = -1;
+    long end = -1;
+    history.GetSel(start, end);
+    EXPECT_EQ(start, history.GetTextLength());
+    EXPECT_EQ(end, history.GetTextLength());
+}
+
+TEST_F(HistoryEditTest, TextTypedByTheUserStaysAndNewLinesGoToTheVeryEnd) {
+    history.AddJoined("Kim");
+    ui::CUserInput::TypeText(history, "typed");
+    const std::string withTyped = history.GetText();
+    ASSERT_NE(withTyped.find("typed"), std::string::npos);
+    history.AddLeft("Kim");
+    const std::string left = KO("'Kim'님이 나가셨습니다.");
+    EXPECT_EQ(history.GetText(), withTyped + left + "\n");
+    const std::vector<CTextRun> runs = history.GetRuns();
+    ASSERT_GE(runs.size(), 2u);
+    EXPECT_EQ(runs[runs.size() - 2], (CTextRun{left, kBlue}));
+    EXPECT_EQ(runs.back(), (CTextRun{"\n", kBlack}));
+}
+
+}  // namespace

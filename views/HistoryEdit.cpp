@@ -1,0 +1,190 @@
+#include "views/HistoryEdit.h"
+
+#include <initializer_list>
+
+#include "platform/text/Cp949.h"
+
+namespace {
+
+constexpr long kHostBit = 0x100;
+constexpr ui::COLORREF kBlack = ui::RGB(0, 0, 0);
+
+struct NamedColour {
+    const char* name;
+    ui::COLORREF colour;
+};
+
+// In the order they are tested.
+constexpr NamedColour kColours[] = {
+    {"blue", ui::RGB(0, 0, 255)},      {"green", ui::RGB(0, 255, 0)},
+    {"cyan", ui::RGB(0, 255, 255)},    {"red", ui::RGB(255, 0, 0)},
+    {"magenta", ui::RGB(255, 0, 255)}, {"yellow", ui::RGB(255, 255, 0)},
+};
+
+// Puts the arguments in place of each "%s" in turn. The arguments are never scanned
+// themselves, so a nickname or topic holding "%s" is shown as it is.
+std::string FormatText(const std::string& format, std::initializer_list<std::string> args) {
+    std::string out;
+    auto arg = args.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' &&
+            arg != args.end()) {
+            out += *arg++;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+const ui::CMessageMap<CHistoryEdit> CHistoryEdit::kMessageMap{
+    &ui::CRichText::kMessageMap,
+    {
+        ui::OnCreateRow(&CHistoryEdit::OnCreate),
+    }};
+
+CHistoryEdit::CHistoryEdit() = default;
+CHistoryEdit::~CHistoryEdit() = default;
+
+bool CHistoryEdit::PreCreateWindow(ui::CCreateStruct& cs) {
+    cs.exStyle |= ui::WS_EX_CLIENTEDGE | ui::WS_EX_NOPARENTNOTIFY;
+    return ui::CRichText::PreCreateWindow(cs);
+}
+
+int CHistoryEdit::OnCreate(ui::CCreateStruct& cs) {
+    if (ui::CRichText::OnCreate(cs) == -1) {
+        return -1;
+    }
+    // Appending selects every piece to colour it; none of that may ever show.
+    HideSelection(true, true);
+    return 0;
+}
+
+void CHistoryEdit::AppendText(const std::string& text, ui::COLORREF colour) {
+    long n = GetTextLength();
+    SetSel(n, n);
+    ReplaceSel(text, false);
+    // The caret now ends the inserted text; lengths count characters, not bytes.
+    long start = 0;
+    long end = 0;
+    GetSel(start, end);
+    SetSel(n, end);
+    SetSelectionColor(colour);
+    SetSelectionTabStops({kTabStopTwips});
+    SetSel(end, end);
+}
+
+ui::COLORREF CHistoryEdit::ColourFromName(const std::string& name) {
+    for (const NamedColour& c : kColours) {
+        if (name == c.name) {
+            return c.colour;
+        }
+    }
+    return 0;
+}
+
+void CHistoryEdit::AddMessage(const std::string& nickname, const std::string& text) {
+    ui::COLORREF colour = 0;
+    bool coloured = false;
+    std::string::size_type space = std::string::npos;
+    if (!text.empty() && text[0] == '/') {
+        space = text.find(' ');
+        std::string name = space == std::string::npos ? std::string() : text.substr(1, space - 1);
+        colour = ColourFromName(name);
+        coloured = colour != 0;
+    }
+    AppendText(nickname, colour);
+    AppendText("\t:  ", colour);
+    AppendText(coloured ? text.substr(space + 1) : text, colour);
+    AppendText("\n", colour);
+    LineScroll(1);
+}
+
+void CHistoryEdit::AddWhisper(const std::string& nickname, const std::string& text, bool bSent) {
+    AppendText(nickname, kWhisperColour);
+    AppendText(bSent ? "\t<- " : "\t-> ", kWhisperColour);
+    AppendText(text, kWhisperColour);
+    AppendText("\n", kWhisperColour);
+    LineScroll(1);
+}
+
+void CHistoryEdit::AddEvent(const std::string& text) {
+    AppendText(text, kEventColour);
+    AppendText("\n", kBlack);
+    LineScroll(1);
+}
+
+void CHistoryEdit::AddJoined(const std::string& nickname) {
+    AddEvent(FormatText(KO("'%s'님이 들어오셨습니다."), {nickname}));
+}
+
+void CHistoryEdit::AddNicknameChange(const std::string& newNickname,
+                                     const std::string& oldNickname) {
+    AddEvent(
+        FormatText(KO("'%s'님이 '%s'(으)로 대화명을 변경했습니다."), {oldNickname, newNickname}));
+}
+
+void CHistoryEdit::AddTopicChange(const std::string& topic) {
+    AddEvent(FormatText(KO("대화방 주제가 '%s'로 변경되었습니다."), {topic}));
+}
+
+void CHistoryEdit::AddLeft(const std::string& nickname) {
+    AddEvent(FormatText(KO("'%s'님이 나가셨습니다."), {nickname}));
+}
+
+void CHistoryEdit::AddKicked(const std::string& nickname, const std::string& reason) {
+    if (reason.empty()) {
+        AddEvent(FormatText(KO("'%s'님은 추방당했습니다."), {nickname}));
+    } else {
+        AddEvent(FormatText(KO("'%s'님은 '%s'와 같은 사유로 추방당했습니다."), {nickname, reason}));
+    }
+}
+
+// The text carries its own line break; with the host bit clear nothing shows, yet the
+// view still scrolls on.
+void CHistoryEdit::AddNewHost(const std::string& nickname, long modes) {
+    std::string text;
+    if (modes & kHostBit) {
+        text = FormatText(KO("'%s'님이 새로운 방장이 되었습니다.\n"), {nickname});
+    }
+    AppendText(text, kEventColour);
+    LineScroll(1);
+}
+
+void CHistoryEdit::ShowHelp() {
+    struct HelpLine {
+        const std::string& text;
+        ui::COLORREF colour;
+        int scroll;
+    };
+    const ui::COLORREF blue = ui::RGB(0, 0, 255);
+    const ui::COLORREF green = ui::RGB(0, 255, 0);
+    const ui::COLORREF cyan = ui::RGB(0, 255, 255);
+    const ui::COLORREF red = ui::RGB(255, 0, 0);
+    const ui::COLORREF magenta = ui::RGB(255, 0, 255);
+    const ui::COLORREF yellow = ui::RGB(255, 255, 0);
+    const HelpLine lines[] = {
+        {KO("\n글자 색상 선택하기\n"), kBlack, 2},
+        {KO("/blue 내용\n"), blue, 1},
+        {KO("/green 내용\n"), green, 1},
+        {KO("/cyan 내용\n"), cyan, 1},
+        {KO("/red 내용\n"), red, 1},
+        {KO("/magenta 내용\n"), magenta, 1},
+        {KO("/yellow 내용\n"), yellow, 1},
+        {KO("\n기본 글자 색상 설정하기\n"), kBlack, 1},
+        {KO("/color black\n"), kBlack, 1},
+        {KO("/color blue\n"), blue, 1},
+        {KO("/color green\n"), green, 1},
+        {KO("/color cyan\n"), cyan, 1},
+        {KO("/color red\n"), red, 1},
+        {KO("/color magenta\n"), magenta, 1},
+        {KO("/color yellow\n\n"), yellow, 2},
+    };
+    for (const HelpLine& line : lines) {
+        AppendText(line.text, line.colour);
+        LineScroll(line.scroll);
+    }
+}

@@ -1,0 +1,46 @@
+// CHistoryEdit: a room's conversation. It only ever grows at its end, one coloured
+// piece at a time; every line operation scrolls the view on by a line or two.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/RichText.h"
+
+class CHistoryEdit : public ui::CRichText {
+public:
+    CHistoryEdit();
+    ~CHistoryEdit() override;
+
+    // The text at the very end, in that colour, with the chat lines' one tab stop.
+    void AppendText(const std::string& text, ui::COLORREF colour);
+
+    void AddMessage(const std::string& nickname, const std::string& text);
+    // bSent: the local user whispered to nickname; else nickname whispered to them.
+    void AddWhisper(const std::string& nickname, const std::string& text, bool bSent);
+    void AddJoined(const std::string& nickname);
+    void AddNicknameChange(const std::string& newNickname, const std::string& oldNickname);
+    void AddTopicChange(const std::string& topic);
+    void AddLeft(const std::string& nickname);
+    void AddKicked(const std::string& nickname, const std::string& reason);
+    void AddNewHost(const std::string& nickname, long modes);
+    void ShowHelp();
+
+    // The colour of a lower-case colour name; 0 (black) for any other text, which
+    // callers also read as "no colour name".
+    static ui::COLORREF ColourFromName(const std::string& name);
+
+    static constexpr ui::COLORREF kEventColour = ui::RGB(0, 0, 255);
+    static constexpr ui::COLORREF kWhisperColour = ui::RGB(255, 0, 0);
+    // The tab stop that lines up the text after nickname and separator.
+    static constexpr int kTabStopTwips = 1300;
+
+    static const ui::CMessageMap<CHistoryEdit> kMessageMap;
+    const ui::CMessageMapBase& GetMessageMap() const override { return kMessageMap; }
+
+protected:
+    bool PreCreateWindow(ui::CCreateStruct& cs) override;
+    int OnCreate(ui::CCreateStruct& cs);
+
+private:
+    void AddEvent(const std::string& text);
+};
