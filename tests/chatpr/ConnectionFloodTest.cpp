@@ -21,6 +21,10 @@ TEST_F(ConnectionFloodTest, BurstOf200LinesIsDeliveredWithoutAFloodDisconnect) {
 
     ConnectionSettings s = Settings("127.0.0.1:" + std::to_string(server.port()), "paster");
     s.throttle = irc::ThrottleSettings{};  // the defaults are what users get
+    // A server never pings a client that keeps talking, and this one is silent towards us
+    // while we paste: our own pings must get through the fake lag and be answered in time.
+    s.pingAfterSilence = 8s;
+    s.pingTimeout = 10s;
     ASSERT_TRUE(conn_->open(s));
     ASSERT_TRUE(WaitRegistered());
     constexpr int kLines = 200;
@@ -31,9 +35,9 @@ TEST_F(ConnectionFloodTest, BurstOf200LinesIsDeliveredWithoutAFloodDisconnect) {
             conn_->send(irc::Serializer::Privmsg("reader", std::to_string(i) + " " + filler)));
     }
     EXPECT_GT(conn_->queuedLines(), 100u);
-    int pings = 0;
+    int pongs = 0;
     QObject::connect(conn_.get(), &Connection::messageReceived,
-                     [&](const irc::Message& m) { pings += m.command == "PING" ? 1 : 0; });
+                     [&](const irc::Message& m) { pongs += m.command == "PONG" ? 1 : 0; });
     for (int i = 0; i < kLines; ++i) {
         auto line = PeerWaitFor(peer, "PRIVMSG reader :", 30000);
         ASSERT_TRUE(line) << "line " << i << " never came; closed: " << reasons_.size() << " "
@@ -42,8 +46,7 @@ TEST_F(ConnectionFloodTest, BurstOf200LinesIsDeliveredWithoutAFloodDisconnect) {
     }
     EXPECT_EQ(conn_->state(), Connection::State::Registered);
     EXPECT_TRUE(reasons_.empty()) << detail_.toStdString();
-    // The server pinged us while the queue was long, and we are still here: answered.
-    EXPECT_GT(pings, 0);
+    EXPECT_GT(pongs, 5);
     EXPECT_EQ(server.logText().find("Excess Flood"), std::string::npos);
     EXPECT_EQ(server.logText().find("RecvQ exceeded"), std::string::npos);
 }
