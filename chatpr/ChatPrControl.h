@@ -3,7 +3,7 @@
 //
 //   Ref<Object> o = automation::CreateObject(kChatPrClassId);
 //   Ref<Dispatch> d = automation::QueryAs<Dispatch>(o);
-//   automation::QueryAs<chatpr::ChatPrControl>(o)->events().Advise(sink);
+//   automation::EventSourceOf(o.get())->Events().Advise(sink);
 //
 // Settings: the wire encoding (UTF-8 unless set to CP949) and the rest of SessionSettings,
 // through settings() or the "WireEncoding" property (dispid 200, "UTF-8" or "CP949"); the
@@ -19,6 +19,7 @@
 #include "platform/automation/ConnectionPoint.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/DispatchMap.h"
+#include "platform/automation/EventSource.h"
 #include "platform/automation/Guid.h"
 
 namespace chatpr {
@@ -27,7 +28,7 @@ namespace chatpr {
 const automation::Guid& ChatPrClassId();
 inline constexpr const char* kChatPrProgId = "Confab.ChatProtocol.1";
 
-class ChatPrControl final : public automation::Dispatch {
+class ChatPrControl final : public automation::Dispatch, public automation::EventSource {
 public:
     ChatPrControl();
     ~ChatPrControl() override;
@@ -36,6 +37,7 @@ public:
                                std::vector<automation::Variant>& args) override;
 
     // Where the control advises its event sink.
+    automation::ConnectionPoint& Events() override { return events_; }
     automation::ConnectionPoint& events() { return events_; }
     SessionSettings& settings() { return session_->settings(); }
     IrcSession& session() { return *session_; }

@@ -661,6 +661,10 @@ struct HangulCase {
     irc::WireEncoding encoding;
 };
 
+void PrintTo(const HangulCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class Hangul : public Component, public ::testing::WithParamInterface<HangulCase> {};
 
 TEST_P(Hangul, NicknamesRoomsAndTextsPassBothWays) {
@@ -768,6 +772,32 @@ TEST_F(Component, AKilledServerClosesEveryChannelThenTheConnection) {
         } catch (const DispatchError& e) {
             EXPECT_EQ(e.wCode(), code::kNotConnected);
         }
+    }
+}
+
+TEST_F(Component, TlsLoginVerifiesTheServer) {
+    InspircdServer tls({.tls = true});
+    ASSERT_TRUE(tls.start()) << tls.lastError();
+    const std::string address = "ircs://127.0.0.1:" + std::to_string(tls.tlsPort());
+
+    Peer& trusting = NewPeer();
+    trusting.control().settings().tlsCaFile = tls.certificatePath();
+    trusting.driver().InvokeMethod(92, address, Nick("tls"), Variant::Text("t"), Variant(),
+                                   Variant(), Variant());
+    ASSERT_TRUE(trusting.rec()->WaitFor(event::kConnectionState,
+                                        [](const Event& e) { return e.IntAt(0) == 4; }));
+    auto ch = trusting.CreateAndWait("#" + Unique("tls"));
+    EXPECT_TRUE(ch);
+
+    // A certificate nobody vouches for is refused: no login, a reason, state 0.
+    Peer& wary = NewPeer();
+    wary.driver().InvokeMethod(92, address, Nick("wary"), Variant::Text("t"), Variant(), Variant(),
+                               Variant());
+    ASSERT_TRUE(wary.rec()->WaitFor(event::kConnectionState,
+                                    [](const Event& e) { return e.IntAt(0) == 0; }));
+    EXPECT_EQ(wary.rec()->Count(event::kError), 1u);
+    for (const auto& e : wary.rec()->Of(event::kConnectionState)) {
+        EXPECT_NE(e.IntAt(0), 4);
     }
 }
 

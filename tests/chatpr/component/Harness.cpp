@@ -12,6 +12,7 @@
 #include "platform/automation/ClassTable.h"
 #include "platform/automation/EventLoop.h"
 #include "platform/automation/EventQueue.h"
+#include "platform/automation/EventSource.h"
 #include "platform/text/Cp949.h"
 
 namespace chatpr::test {
@@ -182,7 +183,10 @@ Peer::Peer(irc::WireEncoding encoding) : recorder_(automation::MakeRef<Recorder>
     control_ = automation::QueryAs<ChatPrControl>(object_).get();
     control_->settings().encoding = encoding;
     control_->settings().throttle = irc::ThrottleSettings{200, std::chrono::milliseconds(5)};
-    control_->events().Advise(Ref<automation::Dispatch>(recorder_.get()));
+    // The way the control's site connects: the object's event source.
+    automation::EventSourceOf(object_.get())
+        ->Events()
+        .Advise(Ref<automation::Dispatch>(recorder_.get()));
 }
 
 Peer::~Peer() {

@@ -1,0 +1,165 @@
+// The component against a scripted server, for what a real InspIRCd will not do on demand:
+// no tags, no modes in its LIST replies, silence, hostile lines.
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+
+#include "chatpr/ErrorText.h"
+#include "chatpr/EventTable.h"
+#include "platform/automation/DispatchError.h"
+#include "tests/chatpr/FakeIrcServer.h"
+#include "tests/chatpr/component/Harness.h"
+
+namespace chatpr::test {
+namespace {
+
+using automation::DispatchDriver;
+
+constexpr const char* kMe = "_me_";
+
+class Scripted : public ::testing::Test {
+protected:
+    void SetUp() override {
+        peer_ = std::make_unique<Peer>();
+        peer_->control().settings().pingInterval = std::chrono::milliseconds(300);
+        peer_->control().settings().noteAssembly = std::chrono::milliseconds(300);
+    }
+    void TearDown() override { EXPECT_TRUE(peer_->rec()->misfits().empty()); }
+
+    // Logs in to the fake, which offers no capabilities.
+    void LogIn() {
+        peer_->driver().InvokeMethod(92, server_.address(), std::string(kMe),
+                                     Variant::Text("tester"), Variant(), Variant(), Variant());
+        ASSERT_TRUE(server_.waitForLine("USER"));
+        server_.welcome(kMe);
+        ASSERT_TRUE(peer_->rec()->WaitFor(event::kConnectionState,
+                                          [](const Event& e) { return e.IntAt(0) == 4; }));
+    }
+    void Send(const std::string& line) { server_.send(QByteArray::fromStdString(line + "\r\n")); }
+    // Enters #a with _x_ as its host.
+    Ref<automation::Dispatch> Enter() {
+        auto ch = peer_->NewChannel();
+        DispatchDriver(ch).InvokeMethod(61, Variant::Text("#a"), Variant::Text(""));
+        EXPECT_TRUE(server_.waitForLine("JOIN #a"));
+        Send(std::string(":") + kMe + "!tester@127.0.0.1 JOIN #a");
+        Send(std::string(":fake.server 353 ") + kMe + " = #a :@_x_ " + kMe);
+        Send(std::string(":fake.server 366 ") + kMe + " #a :End of /NAMES list.");
+        EXPECT_TRUE(peer_->rec()->WaitFor(event::kListDone,
+                                          [](const Event& e) { return e.IntAt(1) == 5; }));
+        return ch;
+    }
+
+    FakeIrcServer server_;
+    std::unique_ptr<Peer> peer_;
+};
+
+TEST_F(Scripted, WithoutTagsNotesAndWhispersUseReadableMarkers) {
+    LogIn();
+    auto ch = Enter();
+    peer_->driver().InvokeMethod(108, std::int32_t(0), Variant::Text("one\r\ntwo"),
+                                 Variant::Text("_x_"), Variant());
+    EXPECT_TRUE(server_.waitForLine("PRIVMSG _x_ :[1/2] one"));
+    EXPECT_TRUE(server_.waitForLine("PRIVMSG _x_ :[2/2] two"));
+    DispatchDriver(ch).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
+                                    Variant::Text("_x_"), Variant());
+    EXPECT_TRUE(server_.waitForLine("PRIVMSG _x_ :[#a] psst"));
+
+    Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[1/3] hello");
+    Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[2/3] ");
+    Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[3/3] world");
+    Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[#a] only you");
+    Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[#elsewhere] plain");
+    auto note = peer_->rec()->WaitFor(event::kPrivateMessage);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->TextAt(2), "hello\r\n\r\nworld");
+    auto whisper = peer_->rec()->WaitFor(event::kMessage);
+    ASSERT_TRUE(whisper);
+    EXPECT_EQ(whisper->ObjectAt(0), ch);
+    EXPECT_EQ(whisper->IntAt(2), 32);
+    EXPECT_EQ(whisper->TextAt(3), "only you");
+    // A marker naming a channel we are not in is an ordinary private message.
+    ASSERT_TRUE(peer_->rec()->WaitFor(event::kPrivateMessage, [](const Event& e) {
+        return e.TextAt(2) == "[#elsewhere] plain";
+    }));
+}
+
+TEST_F(Scripted, ANoteWithMissingPartsIsDeliveredWithWhatCame) {
+    LogIn();
+    Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[1/3] start");
+    auto note = peer_->rec()->WaitFor(event::kPrivateMessage);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->TextAt(2), "start\r\n\r\n");
+}
+
+TEST_F(Scripted, ListRepliesWithoutModesAreCompletedByAskingForThem) {
+    LogIn();
+    peer_->driver().InvokeMethod(95, peer_->NewItems());
+    ASSERT_TRUE(server_.waitForLine("LIST"));
+    Send(std::string(":fake.server 322 ") + kMe + " #k 3 :plain topic");
+    Send(std::string(":fake.server 322 ") + kMe + " #gone 1 :");
+    Send(std::string(":fake.server 323 ") + kMe + " :End of channel list.");
+    ASSERT_TRUE(server_.waitForLine("MODE #k"));
+    ASSERT_TRUE(server_.waitForLine("MODE #gone"));
+    Send(std::string(":fake.server 324 ") + kMe + " #k +klnt secret 9");
+    Send(std::string(":fake.server 403 ") + kMe + " #gone :No such channel");
+    ASSERT_TRUE(peer_->rec()->WaitFor(event::kListDone));
+    auto rooms = peer_->rec()->Of(event::kChannelProperty);
+    ASSERT_EQ(rooms.size(), 2u);
+    EXPECT_EQ(rooms[0].ItemText(1, "Name"), "#k");
+    EXPECT_EQ(rooms[0].ItemText(1, "Topic"), "plain topic");
+    EXPECT_EQ(rooms[0].ItemInt(1, "Modes"), 1);
+    EXPECT_EQ(rooms[0].ItemInt(1, "MaxMemberCount"), 9);
+    EXPECT_EQ(rooms[0].ItemInt(1, "MemberCount"), 3);
+    EXPECT_EQ(rooms[1].ItemInt(1, "Modes"), 48);
+    EXPECT_EQ(rooms[1].ItemInt(1, "MaxMemberCount"), -1);
+    EXPECT_EQ(peer_->rec()->events().back().id, event::kListDone);
+}
+
+TEST_F(Scripted, ASilentServerIsPingedThenGivenUp) {
+    LogIn();
+    auto ch = Enter();
+    ASSERT_TRUE(server_.waitForLine("PING"));
+    ASSERT_TRUE(peer_->rec()->WaitFor(event::kConnectionState,
+                                      [](const Event& e) { return e.IntAt(0) == 0; }));
+    auto ids = peer_->rec()->IdsSince(0);
+    auto closed = std::find(ids.begin(), ids.end(), event::kChannelState);
+    ASSERT_NE(std::find(closed + 1, ids.end(), event::kChannelState), ids.end());
+    EXPECT_EQ(ids.back(), event::kConnectionState);
+    EXPECT_EQ(DispatchDriver(ch).GetProperty(11).ToI4(), 0);
+}
+
+TEST_F(Scripted, HostileLinesAreDroppedAndTheSessionGoesOn) {
+    LogIn();
+    auto ch = Enter();
+    server_.send(QByteArray("\x00\x01garbage\r\n:::\r\n@;; :\r\nPRIVMSG\r\n", 32));
+    server_.send(QByteArray(20000, 'A') + "\r\n");
+    Send(":_x_!u@h PRIVMSG #a :\x01VERSION\x01");
+    Send(":_x_!u@h KICK #a");     // too few parameters
+    Send(":_x_!u@h MODE #a +o");  // a mode without its nickname
+    Send(":_x_!u@h PRIVMSG #a :still fine");
+    auto m = peer_->rec()->WaitFor(event::kMessage);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->TextAt(3), "still fine");
+    EXPECT_EQ(peer_->rec()->Count(event::kMessage), 1u);
+    EXPECT_EQ(DispatchDriver(ch).GetProperty(11).ToI4(), 2);
+}
+
+TEST_F(Scripted, AServerThatCannotBeReachedEndsInStateZeroWithAReason) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    peer_->driver().InvokeMethod(92, "127.0.0.1:" + std::to_string(closedPort), std::string(kMe),
+                                 Variant::Text("t"), Variant(), Variant(), Variant());
+    ASSERT_TRUE(peer_->rec()->WaitFor(event::kConnectionState,
+                                      [](const Event& e) { return e.IntAt(0) == 0; }));
+    EXPECT_EQ(peer_->rec()->IdsSince(0),
+              (std::vector<automation::DispId>{event::kConnectionState, event::kError,
+                                               event::kConnectionState}));
+    EXPECT_EQ(peer_->rec()->Of(event::kConnectionState).front().IntAt(0), 1);
+}
+
+}  // namespace
+}  // namespace chatpr::test
