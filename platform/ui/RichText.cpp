@@ -1,12 +1,14 @@
 #include "platform/ui/RichText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/Screen.h"
 #include "platform/ui/detail/Convert.h"
@@ -36,6 +38,7 @@ public:
         if (!edit) {
             return;
         }
+        EndBatch();
         edit->document()->setPlainText(t);
         selection = QTextCursor(edit->document());
         selection.movePosition(QTextCursor::End);
@@ -54,6 +57,7 @@ public:
         if (hideSelection || !edit) {
             return;
         }
+        EndBatch();
         int v = edit->verticalScrollBar()->value();
         mirroring = true;
         edit->setTextCursor(selection);
@@ -61,7 +65,26 @@ public:
         edit->verticalScrollBar()->setValue(v);
     }
 
-    QTextEdit* edit = nullptr;
+    // Program changes in a row are laid out once, when the event loop next runs or when
+    // something needs the layout; a history line is several appends.
+    void Batch() {
+        if (batching || !edit) {
+            return;
+        }
+        batching = true;
+        selection.beginEditBlock();
+        QMetaObject::invokeMethod(
+            edit, [this] { EndBatch(); }, Qt::QueuedConnection);
+    }
+    void EndBatch() {
+        if (batching) {
+            batching = false;
+            selection.endEditBlock();
+        }
+    }
+
+    QPlainTextEdit* edit = nullptr;
+    bool batching = false;
     // The selection that the program works with; the widget's own cursor is the user's.
     QTextCursor selection;
     bool hideSelection = false;
@@ -90,10 +113,11 @@ CRichText::~CRichText() = default;
 
 std::unique_ptr<detail::WindowState> CRichText::NewWindowState(const CCreateStruct& cs) {
     auto state = std::make_unique<RichState>(this, cs);
-    auto* edit = new QTextEdit(detail::ParentWidgetFor(cs));
-    edit->setAcceptRichText(false);
+    // The plain-text widget lays out block by block: appending to a long history costs
+    // the same at its millionth line as at its first. Character formats still apply.
+    auto* edit = new QPlainTextEdit(detail::ParentWidgetFor(cs));
     edit->setUndoRedoEnabled(false);
-    edit->setLineWrapMode(QTextEdit::WidgetWidth);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     edit->setVerticalScrollBarPolicy((cs.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
                                                              : Qt::ScrollBarAlwaysOff);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -111,7 +135,7 @@ std::unique_ptr<detail::WindowState> CRichText::NewWindowState(const CCreateStru
     state->selection = QTextCursor(edit->document());
     RichState* raw = state.get();
     // What the user does with the caret becomes the program's selection too.
-    QObject::connect(edit, &QTextEdit::cursorPositionChanged, raw, [raw] {
+    QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, raw, [raw] {
         if (!raw->mirroring && raw->edit) {
             raw->selection = raw->edit->textCursor();
         }
@@ -132,6 +156,7 @@ void CRichText::SetSel(long start, long end) {
     if (!s) {
         return;
     }
+    s->Batch();
     QTextDocument* doc = s->edit->document();
     s->selection.setPosition(Clamp(doc, start));
     s->selection.setPosition(Clamp(doc, end), QTextCursor::KeepAnchor);
@@ -151,6 +176,7 @@ void CRichText::ReplaceSel(const std::string& text, bool) {
     if (!s) {
         return;
     }
+    s->Batch();
     QString t = detail::ToQt(text);
     t.remove(QChar('\r'));
     s->selection.insertText(t);
@@ -162,6 +188,7 @@ bool CRichText::SetSelectionColor(COLORREF colour) {
     if (!s) {
         return false;
     }
+    s->Batch();
     QTextCharFormat f;
     f.setForeground(detail::ToQColor(colour));
     s->selection.mergeCharFormat(f);
@@ -173,6 +200,7 @@ bool CRichText::SetSelectionTabStops(const std::vector<int>& twips) {
     if (!s) {
         return false;
     }
+    s->Batch();
     double dpi = GetScreenDeviceCaps(LOGPIXELSX);
     QList<QTextOption::Tab> tabs;
     for (int t : twips) {
@@ -181,34 +209,53 @@ bool CRichText::SetSelectionTabStops(const std::vector<int>& twips) {
     QTextBlockFormat f;
     f.setTabPositions(tabs);
     s->selection.mergeBlockFormat(f);
+    // The plain-text layout takes its tab stops from the document's text option, so the
+    // stops set last hold for every paragraph of the view.
+    QTextOption option = s->edit->document()->defaultTextOption();
+    if (option.tabs() != tabs) {
+        option.setTabs(tabs);
+        s->edit->document()->setDefaultTextOption(option);
+    }
     return true;
 }
 
 void CRichText::LineScroll(int lines) {
     RichState* s = RT(this);
+    if (s) {
+        s->EndBatch();
+    }
     if (!s) {
         return;
     }
+    // The plain-text view scrolls in lines already.
     QScrollBar* bar = s->edit->verticalScrollBar();
-    int step = QFontMetrics(s->edit->document()->defaultFont()).lineSpacing();
-    bar->setValue(bar->value() + lines * step);
+    bar->setValue(bar->value() + lines);
 }
 
 int CRichText::GetFirstVisibleLine() const {
     RichState* s = RT(this);
+    if (s) {
+        s->EndBatch();
+    }
     if (!s) {
         return 0;
     }
-    return s->edit->cursorForPosition(QPoint(0, 0)).block().blockNumber();
+    return s->edit->cursorForPosition(QPoint(0, 1)).block().blockNumber();
 }
 
 int CRichText::GetLineCount() const {
     RichState* s = RT(this);
+    if (s) {
+        s->EndBatch();
+    }
     return s ? s->edit->document()->blockCount() : 0;
 }
 
 void CRichText::HideSelection(bool hide, bool) {
     RichState* s = RT(this);
+    if (s) {
+        s->EndBatch();
+    }
     if (!s) {
         return;
     }
@@ -241,6 +288,9 @@ std::string CRichText::GetText() const {
 std::vector<CTextRun> CRichText::GetRuns() const {
     std::vector<CTextRun> runs;
     RichState* s = RT(this);
+    if (s) {
+        s->EndBatch();
+    }
     if (!s) {
         return runs;
     }
@@ -294,6 +344,9 @@ std::vector<int> CRichText::GetTabStopsAt(long position) const {
 
 CPoint CRichText::GetCharPos(long position) const {
     RichState* s = RT(this);
+    if (s) {
+        s->EndBatch();
+    }
     if (!s) {
         return {};
     }

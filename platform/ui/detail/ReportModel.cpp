@@ -41,8 +41,88 @@ bool EqualsIgnoringLatinCase(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
+ReportModel::Row* ReportModel::RowStore::At(int index) const {
+    if (index < 0 || index >= m_size) {
+        return nullptr;
+    }
+    auto [b, i] = Locate(index);
+    return m_blocks[b][i];
+}
+
+std::pair<std::size_t, std::size_t> ReportModel::RowStore::Locate(int index) const {
+    std::size_t rest = static_cast<std::size_t>(index);
+    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+        if (rest < m_blocks[b].size()) {
+            return {b, rest};
+        }
+        rest -= m_blocks[b].size();
+    }
+    if (m_blocks.empty()) {
+        return {0, 0};
+    }
+    return {m_blocks.size() - 1, m_blocks.back().size()};
+}
+
+void ReportModel::RowStore::Insert(int index, Row* row) {
+    if (m_blocks.empty()) {
+        m_blocks.emplace_back();
+    }
+    auto [b, i] = Locate(index);
+    auto& block = m_blocks[b];
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(i), row);
+    ++m_size;
+    if (block.size() > 2 * kMaxBlock) {
+        std::vector<Row*> tail(block.begin() + kMaxBlock, block.end());
+        block.resize(kMaxBlock);
+        m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
+    }
+}
+
+ReportModel::Row* ReportModel::RowStore::Take(int index) {
+    auto [b, i] = Locate(index);
+    auto& block = m_blocks[b];
+    Row* row = block[i];
+    block.erase(block.begin() + static_cast<std::ptrdiff_t>(i));
+    if (block.empty()) {
+        m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(b));
+    }
+    --m_size;
+    return row;
+}
+
+void ReportModel::RowStore::Clear() {
+    for (auto& b : m_blocks) {
+        for (Row* r : b) {
+            delete r;
+        }
+    }
+    m_blocks.clear();
+    m_size = 0;
+}
+
+int ReportModel::RowStore::UpperBound(const std::string& text) const {
+    // The last block whose first row is not greater than text, then within it.
+    auto bit = std::upper_bound(m_blocks.begin(), m_blocks.end(), text,
+                                [](const std::string& t, const std::vector<Row*>& block) {
+                                    return t < block.front()->cells[0];
+                                });
+    if (bit == m_blocks.begin()) {
+        return 0;
+    }
+    --bit;
+    int before = 0;
+    for (auto it = m_blocks.begin(); it != bit; ++it) {
+        before += static_cast<int>(it->size());
+    }
+    auto rit = std::upper_bound(bit->begin(), bit->end(), text,
+                                [](const std::string& t, const Row* r) { return t < r->cells[0]; });
+    return before + static_cast<int>(rit - bit->begin());
+}
+
+ReportModel::~ReportModel() = default;
+
 int ReportModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_rows.Size();
 }
 
 int ReportModel::columnCount(const QModelIndex& parent) const {
@@ -53,7 +133,7 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= Count()) {
         return {};
     }
-    const Row& row = *m_rows[static_cast<std::size_t>(index.row())];
+    const Row& row = *m_rows.At(index.row());
     if (role == Qt::DisplayRole) {
         auto col = static_cast<std::size_t>(index.column());
         return col < row.cells.size() ? ToQt(row.cells[col]) : QString();
@@ -81,10 +161,7 @@ int ReportModel::Insert(int index, const std::string& text, int image, bool sort
     int n = Count();
     if (sorted) {
         // After every row whose text is not greater: equal texts keep insertion order.
-        auto it = std::upper_bound(
-            m_rows.begin(), m_rows.end(), text,
-            [](const std::string& t, const std::unique_ptr<Row>& r) { return t < r->cells[0]; });
-        index = static_cast<int>(it - m_rows.begin());
+        index = m_rows.UpperBound(text);
     } else {
         index = std::clamp(index, 0, n);
     }
@@ -92,7 +169,7 @@ int ReportModel::Insert(int index, const std::string& text, int image, bool sort
     row->cells.push_back(text);
     row->image = image;
     beginInsertRows(QModelIndex(), index, index);
-    m_rows.insert(m_rows.begin() + index, std::move(row));
+    m_rows.Insert(index, row.release());
     endInsertRows();
     return index;
 }
@@ -102,14 +179,14 @@ bool ReportModel::Remove(int row) {
         return false;
     }
     beginRemoveRows(QModelIndex(), row, row);
-    m_rows.erase(m_rows.begin() + row);
+    delete m_rows.Take(row);
     endRemoveRows();
     return true;
 }
 
 void ReportModel::Clear() {
     beginResetModel();
-    m_rows.clear();
+    m_rows.Clear();
     endResetModel();
 }
 
@@ -117,7 +194,7 @@ bool ReportModel::SetText(int row, int column, const std::string& text) {
     if (row < 0 || row >= Count() || column < 0 || column >= static_cast<int>(m_headings.size())) {
         return false;
     }
-    auto& cells = m_rows[static_cast<std::size_t>(row)]->cells;
+    auto& cells = m_rows.At(row)->cells;
     if (cells.size() <= static_cast<std::size_t>(column)) {
         cells.resize(static_cast<std::size_t>(column) + 1);
     }
@@ -131,7 +208,7 @@ const std::string* ReportModel::Text(int row, int column) const {
     if (row < 0 || row >= Count() || column < 0) {
         return nullptr;
     }
-    const auto& cells = m_rows[static_cast<std::size_t>(row)]->cells;
+    const auto& cells = m_rows.At(row)->cells;
     return static_cast<std::size_t>(column) < cells.size()
                ? &cells[static_cast<std::size_t>(column)]
                : nullptr;
@@ -141,7 +218,7 @@ bool ReportModel::SetImage(int row, int image) {
     if (row < 0 || row >= Count()) {
         return false;
     }
-    m_rows[static_cast<std::size_t>(row)]->image = image;
+    m_rows.At(row)->image = image;
     QModelIndex i = index(row, 0);
     emit dataChanged(i, i, {Qt::DecorationRole});
     return true;
@@ -151,16 +228,20 @@ int ReportModel::Image(int row) const {
     if (row < 0 || row >= Count()) {
         return -1;
     }
-    return m_rows[static_cast<std::size_t>(row)]->image;
+    return m_rows.At(row)->image;
 }
 
 int ReportModel::Find(const std::string& text, int start) const {
-    for (int i = std::max(0, start + 1); i < Count(); ++i) {
-        if (EqualsIgnoringLatinCase(m_rows[static_cast<std::size_t>(i)]->cells[0], text)) {
-            return i;
+    int i = 0;
+    int found = -1;
+    int from = std::max(0, start + 1);
+    m_rows.ForEach([&](const Row& r) {
+        if (found < 0 && i >= from && EqualsIgnoringLatinCase(r.cells[0], text)) {
+            found = i;
         }
-    }
-    return -1;
+        ++i;
+    });
+    return found;
 }
 
 int ReportModel::InsertColumn(int index, const std::string& heading) {
@@ -169,11 +250,11 @@ int ReportModel::InsertColumn(int index, const std::string& heading) {
     beginInsertColumns(QModelIndex(), index, index);
     m_headings.insert(m_headings.begin() + index, heading);
     if (index < n) {
-        for (auto& row : m_rows) {
-            if (row->cells.size() > static_cast<std::size_t>(index)) {
-                row->cells.insert(row->cells.begin() + index, std::string());
+        m_rows.ForEach([index](Row& row) {
+            if (row.cells.size() > static_cast<std::size_t>(index)) {
+                row.cells.insert(row.cells.begin() + index, std::string());
             }
-        }
+        });
     }
     endInsertColumns();
     return index;

@@ -40,10 +40,40 @@ public:
     int InsertColumn(int index, const std::string& heading);
     std::string Heading(int column) const;
     void SetIcons(const IconListData* icons);
-    int Count() const { return static_cast<int>(m_rows.size()); }
+    int Count() const { return m_rows.Size(); }
+
+    ~ReportModel() override;
 
 private:
-    std::vector<std::unique_ptr<Row>> m_rows;
+    // Rows in blocks of bounded size, so that an insert moves a few hundred pointers,
+    // not all that follow it, and a sorted insert finds its block by binary search.
+    class RowStore {
+    public:
+        ~RowStore() { Clear(); }
+        int Size() const { return m_size; }
+        Row* At(int index) const;
+        void Insert(int index, Row* row);
+        Row* Take(int index);
+        void Clear();
+        // Where a row with column-0 text belongs after every row not greater than it.
+        int UpperBound(const std::string& text) const;
+        template <class F>
+        void ForEach(F f) const {
+            for (const auto& b : m_blocks) {
+                for (Row* r : b) {
+                    f(*r);
+                }
+            }
+        }
+
+    private:
+        static constexpr std::size_t kMaxBlock = 512;
+        // The block holding index, and index within it; index == size goes to the end.
+        std::pair<std::size_t, std::size_t> Locate(int index) const;
+        std::vector<std::vector<Row*>> m_blocks;
+        int m_size = 0;
+    };
+    RowStore m_rows;
     std::vector<std::string> m_headings;
     const IconListData* m_icons = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,32 @@ TEST_F(ReportListTest, SortedInsertReportsWhereTheRowLanded) {
     EXPECT_EQ(rows, (std::vector<std::string>{"Apple|t-Apple", "apple|t-apple", "kiwi|t-kiwi",
                                               "kiwi|t-kiwi", "mango|t-mango", "zebra|t-zebra",
                                               KO("가나") + "|t-" + KO("가나")}));
+}
+
+TEST_F(ReportListTest, ManyRowsAgreeWithASortedReference) {
+    // Enough rows to spread over many storage blocks, inserted, deleted and found.
+    std::vector<std::string> reference;
+    unsigned x = 7;
+    for (int i = 0; i < 3000; ++i) {
+        x = x * 1103515245u + 12345u;
+        std::string name = "n" + std::to_string((x >> 10) % 700);
+        auto it = std::upper_bound(reference.begin(), reference.end(), name);
+        int expected = static_cast<int>(it - reference.begin());
+        reference.insert(it, name);
+        ASSERT_EQ(owner.list.InsertItem(0, name), expected) << i;
+        if (i % 7 == 3) {
+            int victim = static_cast<int>((x >> 4) % reference.size());
+            reference.erase(reference.begin() + victim);
+            ASSERT_TRUE(owner.list.DeleteItem(victim));
+        }
+    }
+    ASSERT_EQ(owner.list.GetItemCount(), static_cast<int>(reference.size()));
+    for (int i = 0; i < owner.list.GetItemCount(); i += 37) {
+        EXPECT_EQ(owner.list.GetItemText(i, 0), reference[static_cast<std::size_t>(i)]);
+    }
+    int first = static_cast<int>(std::find(reference.begin(), reference.end(), reference.back()) -
+                                 reference.begin());
+    EXPECT_EQ(owner.list.FindItem(reference.back()), first);
 }
 
 TEST_F(ReportListTest, UnsortedListInsertsWhereAskedAndCellsReadBack) {
