@@ -102,8 +102,9 @@ bool CDialogBox::MakeWindow() {
     }
     auto* dialog = static_cast<detail::DialogState*>(State())->dialog;
     dialog->setFont(font);
-    dialog->setWindowTitle(detail::ToQt(t->caption));
-    dialog->setFixedSize(rect.Width(), rect.Height());
+    SetWindowText(t->caption);
+    dialog->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    dialog->resize(rect.Width(), rect.Height());
     // Centred over the owner's window, or on the screen.
     QRect area = dialog->parentWidget()
                      ? dialog->parentWidget()->window()->geometry()

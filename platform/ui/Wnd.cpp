@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/ui/DrawContext.h"
@@ -20,6 +21,16 @@ using detail::WindowState;
 const CMessageMap<CWnd> CWnd::kMessageMap{nullptr, {}};
 
 namespace detail {
+
+namespace {
+// A top-level window's frame, known once its platform window exists (shown or not).
+QMargins FrameMargins(QWidget* w) {
+    if (!w->windowHandle()) {
+        w->winId();
+    }
+    return w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+}
+}  // namespace
 
 void PlainWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -175,12 +186,9 @@ void CWnd::MoveWindow(int x, int y, int width, int height, bool repaint) {
     height = std::max(0, height);
     if (w->isWindow()) {
         // The outer rectangle: position of the frame, size less the frame's margins.
-        QRect frame = w->frameGeometry();
-        QRect inner = w->geometry();
-        int dw = frame.width() - inner.width();
-        int dh = frame.height() - inner.height();
-        w->move(x, y);
-        w->resize(std::max(0, width - dw), std::max(0, height - dh));
+        QMargins m = detail::FrameMargins(w);
+        w->setGeometry(x + m.left(), y + m.top(), std::max(0, width - m.left() - m.right()),
+                       std::max(0, height - m.top() - m.bottom()));
     } else {
         w->setGeometry(x, y, width, height);
     }
@@ -228,7 +236,7 @@ void CWnd::GetWindowRect(CRect& rect) const {
     }
     QWidget* w = m_state->widget;
     if (w->isWindow()) {
-        rect = detail::FromQRect(w->frameGeometry());
+        rect = detail::FromQRect(w->geometry().marginsAdded(detail::FrameMargins(w)));
     } else {
         rect = detail::FromQRect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
     }
