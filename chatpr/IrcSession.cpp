@@ -102,6 +102,18 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
+// A text that goes out as one line: its lines joined by blanks.
+std::string JoinLines(std::string_view text) {
+    std::string flat;
+    for (std::string_view line : SplitLines(text)) {
+        if (!flat.empty()) {
+            flat += ' ';
+        }
+        flat += line;
+    }
+    return flat;
+}
+
 // "[i/n] " in front of a text: the part marker of a note sent to a server without tags.
 bool ParsePartMarker(std::string_view text, std::size_t* index, std::size_t* count,
                      std::string_view* rest) {
@@ -509,7 +521,10 @@ void IrcSession::OnCap(const irc::Message& m) {
             std::string cap = offered.substr(pos, end - pos);
             cap = cap.substr(0, cap.find('='));
             if (cap == "message-tags" || cap == "userhost-in-names") {
-                wanted += (wanted.empty() ? "" : " ") + cap;
+                if (!wanted.empty()) {
+                    wanted += ' ';
+                }
+                wanted += cap;
             }
             pos = end;
         }
@@ -1547,19 +1562,13 @@ void IrcSession::Ban(ChannelObject& ch, std::string_view nick) {
 void IrcSession::Kick(ChannelObject& ch, std::string_view nick, std::string_view reason) {
     RequireOpen(ch);
     // A reason of several lines goes as one line.
-    std::string flat;
-    for (std::string_view line : SplitLines(reason)) {
-        flat += (flat.empty() ? "" : " ") + std::string(line);
-    }
+    std::string flat = JoinLines(reason);
     Write(Serializer::Kick(Wire(ch.Name()), Wire(nick), Wire(flat)));
 }
 
 void IrcSession::SetTopic(ChannelObject& ch, std::string_view topic) {
     RequireOpen(ch);
-    std::string flat;
-    for (std::string_view line : SplitLines(topic)) {
-        flat += (flat.empty() ? "" : " ") + std::string(line);
-    }
+    std::string flat = JoinLines(topic);
     Write(Serializer::Topic(Wire(ch.Name()), Wire(flat)));
 }
 
