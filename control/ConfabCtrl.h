@@ -114,6 +114,7 @@ public:
     CChannelMakerDispatch m_dispChannels;
     ui::CFont m_font;
     CChatTabCtrl m_tabChat;
+    // The room slots go here, between the tab strip and the room list.
     CChannelListCtrl m_lstChannel;
     CChatListCtrl m_lstChannelMember;
     CUserListCtrl m_lstUser;

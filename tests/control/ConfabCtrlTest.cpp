@@ -139,6 +139,24 @@ TEST_F(ConfabCtrlTest, TabStripAloneGetsTheNinePointFont) {
     }
 }
 
+// The tab strip spans the control: a press in a view reaches the view only when the
+// view lies above the strip.
+TEST_F(ConfabCtrlTest, RoomListViewsAreShownAboveTheTabStrip) {
+    ASSERT_TRUE(CreateControl());
+    for (CChatListCtrl* list :
+         {static_cast<CChatListCtrl*>(&ctrl->m_lstChannel), &ctrl->m_lstChannelMember}) {
+        SCOPED_TRACE(list->GetDlgCtrlID());
+        list->AddRow("row");
+        CRect row = list->GetItemRect(0);
+        ASSERT_FALSE(row.IsRectEmpty());
+        ui::CPoint p{row.left + 5, (row.top + row.bottom) / 2};
+        list->ClientToScreen(p);
+        ctrl->ScreenToClient(p);
+        ui::CUserInput::Click(*ctrl, p);
+        EXPECT_EQ(list->m_nClickedRow, 0);
+    }
+}
+
 TEST_F(ConfabCtrlTest, LayoutFollowsTheClientSize) {
     ASSERT_TRUE(CreateControl());
     struct Case {
