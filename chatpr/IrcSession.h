@@ -1,5 +1,27 @@
 // The component's connection to an IRC server, mapped onto its operations and events.
 // Every event is posted; nothing is fired from inside a call.
+//
+// How the control's world maps onto IRC:
+// - Connection states: 1 while TCP/TLS connects, 3 once CAP LS, NICK and USER are out, 4 on
+//   001. A refused nickname while registering is event 111 (3104, or our own code with the
+//   server's text) then state 2; the next login only sends NICK. Losing the server closes
+//   every channel (112 state 0) before state 0.
+// - A channel is entered on our own JOIN. Create (60) waits for the names: anyone else there
+//   means the channel existed (113 3079, PART); a refused JOIN of a create is 3079 too. A
+//   refused entry (113) is followed by 112 state 0 so that the room holding it is freed.
+//   Members come as 116 after the names end, then 115 kind 5, then a topic already set (124),
+//   so a joined room never mistakes it for its own topic to push.
+// - Whisper (63 type 32): PRIVMSG to the nickname with the client tag
+//   +draft/channel-context=#channel; without message-tags the text goes as "[#channel] text".
+//   Both are read back as 130 kind 32 on that channel, the second only from a member of it.
+// - Note (108): every line is its own PRIVMSG, so an ordinary client reads the lines and none
+//   can be a command. With message-tags each part carries +confab/note=id/part/parts (and
+//   +confab/cont when it continues the line before, for long lines); without, each line has
+//   an "[i/n] " in front. A receiving Confab joins the parts with CR LF into one event 128;
+//   parts that never come are given up after noteAssembly and the note goes as it is.
+// - Room listing: LIST; InspIRCd's "[+modes args] " in front of the topic gives "Modes" (1 with
+//   a key, 0x30 otherwise) and "MaxMemberCount" (-1 without a limit); without it MODE is asked.
+// - User listing: WHO * or WHO #channel; 315 ends it (115 kind 1).
 #pragma once
 
 #include <chrono>

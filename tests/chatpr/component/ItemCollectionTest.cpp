@@ -1,5 +1,7 @@
 #include "chatpr/ItemCollection.h"
 
+#include "chatpr/ChatPrControl.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/automation/DispatchDriver.h"
@@ -53,6 +55,24 @@ TEST(ItemCollection, MissingItemsAndUnknownCallsAreDispatchFailures) {
     EXPECT_THROW(d.InvokeMethod(99), DispatchError);
     EXPECT_THROW(d.GetProperty(1), DispatchError);  // the kind is written only
     EXPECT_THROW(d.Invoke(4, automation::InvokeKind::PropertyGet, {}), DispatchError);
+}
+
+}  // namespace
+}  // namespace chatpr
+
+namespace chatpr {
+namespace {
+
+TEST(ChatPrControl, TheWireEncodingIsASettingReadAndWrittenByDispid) {
+    automation::Ref<automation::Object> object(new ChatPrControl());
+    auto control = automation::QueryAs<ChatPrControl>(object);
+    automation::DispatchDriver d(automation::QueryAs<automation::Dispatch>(object));
+    EXPECT_EQ(d.GetProperty(200).ToCp949(), "UTF-8");
+    d.SetProperty(200, std::string("cp949"));
+    EXPECT_EQ(control->settings().encoding, irc::WireEncoding::Cp949);
+    EXPECT_EQ(d.GetProperty(200).ToCp949(), "CP949");
+    EXPECT_THROW(d.SetProperty(200, std::string("latin1")), automation::DispatchError);
+    EXPECT_EQ(control->settings().encoding, irc::WireEncoding::Cp949);
 }
 
 }  // namespace
