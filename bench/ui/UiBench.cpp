@@ -146,3 +146,5 @@ void BM_HistoryAppend100k(benchmark::State& state) {
 BENCHMARK(BM_HistoryAppend100k)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -3,17 +3,33 @@
 #include <QApplication>
 #include <QEventLoop>
 
+#include "platform/automation/EventLoop.h"
+#include "platform/ui/QtEventLoop.h"
+
 namespace ui {
+
+namespace {
+// Tasks of the automation runtime (posted events of components) run from Qt's queue,
+// unless someone installed a loop of their own first.
+void InstallQtLoop() {
+    static QtEventLoop loop;
+    if (!automation::CurrentEventLoop()) {
+        automation::InstallEventLoop(&loop);
+    }
+}
+}  // namespace
 
 CApplication::CApplication(int& argc, char** argv) {
     if (!QCoreApplication::instance()) {
         new QApplication(argc, argv);
         m_owns = true;
     }
+    InstallQtLoop();
 }
 
 CApplication::~CApplication() {
     if (m_owns) {
+        automation::InstallEventLoop(nullptr);
         delete QCoreApplication::instance();
     }
 }
@@ -36,13 +52,13 @@ void CApplication::ProcessPendingEvents() {
 }
 
 void EnsureApplication() {
-    if (QCoreApplication::instance()) {
-        return;
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "confab";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
     }
-    static int argc = 1;
-    static char name[] = "confab";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    InstallQtLoop();
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 // CApplication: the user-interface application object (one per process). The host
-// makes one in main; tests call EnsureApplication().
+// makes one in main; tests call EnsureApplication(). Both install the Qt event loop
+// as the automation runtime's loop when no other loop is installed yet.
 #pragma once
 
 namespace ui {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "platform/automation/EventLoop.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DrawContext.h"
@@ -58,6 +59,15 @@ TEST_F(PlatformTest, TasksAndPostedMessagesShareOneQueueInOrder) {
     ui::CApplication::ProcessPendingEvents();
     EXPECT_EQ(g_order,
               (std::vector<std::string>{"task 1", "message 2", "task 3", "task 4, posted by 3"}));
+}
+
+TEST_F(PlatformTest, TheAutomationRuntimeRunsOnTheQtLoop) {
+    ASSERT_NE(automation::CurrentEventLoop(), nullptr);
+    bool ran = false;
+    automation::CurrentEventLoop()->Post([&ran] { ran = true; });
+    EXPECT_FALSE(ran);
+    ui::CApplication::ProcessPendingEvents();
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(PlatformTest, GulimIsNanumGothicAndHeightsArePixels) {
