@@ -16,6 +16,7 @@
 #include "chatpr/irc/ServerAddress.h"
 #include "chatpr/irc/Splitter.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/text/Cp949.h"
 
 namespace chatpr {
 
@@ -294,6 +295,7 @@ void IrcSession::Connect() {
     capTags_ = false;
     capLsDone_ = false;
     capOffered_.clear();
+    serverError_.clear();
 
     QObject* ctx = context_.get();
     QObject::connect(throttleTimer_, &QTimer::timeout, ctx, [this] { Flush(); });
@@ -344,8 +346,12 @@ void IrcSession::OnSocketGone() {
     if (state_ == state::kDisconnected || socket_ == nullptr) {
         return;
     }
-    if (state_ < state::kLoggedIn) {
-        std::string why = socket_->errorString().toStdString();
+    if (!serverError_.empty()) {
+        // The server said why it closed (a kill, a ban): the user should hear it.
+        PostError(code::kServerRefused,
+                  DescribeRefusal("The server " + host_ + " closed the connection", serverError_));
+    } else if (state_ < state::kLoggedIn) {
+        std::string why = text::Utf8ToCp949(socket_->errorString().toStdString());
         PostError(code::kServerRefused,
                   DescribeRefusal("Cannot connect to the server " + host_, why));
     }
@@ -442,6 +448,8 @@ void IrcSession::Handle(const irc::Message& m) {
     const std::string& c = m.command;
     if (c == "PING") {
         Write(Serializer::Pong(m.param(0)), true);
+    } else if (c == "ERROR") {
+        serverError_ = Text(m.param(0));
     } else if (c == "CAP") {
         OnCap(m);
     } else if (c == "001") {

@@ -215,6 +215,7 @@ private:
     bool capTags_ = false;
     bool capLsDone_ = false;
     std::string capOffered_;
+    std::string serverError_;  // the text of an ERROR line, told when the server closes
 
     // Server features.
     std::string prefixModes_ = "ov";

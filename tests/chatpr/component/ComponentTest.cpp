@@ -543,6 +543,29 @@ TEST_F(Component, AMultiLineNoteArrivesAsOneAndNoLineBecomesACommand) {
     EXPECT_EQ(NameAt(err->TextAt(1), 36), nobody);
 }
 
+TEST_F(Component, ALongNoteToAServerWithRealFloodLimitsGetsThroughWhole) {
+    InspircdServer strict({.defaultConnectClass = true});
+    ASSERT_TRUE(strict.start()) << strict.lastError();
+    Peer& pa = NewPeer();
+    // The shipped pacing; 14 lines of 300 bytes at once would overrun the server's 4096-byte
+    // receive queue and end in an excess flood.
+    pa.control().settings().throttle = irc::ThrottleSettings{};
+    ASSERT_TRUE(pa.Login(strict, Nick("flood_a")));
+    const std::string bNick = Nick("flood_b");
+    Peer& pb = LoggedIn(bNick, irc::WireEncoding::Utf8, &strict);
+    std::string text;
+    for (int i = 0; i < 14; ++i) {
+        text += (i ? "\r\n" : "") + std::string("line ") + std::to_string(i) + " " + std::string(300, 'x');
+    }
+    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text), Variant::Text(bNick),
+                             Variant());
+    auto note = pb.rec()->WaitFor(event::kPrivateMessage, nullptr, std::chrono::seconds(40));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->TextAt(2), text);
+    EXPECT_EQ(pa.rec()->Of(event::kConnectionState).back().IntAt(0), 4);
+    EXPECT_EQ(pa.rec()->Count(event::kError), 0u);
+}
+
 TEST_F(Component, InvitationsReachTheInviteeAndAMemberCannotBeInvited) {
     std::string room = "#" + Unique("inv");
     std::string a = Nick("ia");

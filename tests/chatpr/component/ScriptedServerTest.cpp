@@ -144,6 +144,21 @@ TEST_F(Scripted, HostileLinesAreDroppedAndTheSessionGoesOn) {
     EXPECT_EQ(DispatchDriver(ch).GetProperty(11).ToI4(), 2);
 }
 
+TEST_F(Scripted, TheServersReasonForClosingIsTold) {
+    LogIn();
+    auto ch = Enter();
+    std::size_t from = peer_->rec()->events().size();
+    Send("ERROR :Closing link: (tester@127.0.0.1) [Killed (oper (flooding))]");
+    server_.closeClient();
+    ASSERT_TRUE(peer_->rec()->WaitFor(event::kConnectionState,
+                                      [](const Event& e) { return e.IntAt(0) == 0; }));
+    EXPECT_EQ(peer_->rec()->IdsSince(from),
+              (std::vector<automation::DispId>{event::kError, event::kChannelState,
+                                               event::kConnectionState}));
+    auto err = peer_->rec()->Of(event::kError).back();
+    EXPECT_NE(err.TextAt(1).find("Killed (oper (flooding))"), std::string::npos);
+}
+
 TEST_F(Scripted, AServerThatCannotBeReachedEndsInStateZeroWithAReason) {
     quint16 closedPort = 0;
     {
