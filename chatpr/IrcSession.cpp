@@ -398,7 +398,8 @@ void IrcSession::Drop(bool post) {
     }
     whos_.clear();
     roomsWaiting_.clear();
-    listing_ = false;
+    listsAsked_ = 0;
+    endsOwed_ = 0;
     int was = state_;
     state_ = state::kDisconnected;
     if (post && was != state::kDisconnected) {
@@ -1167,7 +1168,7 @@ void IrcSession::PostRoom(PendingRoom& room, std::int32_t modes, std::int32_t li
 }
 
 void IrcSession::OnListEntry(const irc::Message& m) {
-    if (!listing_) {
+    if (listsAsked_ == 0) {
         return;
     }
     PendingRoom room{automation::MakeRef<ItemCollection>(), Text(m.param(1))};
@@ -1223,13 +1224,16 @@ void IrcSession::OnListEntry(const irc::Message& m) {
 }
 
 void IrcSession::OnListEnd() {
-    listEnded_ = true;
+    if (listsAsked_ > 0) {
+        --listsAsked_;
+        ++endsOwed_;
+    }
     MaybeEndListing();
 }
 
 void IrcSession::MaybeEndListing() {
-    if (listing_ && listEnded_ && roomsWaiting_.empty()) {
-        listing_ = false;
+    // One end per request, each after every room it answered.
+    for (; endsOwed_ > 0 && roomsWaiting_.empty(); --endsOwed_) {
         Post(event::kListDone,
              EventArgs().Add(Ref<automation::Dispatch>()).Add(std::int32_t(listdone::kChannels)));
     }
@@ -1352,9 +1356,7 @@ void IrcSession::SendText(std::string_view wireTarget, std::string_view cp949,
 void IrcSession::ListChannels() {
     RequireConnection();
     Write(Serializer::List());
-    listing_ = true;
-    listEnded_ = false;
-    roomsWaiting_.clear();
+    ++listsAsked_;
 }
 
 void IrcSession::ListUsers(const ItemCollection* query) {

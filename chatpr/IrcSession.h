@@ -227,8 +227,8 @@ private:
     std::unordered_map<std::string, std::string> userNames_;  // nick key -> ident
     std::deque<WhoRequest> whos_;
 
-    bool listing_ = false;
-    bool listEnded_ = false;
+    int listsAsked_ = 0;  // LIST requests whose end has not come
+    int endsOwed_ = 0;    // ends that wait for rooms still asked about
     std::unordered_map<std::string, PendingRoom> roomsWaiting_;  // waiting for MODE
 
     std::map<std::string, NoteParts> notes_;

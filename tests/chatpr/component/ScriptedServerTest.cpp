@@ -115,6 +115,21 @@ TEST_F(Scripted, ListRepliesWithoutModesAreCompletedByAskingForThem) {
     EXPECT_EQ(peer_->rec()->events().back().id, event::kListDone);
 }
 
+TEST_F(Scripted, TwoListingsInARowEachGetTheirRoomsAndTheirEnd) {
+    LogIn();
+    peer_->driver().InvokeMethod(95, peer_->NewItems());
+    peer_->driver().InvokeMethod(95, peer_->NewItems());
+    ASSERT_TRUE(server_.waitForLine("LIST"));
+    for (int i = 0; i < 2; ++i) {
+        Send(std::string(":fake.server 322 ") + kMe + " #r" + std::to_string(i) + " 1 :[+nt] t");
+        Send(std::string(":fake.server 323 ") + kMe + " :End of channel list.");
+    }
+    ASSERT_TRUE(WaitUntil([&] { return peer_->rec()->Count(event::kListDone) == 2; }));
+    EXPECT_EQ(peer_->rec()->Count(event::kChannelProperty), 2u);
+    EXPECT_EQ(peer_->rec()->IdsSince(peer_->rec()->events().size() - 4),
+              (std::vector<automation::DispId>{123, 115, 123, 115}));
+}
+
 TEST_F(Scripted, ASilentServerIsPingedThenGivenUp) {
     LogIn();
     auto ch = Enter();
