@@ -105,11 +105,14 @@ void CConfabCtrl::SetUserName(const std::string& userName) {
 
 automation::Variant CConfabCtrl::Invoke(automation::DispId id, automation::InvokeKind kind,
                                         std::vector<automation::Variant>& args) {
+    // A host may let go of the control while a command waits in a modal dialog.
+    automation::Ref<CConfabCtrl> keepAlive(this);
     return kDispatchMap.Invoke(*this, id, kind, args);
 }
 
 bool CConfabCtrl::OnControlEvent(int ctrlId, automation::DispId id,
                                  std::vector<automation::Variant>& args) {
+    automation::Ref<CConfabCtrl> keepAlive(this);
     return kEventSinkMap.Deliver(*this, ctrlId, id, args);
 }
 

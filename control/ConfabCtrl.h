@@ -87,6 +87,13 @@ public:
     void KickMember();
     void SendPrivateMessage();
 
+    // Tab switching and listings.
+    void SelectTab(int index);
+    void OnSelChangeTab();
+    void ListChannelsInternal(const std::string& item, const std::string& key);
+    void ListUsersInternal(const std::string& item, const std::string& key);
+    void OnClickLscChannels();
+
     // _DConfabEvents.
     void FireOnTabSelChanged(std::int32_t nSel) { FireEvent(eventidOnTabSelChanged, nSel); }
     void FireOnConnectionState(std::int32_t nState) { FireEvent(eventidOnConnectionState, nState); }
@@ -138,8 +145,6 @@ protected:
     int OnCreate(ui::CCreateStruct& cs);
     void OnSize(unsigned type, int cx, int cy);
     ui::LRESULT OnSendPrivateMessage(ui::WPARAM wParam, ui::LPARAM lParam);
-    void OnSelChangeTab(const ui::CNotifyHeader& header, ui::LRESULT& result);
-    void OnClickLscChannels(const ui::CNotifyHeader& header, ui::LRESULT& result);
     void OnDblclkLscChannels(const ui::CNotifyHeader& header, ui::LRESULT& result);
 
     // Events of the chat protocol control (the event sink map).

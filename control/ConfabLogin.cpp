@@ -1,10 +1,27 @@
 // Login and nickname change.
 #include "control/ConfabCtrl.h"
+#include "control/GuardedBlock.h"
+#include "control/NicknameDlg.h"
+#include "control/WireNames.h"
 
 void CConfabCtrl::Login() {
-    // Not built yet.
+    CNicknameDlg dlg(this);
+    if (dlg.DoModal() != ui::IDOK) {
+        return;
+    }
+    // Kept whatever the request gives; the outcome comes as connection states.
+    m_strWireNickname = ToWireNickname(dlg.m_strNickname);
+    RunGuarded(*this, "CConfabCtrl::Login",
+               [&] { m_wndChatPr.Login(m_strServer, m_strWireNickname, m_strUserName); });
 }
 
 void CConfabCtrl::ChangeNickname() {
-    // Not built yet.
+    CNicknameDlg dlg(this);
+    dlg.m_strNickname = ToDisplayNickname(m_strWireNickname);
+    if (dlg.DoModal() != ui::IDOK) {
+        return;
+    }
+    // The nickname changes here only when the server confirms it.
+    RunGuarded(*this, "CConfabCtrl::ChangeNickname",
+               [&] { m_wndChatPr.ChangeNickname(ToWireNickname(dlg.m_strNickname)); });
 }

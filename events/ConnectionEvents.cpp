@@ -1,6 +1,20 @@
-// The connection state of the chat protocol control.
+// The chat protocol control's connection state.
 #include "control/ConfabCtrl.h"
+#include "control/WireNames.h"
+#include "platform/text/Cp949.h"
 
-void CConfabCtrl::OnConnectionStateMschatpr(std::int32_t) {
-    // Not built yet.
+void CConfabCtrl::OnConnectionStateMschatpr(std::int32_t nState) {
+    if (nState == 2) {
+        // The server wants another nickname.
+        Login();
+    } else if (nState == 4) {
+        MessageBox(KO("서버에 로그인 되었습니다."), KO("로그인"));
+        // Not guarded: a failure here ends the handler before the host hears of it.
+        m_dispChannels.Attach(m_wndChatPr.GetChannels());
+        g_strMyNickname = ToDisplayNickname(m_strWireNickname);
+        g_pChatPr = &m_wndChatPr;
+        SelectTab(0);
+        EnableWindow(true);
+    }
+    FireOnConnectionState(nState);
 }

@@ -386,7 +386,8 @@ TEST_F(ConfabCtrlTest, EventsWithoutARowAreDropped) {
     Deliver();
     EXPECT_EQ(automation::EventQueue::Instance().Pending(), 0u);
     EXPECT_TRUE(runner.MessageBoxes().empty());
-    EXPECT_TRUE(host->log.empty());
+    // Only the connection state with its row reached the host.
+    EXPECT_EQ(host->log, (std::vector<std::string>{"2:1"}));
 }
 
 TEST_F(ConfabCtrlTest, NoteCommandOfTheUserListReachesTheControl) {

@@ -28,8 +28,8 @@ TEST(ServerSetting, ReadsTheConfigurationText) {
 }
 
 TEST(ServerSetting, EnvironmentThenFileThenLocalhost) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("confab-server-" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("confab-server-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "confab");
     ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     ::unsetenv("CONFAB_SERVER");

@@ -1,0 +1,25 @@
+// Calls into the chat protocol control stand in guarded blocks together with the steps
+// that depend on them. A failure it reports ends the block: a message box owned by
+// `owner` shows its description, cut to 254 bytes, under the block's caption, and the
+// failure is consumed. What ran before the failing call stays done.
+#pragma once
+
+#include <string>
+
+#include "platform/automation/DispatchError.h"
+#include "platform/text/Cp949.h"
+#include "platform/ui/Wnd.h"
+
+inline constexpr std::size_t kMaxFailureTextBytes = 254;
+
+// True when the block ran to its end.
+template <class Block>
+bool RunGuarded(ui::CWnd& owner, const std::string& caption, Block&& block) {
+    try {
+        block();
+        return true;
+    } catch (const automation::DispatchError& e) {
+        owner.MessageBox(text::TruncateBytes(e.description(), kMaxFailureTextBytes), caption);
+        return false;
+    }
+}
