@@ -34,6 +34,12 @@ constexpr std::string_view kChannelContextTag = "+draft/channel-context";
 constexpr std::string_view kNoteTag = "+confab/note";
 constexpr std::string_view kNoteContinuesTag = "+confab/cont";
 
+// Limits on what others can make us hold.
+constexpr std::size_t kMaxPendingNotes = 16;
+constexpr int kMaxModeQueries = 50;
+// A room whose kind could not be learnt: the control shows it as unconfirmed.
+constexpr std::int32_t kChannelUnconfirmed = 0;
+
 std::string Lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) {
@@ -990,8 +996,7 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
         if (b != std::string_view::npos) {
             auto index = ToInt(v.substr(a + 1, b - a - 1));
             auto count = ToInt(v.substr(b + 1));
-            if (index && count && *count >= 1 && *count <= 1000 && *index >= 1 &&
-                *index <= *count) {
+            if (index && count && *count >= 1 && *count <= 200 && *index >= 1 && *index <= *count) {
                 // A part that was only a blank stands for an empty line.
                 AddNotePart(sender, v.substr(0, a), std::size_t(*index), std::size_t(*count),
                             m.tag(kNoteContinuesTag).has_value(), body == " " ? "" : body);
@@ -1025,11 +1030,19 @@ void IrcSession::AddNotePart(std::string_view sender, std::string_view id, std::
                              std::size_t count, bool continues, std::string text) {
     std::string key = Key(sender) + "\n" + std::string(id);
     auto it = notes_.find(key);
-    if (it != notes_.end() && it->second.expected != count) {
+    // A part we hold already, or another count: that sender has begun a new note.
+    if (it != notes_.end() && (it->second.expected != count || it->second.have[index - 1])) {
         DeliverNote(key);
         it = notes_.end();
     }
     if (it == notes_.end()) {
+        // Parts from others are held only so far: the oldest note goes out as it stands.
+        while (notes_.size() >= kMaxPendingNotes) {
+            auto oldest = std::min_element(
+                notes_.begin(), notes_.end(),
+                [](const auto& a, const auto& b) { return a.second.last < b.second.last; });
+            DeliverNote(oldest->first);
+        }
         NoteParts parts;
         parts.expected = count;
         parts.pieces.resize(count);
@@ -1217,7 +1230,13 @@ void IrcSession::OnListEntry(const irc::Message& m) {
         PostRoom(room, ch->hasKey() ? kChannelPrivate : kChannelPublic, ch->limit());
         return;
     }
-    // No modes in the reply: ask for them, and answer when they come.
+    // No modes in the reply: ask for them, and answer when they come. A long listing would
+    // keep the paced output busy for ages; past a few rooms the kind stays unconfirmed.
+    if (roomsAsked_ >= kMaxModeQueries) {
+        PostRoom(room, kChannelUnconfirmed, -1);
+        return;
+    }
+    ++roomsAsked_;
     std::string key = Key(room.name);
     Write(Serializer::Mode(m.param(1)));
     roomsWaiting_[key] = std::move(room);
@@ -1262,7 +1281,7 @@ void IrcSession::OnChannelRefused(const irc::Message& m) {
     std::string why = Text(m.params.back());
     auto waiting = roomsWaiting_.find(Key(name));
     if (waiting != roomsWaiting_.end()) {
-        PostRoom(waiting->second, kChannelPublic, -1);
+        PostRoom(waiting->second, kChannelUnconfirmed, -1);
         roomsWaiting_.erase(waiting);
         MaybeEndListing();
         return;
@@ -1356,6 +1375,9 @@ void IrcSession::SendText(std::string_view wireTarget, std::string_view cp949,
 void IrcSession::ListChannels() {
     RequireConnection();
     Write(Serializer::List());
+    if (listsAsked_ == 0 && endsOwed_ == 0) {
+        roomsAsked_ = 0;
+    }
     ++listsAsked_;
 }
 

@@ -229,6 +229,7 @@ private:
 
     int listsAsked_ = 0;  // LIST requests whose end has not come
     int endsOwed_ = 0;    // ends that wait for rooms still asked about
+    int roomsAsked_ = 0;  // MODE queries for rooms of the current listings
     std::unordered_map<std::string, PendingRoom> roomsWaiting_;  // waiting for MODE
 
     std::map<std::string, NoteParts> notes_;

@@ -4,6 +4,8 @@
 
 #include <QTcpServer>
 
+#include <set>
+
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
 #include "platform/automation/DispatchError.h"
@@ -110,7 +112,7 @@ TEST_F(Scripted, ListRepliesWithoutModesAreCompletedByAskingForThem) {
     EXPECT_EQ(rooms[0].ItemInt(1, "Modes"), 1);
     EXPECT_EQ(rooms[0].ItemInt(1, "MaxMemberCount"), 9);
     EXPECT_EQ(rooms[0].ItemInt(1, "MemberCount"), 3);
-    EXPECT_EQ(rooms[1].ItemInt(1, "Modes"), 48);
+    EXPECT_EQ(rooms[1].ItemInt(1, "Modes"), 0);  // unconfirmed
     EXPECT_EQ(rooms[1].ItemInt(1, "MaxMemberCount"), -1);
     EXPECT_EQ(peer_->rec()->events().back().id, event::kListDone);
 }
@@ -128,6 +130,45 @@ TEST_F(Scripted, TwoListingsInARowEachGetTheirRoomsAndTheirEnd) {
     EXPECT_EQ(peer_->rec()->Count(event::kChannelProperty), 2u);
     EXPECT_EQ(peer_->rec()->IdsSince(peer_->rec()->events().size() - 4),
               (std::vector<automation::DispId>{123, 115, 123, 115}));
+}
+
+TEST_F(Scripted, ManyListRepliesWithoutModesAskForAFewAndLeaveTheRestUnconfirmed) {
+    LogIn();
+    peer_->driver().InvokeMethod(95, peer_->NewItems());
+    ASSERT_TRUE(server_.waitForLine("LIST"));
+    for (int i = 0; i < 80; ++i) {
+        Send(std::string(":fake.server 322 ") + kMe + " #q" + std::to_string(i) + " 1 :t");
+    }
+    Send(std::string(":fake.server 323 ") + kMe + " :End of channel list.");
+    ASSERT_TRUE(server_.waitForLine("MODE #q49"));
+    ASSERT_TRUE(WaitUntil([&] { return peer_->rec()->Count(event::kChannelProperty) == 30; }));
+    EXPECT_EQ(peer_->rec()->Count(event::kListDone), 0u);
+    for (int i = 0; i < 50; ++i) {
+        Send(std::string(":fake.server 324 ") + kMe + " #q" + std::to_string(i) + " +nt");
+    }
+    ASSERT_TRUE(peer_->rec()->WaitFor(event::kListDone));
+    EXPECT_EQ(peer_->rec()->Count(event::kChannelProperty), 80u);
+    for (const auto& line : server_.lines()) {
+        EXPECT_EQ(line.find("MODE #q50"), std::string::npos);
+    }
+}
+
+TEST_F(Scripted, NotesLeftHalfwayAreHeldOnlySoMany) {
+    LogIn();
+    for (int i = 0; i < 40; ++i) {
+        Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[1/2] part of note " + std::to_string(i));
+        Send(std::string(":_y") + std::to_string(i) + "_!u@h PRIVMSG " + kMe + " :[1/2] other");
+    }
+    // Past the limit the oldest come out as they stand, the rest when their time is up;
+    // a sender's next note pushes out its last. Nothing is lost.
+    ASSERT_TRUE(WaitUntil([&] { return peer_->rec()->Count(event::kPrivateMessage) == 80; }));
+    std::set<std::string> texts;
+    for (const auto& e : peer_->rec()->Of(event::kPrivateMessage)) {
+        texts.insert(e.TextAt(2));
+    }
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_TRUE(texts.count("part of note " + std::to_string(i) + "\r\n")) << i;
+    }
 }
 
 TEST_F(Scripted, ASilentServerIsPingedThenGivenUp) {
