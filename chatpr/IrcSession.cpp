@@ -299,6 +299,7 @@ void IrcSession::Connect() {
     throttle_ = std::make_unique<irc::OutputThrottle>(settings_.throttle);
     reader_.clear();
     capTags_ = false;
+    capUserHosts_ = false;
     capLsDone_ = false;
     capOffered_.clear();
     serverError_.clear();
@@ -403,6 +404,7 @@ void IrcSession::Drop(bool post) {
         }
     }
     whos_.clear();
+    userNamesAsked_.clear();
     roomsWaiting_.clear();
     listsAsked_ = 0;
     endsOwed_ = 0;
@@ -554,6 +556,9 @@ void IrcSession::OnCap(const irc::Message& m) {
             if (acked.find(" message-tags ") != std::string::npos) {
                 capTags_ = true;
             }
+            if (acked.find(" userhost-in-names ") != std::string::npos) {
+                capUserHosts_ = true;
+            }
         }
         if (state_ == state::kRegistering) {
             Write(Serializer::CapEnd());
@@ -680,8 +685,14 @@ void IrcSession::OnJoin(const irc::Message& m) {
         ch->namesDone = false;
         if (ch->phase() == ChannelObject::Phase::Joining) {
             OpenChannel(*ch);
-            // The key and limit are not in the join replies.
+            // The key and limit are not in the join replies, nor, without userhost-in-names,
+            // the members' user ids; one WHO gets those for the whole channel.
             Write(Serializer::Mode(Wire(ch->Name())));
+            if (!capUserHosts_) {
+                Write(Serializer::Who(Wire(ch->Name())));
+                whos_.push_back(
+                    {WhoRequest::Purpose::Fill, ch->Name(), Ref<ChannelObject>(ch), {}, false});
+            }
         }
         return;
     }
@@ -1126,6 +1137,9 @@ void IrcSession::OnWho(const irc::Message& m) {
         return;
     }
     WhoRequest& who = whos_.front();
+    if (who.purpose == WhoRequest::Purpose::Fill) {
+        return;
+    }
     auto items = automation::MakeRef<ItemCollection>();
     items->SetText("Nickname", nick);
     items->SetText("UserName", user);
@@ -1167,6 +1181,21 @@ void IrcSession::OnEndOfWho(const irc::Message&) {
     if (who.purpose == WhoRequest::Purpose::Listing) {
         Post(event::kListDone,
              EventArgs().Add(Ref<automation::Dispatch>()).Add(std::int32_t(listdone::kUsers)));
+    } else if (who.purpose == WhoRequest::Purpose::Fill) {
+        auto asked = std::move(userNamesAsked_);
+        userNamesAsked_.clear();
+        for (auto& a : asked) {
+            if (a.channel.get() != who.channel.get()) {
+                userNamesAsked_.push_back(std::move(a));
+                continue;
+            }
+            auto known = userNames_.find(Key(a.nick));
+            if (known != userNames_.end()) {
+                PostUserName(*a.channel, a.nick, known->second);
+            } else if (state_ == state::kLoggedIn) {
+                AskUserName(*a.channel, a.nick);
+            }
+        }
     } else if (!who.answered) {
         PostError(code::kNoSuchNickname, DescribeError(code::kNoSuchNickname, who.nick));
     }
@@ -1553,17 +1582,31 @@ void IrcSession::Invite(ChannelObject& ch, std::string_view nick) {
     Write(Serializer::Invite(Wire(nick), Wire(ch.Name())));
 }
 
+void IrcSession::PostUserName(ChannelObject& ch, std::string_view nick, const std::string& ident) {
+    auto items = automation::MakeRef<ItemCollection>();
+    items->SetText("Nickname", nick);
+    items->SetText("UserName", ident);
+    Post(event::kMemberProperty,
+         EventArgs().Add(AsObject(ch)).Add(Ref<automation::Dispatch>(items.get())));
+}
+
 void IrcSession::RequestUserName(ChannelObject& ch, std::string_view nick) {
     RequireConnection();
     auto known = userNames_.find(Key(nick));
     if (known != userNames_.end()) {
-        auto items = automation::MakeRef<ItemCollection>();
-        items->SetText("Nickname", nick);
-        items->SetText("UserName", known->second);
-        Post(event::kMemberProperty,
-             EventArgs().Add(AsObject(ch)).Add(Ref<automation::Dispatch>(items.get())));
+        PostUserName(ch, nick, known->second);
         return;
     }
+    for (const auto& who : whos_) {
+        if (who.purpose == WhoRequest::Purpose::Fill && who.channel.get() == &ch) {
+            userNamesAsked_.push_back({Ref<ChannelObject>(&ch), std::string(nick)});
+            return;
+        }
+    }
+    AskUserName(ch, nick);
+}
+
+void IrcSession::AskUserName(ChannelObject& ch, std::string_view nick) {
     Write(Serializer::Who(Wire(nick)));
     whos_.push_back({WhoRequest::Purpose::UserName, std::string(nick), Ref<ChannelObject>(&ch),
                      std::string(nick), false});

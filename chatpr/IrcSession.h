@@ -107,7 +107,8 @@ public:
 
 private:
     struct WhoRequest {
-        enum class Purpose { Listing, UserName } purpose;
+        // Fill: the idents of a channel just entered, for the user ids the control asks.
+        enum class Purpose { Listing, UserName, Fill } purpose;
         std::string mask;  // CP949
         automation::Ref<ChannelObject> channel;
         std::string nick;
@@ -192,6 +193,8 @@ private:
     bool TakesParam(char mode, bool adding) const;
     std::int32_t PrefixModes(std::string_view nickWithPrefix, std::string* nick) const;
     void RememberUser(const irc::Prefix& p);
+    void PostUserName(ChannelObject& ch, std::string_view nick, const std::string& ident);
+    void AskUserName(ChannelObject& ch, std::string_view nick);
 
     automation::ConnectionPoint& events_;
     SessionSettings settings_;
@@ -213,6 +216,7 @@ private:
     std::string nick_;      // CP949, as the server knows us
     std::string userName_;  // CP949
     bool capTags_ = false;
+    bool capUserHosts_ = false;
     bool capLsDone_ = false;
     std::string capOffered_;
     std::string serverError_;  // the text of an ERROR line, told when the server closes
@@ -226,6 +230,11 @@ private:
     std::unordered_map<std::string, automation::Ref<ChannelObject>> channels_;
     std::unordered_map<std::string, std::string> userNames_;  // nick key -> ident
     std::deque<WhoRequest> whos_;
+    struct UserNameAsked {
+        automation::Ref<ChannelObject> channel;
+        std::string nick;
+    };
+    std::vector<UserNameAsked> userNamesAsked_;  // waiting for a Fill
 
     int listsAsked_ = 0;  // LIST requests whose end has not come
     int endsOwed_ = 0;    // ends that wait for rooms still asked about

@@ -222,6 +222,13 @@ TEST_F(Component, JoiningReportsStateMembersListEndAndTopicInThatOrder) {
     EXPECT_EQ(ev[from + 4].TextAt(2), "Topic");
     EXPECT_EQ(ev[from + 4].TextAt(4), "hello all");
 
+    // The guest asks for the host's user id at once, as the control does on each 116.
+    DispatchDriver(ch).InvokeMethod(66, std::string("UserName"), Variant::Text(hostNick));
+    auto hostId = guest.rec()->WaitFor(event::kMemberProperty);
+    ASSERT_TRUE(hostId);
+    EXPECT_EQ(hostId->ItemText(1, "Nickname"), hostNick);
+    EXPECT_NE(hostId->ItemText(1, "UserName").find("tester"), std::string::npos);
+
     DispatchDriver c(ch);
     EXPECT_EQ(c.GetProperty(11).ToI4(), 2);
     EXPECT_EQ(c.GetProperty(12).ToCp949(), room);
@@ -555,7 +562,8 @@ TEST_F(Component, ALongNoteToAServerWithRealFloodLimitsGetsThroughWhole) {
     Peer& pb = LoggedIn(bNick, irc::WireEncoding::Utf8, &strict);
     std::string text;
     for (int i = 0; i < 14; ++i) {
-        text += (i ? "\r\n" : "") + std::string("line ") + std::to_string(i) + " " + std::string(300, 'x');
+        text += (i ? "\r\n" : "") + std::string("line ") + std::to_string(i) + " " +
+                std::string(300, 'x');
     }
     pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text), Variant::Text(bNick),
                              Variant());

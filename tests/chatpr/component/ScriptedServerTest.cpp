@@ -85,6 +85,27 @@ TEST_F(Scripted, WithoutTagsNotesAndWhispersUseReadableMarkers) {
     }));
 }
 
+TEST_F(Scripted, UserIdsAskedWhileTheChannelsWhoRunsAreAnsweredFromIt) {
+    LogIn();
+    auto ch = Enter();
+    ASSERT_TRUE(server_.waitForLine("WHO #a"));
+    DispatchDriver c(ch);
+    c.InvokeMethod(66, std::string("UserName"), Variant::Text("_x_"));
+    c.InvokeMethod(66, std::string("UserName"), Variant::Text("_late_"));
+    Send(std::string(":fake.server 352 ") + kMe + " #a ~xid h fake.server _x_ H@ :0 X");
+    Send(std::string(":fake.server 315 ") + kMe + " #a :End of /WHO list.");
+    auto id = peer_->rec()->WaitFor(event::kMemberProperty);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->ObjectAt(0), ch);
+    EXPECT_EQ(id->ItemText(1, "Nickname"), "_x_");
+    EXPECT_EQ(id->ItemText(1, "UserName"), "~xid");
+    // Only the one the channel's WHO did not know is asked for on its own.
+    ASSERT_TRUE(server_.waitForLine("WHO _late_"));
+    for (const auto& line : server_.lines()) {
+        EXPECT_EQ(line.find("WHO _x_"), std::string::npos);
+    }
+}
+
 TEST_F(Scripted, ANoteWithMissingPartsIsDeliveredWithWhatCame) {
     LogIn();
     Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[1/3] start");
