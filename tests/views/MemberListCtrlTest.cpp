@@ -98,6 +98,15 @@ TEST_F(MemberListCtrlTest, IconsComeFromBitmap401WithBlackMasked) {
     EXPECT_LT(ui::GetRValue(outline) + ui::GetGValue(outline) + ui::GetBValue(outline), 100);
 }
 
+// The control's toolbox picture comes with the same embedded images.
+TEST(ResourceBitmapsTest, ToolboxPictureIsSixteenByFifteen) {
+    ui::EnsureApplication();
+    resources::RegisterAll();
+    ui::CBitmap toolbox;
+    ASSERT_TRUE(toolbox.LoadBitmap(1));
+    EXPECT_EQ(toolbox.GetSize(), (ui::CSize{16, 15}));
+}
+
 TEST_F(MemberListCtrlTest, CreationFailsWithoutBitmap401) {
     const std::string saved = *ui::CResources::FindBitmap(401);
     ui::CResources::RegisterBitmap(401, "");
