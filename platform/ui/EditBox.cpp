@@ -62,7 +62,9 @@ EditState::EditState(CWnd* o, const CCreateStruct& cs) : WindowState(o, WindowKi
     }
 }
 
-void EditState::SetText(const QString& t) {
+void EditState::SetText(const QString& given) {
+    QString t = given;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     programmatic = true;
     if (line) {
         line->setText(t);
@@ -70,7 +72,7 @@ void EditState::SetText(const QString& t) {
         multi->setPlainText(t);
     }
     programmatic = false;
-    accepted = t;
+    accepted = Text();
 }
 
 QString EditState::Text() const {

@@ -149,7 +149,7 @@ unsigned CWnd::GetStyle() const {
     if (HasWindow() && !m_state->widget->isHidden()) {
         style |= WS_VISIBLE;
     }
-    if (HasWindow() && !m_state->widget->isEnabled()) {
+    if (HasWindow() && m_state->widget->testAttribute(Qt::WA_ForceDisabled)) {
         style |= WS_DISABLED;
     }
     return style;
@@ -212,13 +212,15 @@ bool CWnd::EnableWindow(bool enable) {
     if (!HasWindow()) {
         return false;
     }
-    bool wasDisabled = !m_state->widget->isEnabled();
+    bool wasDisabled = m_state->widget->testAttribute(Qt::WA_ForceDisabled);
     m_state->widget->setEnabled(enable);
     return wasDisabled;
 }
 
+// The window's own state: a child of a disabled window still counts as enabled itself,
+// although it takes no input while its parent is disabled.
 bool CWnd::IsWindowEnabled() const {
-    return HasWindow() && m_state->widget->isEnabled();
+    return HasWindow() && !m_state->widget->testAttribute(Qt::WA_ForceDisabled);
 }
 
 void CWnd::GetClientRect(CRect& rect) const {

@@ -59,6 +59,7 @@ public:
     void BringWindowToTop();
     // Returns whether the window was disabled before.
     bool EnableWindow(bool enable = true);
+    // The window's own state; a child of a disabled window takes no input either way.
     bool IsWindowEnabled() const;
 
     // The client area, origin (0, 0).

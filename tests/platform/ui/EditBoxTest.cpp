@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UiFixture.h"
+#include "platform/text/Cp949.h"
+#include "platform/ui/EditBox.h"
+#include "platform/ui/UserInput.h"
+
+namespace {
+
+using ui::CRect;
+
+class CEditOwner : public ui::CWnd {
+public:
+    static const ui::CMessageMap<CEditOwner> kMessageMap;
+    const ui::CMessageMapBase& GetMessageMap() const override { return kMessageMap; }
+    int singleChanges = 0;
+    int multiChanges = 0;
+
+protected:
+    void OnSingle() { ++singleChanges; }
+    void OnMulti() { ++multiChanges; }
+};
+const ui::CMessageMap<CEditOwner> CEditOwner::kMessageMap{
+    &ui::CWnd::kMessageMap,
+    {
+        ui::OnEnChangeRow(11, &CEditOwner::OnSingle),
+        ui::OnEnChangeRow(12, &CEditOwner::OnMulti),
+    }};
+
+class EditBoxTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        uitest::UiTest::SetUp();
+        ASSERT_TRUE(owner.Create(ui::WS_CHILD | ui::WS_VISIBLE, CRect(0, 0, 400, 200), &top, 1));
+        ASSERT_TRUE(
+            single.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER | ui::ES_AUTOHSCROLL,
+                          CRect(0, 0, 200, 24), &owner, 11));
+        ASSERT_TRUE(
+            multi.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::ES_MULTILINE | ui::ES_WANTRETURN,
+                         CRect(0, 30, 200, 130), &owner, 12));
+    }
+    CEditOwner owner;
+    ui::CEditBox single;
+    ui::CEditBox multi;
+};
+
+TEST_F(EditBoxTest, ProgramTextNotifiesOnlyInSingleLineEdits) {
+    single.SetWindowText("abc");
+    multi.SetWindowText("abc\r\ndef");
+    EXPECT_EQ(owner.singleChanges, 1);
+    EXPECT_EQ(owner.multiChanges, 0);
+    EXPECT_EQ(multi.GetWindowText(), "abc\ndef");
+    EXPECT_TRUE(multi.IsMultiLine());
+    ui::CUserInput::TypeText(multi, "x");
+    EXPECT_EQ(owner.multiChanges, 1);
+}
+
+TEST_F(EditBoxTest, LimitRefusesGrowthButLetsAnOverlongTextShrink) {
+    struct Case {
+        ui::CEditBox* edit;
+        std::string typed;
+        std::string kept;
+    };
+    single.SetLimitText(4);
+    multi.SetLimitText(5);
+    const std::vector<Case> cases = {
+        {&single, KO("가나다"), KO("가나")},
+        {&multi, "ab\ncd\nef", "ab\ncd"},  // a line break counts one byte
+        {&multi, KO("한") + "abc", KO("한") + "abc"},
+    };
+    for (const Case& c : cases) {
+        c.edit->SetWindowText("");
+        ui::CUserInput::TypeText(*c.edit, c.typed);
+        EXPECT_EQ(c.edit->GetWindowText(), c.kept);
+    }
+
+    // A text set by the program may stand over the limit; typing cannot add to it,
+    // deleting from it works.
+    single.SetWindowText("abcdef");
+    int before = owner.singleChanges;
+    ui::CUserInput::PressKey(single, ui::CUserInput::Key::End);
+    ui::CUserInput::TypeText(single, "g");
+    EXPECT_EQ(single.GetWindowText(), "abcdef");
+    EXPECT_EQ(owner.singleChanges, before);
+    ui::CUserInput::PressKey(single, ui::CUserInput::Key::Backspace);
+    EXPECT_EQ(single.GetWindowText(), "abcde");
+    EXPECT_EQ(owner.singleChanges, before + 1);
+}
+
+TEST_F(EditBoxTest, ReadOnlyRefusesTyping) {
+    single.SetWindowText("fixed");
+    single.SetReadOnly(true);
+    EXPECT_TRUE(single.IsReadOnly());
+    ui::CUserInput::TypeText(single, "x");
+    EXPECT_EQ(single.GetWindowText(), "fixed");
+    single.SetReadOnly(false);
+    ui::CUserInput::PressKey(single, ui::CUserInput::Key::End);
+    ui::CUserInput::TypeText(single, "!");
+    EXPECT_EQ(single.GetWindowText(), "fixed!");
+}
+
+TEST_F(EditBoxTest, DisabledParentLeavesTheChildsOwnState) {
+    owner.EnableWindow(false);
+    EXPECT_FALSE(owner.IsWindowEnabled());
+    EXPECT_TRUE(single.IsWindowEnabled());
+    owner.EnableWindow(true);
+}
+
+}  // namespace
