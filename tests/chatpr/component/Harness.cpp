@@ -1,8 +1,10 @@
 #include "tests/chatpr/component/Harness.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMetaObject>
-#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +55,27 @@ private:
 }  // namespace
 
 bool WaitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout) {
-    return QTest::qWaitFor(pred, int(timeout.count()));
+    if (pred()) {
+        return true;
+    }
+    // A running loop, not one that sleeps between passes: the event queue hands the loop one
+    // event per turn, so a sleeping wait would deliver a burst of events ever so slowly.
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer clock;
+    bool held = false;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (pred()) {
+            held = true;
+            loop.quit();
+        } else if (clock.elapsed() > timeout.count()) {
+            loop.quit();
+        }
+    });
+    clock.start();
+    poll.start(2);
+    loop.exec();
+    return held;
 }
 
 std::optional<std::string> RawLine(confab::test::RawIrcClient& raw, const std::string& text,

@@ -4,6 +4,7 @@
 
 #include <QTcpServer>
 
+#include <random>
 #include <set>
 
 #include "chatpr/ErrorText.h"
@@ -219,6 +220,65 @@ TEST_F(Scripted, HostileLinesAreDroppedAndTheSessionGoesOn) {
     EXPECT_EQ(m->TextAt(3), "still fine");
     EXPECT_EQ(peer_->rec()->Count(event::kMessage), 1u);
     EXPECT_EQ(DispatchDriver(ch).GetProperty(11).ToI4(), 2);
+}
+
+TEST_F(Scripted, ThousandsOfScrambledServerLinesLeaveTheSessionWorking) {
+    LogIn();
+    auto ch = Enter();
+    peer_->driver().InvokeMethod(95, peer_->NewItems());
+    peer_->driver().InvokeMethod(98, peer_->NewItems());
+    const std::vector<std::string> commands = {
+        "JOIN", "PART", "KICK", "QUIT", "NICK", "MODE", "TOPIC", "PRIVMSG", "INVITE", "CAP",
+        "001",  "005",  "315",  "322",  "323",  "324",  "332",   "352",     "353",    "366",
+        "401",  "403",  "433",  "443",  "471",  "474",  "475",   "482",     "ERROR2", "PING"};
+    const std::vector<std::string> words = {"#a",
+                                            "#b",
+                                            kMe,
+                                            "_x_",
+                                            "+o",
+                                            "-o+k",
+                                            "+kl",
+                                            "+b",
+                                            "*",
+                                            "=",
+                                            "@_x_ +_y_ _me_!u@h",
+                                            "[+klnt",
+                                            "5]",
+                                            "[1/2]",
+                                            "[#a]",
+                                            "\x01"
+                                            "ACTION",
+                                            "",
+                                            "0",
+                                            "-1",
+                                            "99999999999",
+                                            std::string(300, 'z'),
+                                            "\xff\xfe\x80",
+                                            ":",
+                                            "::"};
+    std::mt19937 random(20261222);
+    for (int i = 0; i < 3000; ++i) {
+        std::string line;
+        if (random() % 2) {
+            line += ":" + words[random() % words.size()] + "!u@h ";
+        }
+        line += commands[random() % commands.size()];
+        int params = int(random() % 7);
+        for (int p = 0; p < params; ++p) {
+            line += (p + 1 == params && random() % 2) ? " :" : " ";
+            line += words[random() % words.size()];
+        }
+        Send(line);
+    }
+    // Whatever state it reached, it still reads the server and its objects still answer.
+    Send(std::string(":fake.server 332 ") + kMe + " #zz :ignored");
+    Send("PING :alive");
+    ASSERT_TRUE(server_.waitForLine("PONG", 10000));
+    WaitUntil([] { return false; }, std::chrono::milliseconds(200));
+    DispatchDriver c(ch);
+    EXPECT_NO_THROW(c.GetProperty(11));
+    EXPECT_NO_THROW(c.GetProperty(12));
+    EXPECT_NO_THROW(c.GetProperty(17, std::string("Modes")));
 }
 
 TEST_F(Scripted, TheServersReasonForClosingIsTold) {
