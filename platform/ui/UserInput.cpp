@@ -4,9 +4,11 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 #include "platform/ui/Wnd.h"
 #include "platform/ui/detail/Convert.h"
+#include "platform/ui/detail/ReportModel.h"
 #include "platform/ui/detail/WindowState.h"
 
 namespace ui {
@@ -19,6 +21,20 @@ struct Target {
     QPoint global;
 };
 
+// A window that was never on screen has not been laid out; do what showing it would.
+void SendPendingResizes(QWidget* w) {
+    if (w->testAttribute(Qt::WA_PendingResizeEvent)) {
+        QResizeEvent e(w->size(), QSize());
+        QApplication::sendEvent(w, &e);
+        w->setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
+    for (QObject* child : w->children()) {
+        if (auto* cw = qobject_cast<QWidget*>(child); cw && !cw->isWindow()) {
+            SendPendingResizes(cw);
+        }
+    }
+}
+
 // The innermost widget under a client point of the window, and the point in its terms.
 Target Under(CWnd& window, CPoint client) {
     Target t;
@@ -27,6 +43,12 @@ Target Under(CWnd& window, CPoint client) {
         return t;
     }
     QWidget* top = s->widget;
+    if (!top->isVisible()) {
+        SendPendingResizes(top);
+    }
+    if (s->kind == detail::WindowKind::ReportList) {
+        static_cast<detail::ReportState*>(s)->view->EnsureLayout();
+    }
     QPoint p = detail::ClientToWidget(*s, top, detail::ToQPoint(client));
     QWidget* child = top->childAt(p);
     t.widget = child ? child : top;

@@ -12,10 +12,12 @@
 #include "platform/automation/EventLoop.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/QtEventLoop.h"
 #include "platform/ui/ReportList.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabStrip.h"
@@ -68,6 +70,21 @@ TEST_F(PlatformTest, TheAutomationRuntimeRunsOnTheQtLoop) {
     EXPECT_FALSE(ran);
     ui::CApplication::ProcessPendingEvents();
     EXPECT_TRUE(ran);
+}
+
+TEST_F(PlatformTest, ResourceTableLooksUpByIdAndReplaces) {
+    ui::CResources::RegisterString(200, KO("도움말"));
+    ui::CResources::RegisterBitmap(401, "first");
+    ui::CResources::RegisterBitmap(401, "second");
+    EXPECT_EQ(ui::CResources::LoadString(200), KO("도움말"));
+    EXPECT_EQ(ui::CResources::LoadString(201), "");
+    ASSERT_NE(ui::CResources::FindBitmap(401), nullptr);
+    EXPECT_EQ(*ui::CResources::FindBitmap(401), "second");
+    EXPECT_EQ(ui::CResources::FindDialog(999), nullptr);
+    EXPECT_EQ(ui::CResources::FindMenu(999), nullptr);
+    ui::CBitmap bitmap;
+    EXPECT_FALSE(bitmap.LoadBitmap(401));  // not an image
+    EXPECT_FALSE(bitmap.LoadBitmap(402));  // not registered
 }
 
 TEST_F(PlatformTest, GulimIsNanumGothicAndHeightsArePixels) {
@@ -127,7 +144,7 @@ std::string Shot(ui::CWnd& w, const char* name) {
 TEST_F(PlatformTest, BackgroundEraseWithTheFaceColour) {
     CFaceWnd w;
     ASSERT_TRUE(w.Create(ui::WS_CHILD | ui::WS_VISIBLE, CRect(0, 0, 60, 40), &top, 1));
-    QImage img(QString::fromStdString(Shot(w, "face.png")));
+    QImage img(QString::fromStdString(Shot(w, "ui_face.png")));
     ASSERT_EQ(img.size(), QSize(60, 40));
     EXPECT_EQ(Pixel(img, 30, 20), ui::GetSysColor(ui::COLOR_3DFACE));
     EXPECT_EQ(CountPixels(img, ui::GetSysColor(ui::COLOR_3DFACE)), 60 * 40);
@@ -147,7 +164,7 @@ TEST_F(PlatformTest, ScreenshotOfAListWithASelectedRow) {
     }
     list.SetExtendedStyle(ui::LVS_EX_FULLROWSELECT);
     list.SelectItem(1);
-    QImage img(QString::fromStdString(Shot(list, "list.png")));
+    QImage img(QString::fromStdString(Shot(list, "ui_list.png")));
     ASSERT_EQ(img.size(), QSize(300, 200));
     // The selected row is drawn in the highlight colour, across the row.
     CRect row = list.GetItemRect(1);
@@ -164,7 +181,7 @@ TEST_F(PlatformTest, ScreenshotOfATabStrip) {
     ASSERT_TRUE(tabs.Create(ui::WS_CHILD | ui::WS_VISIBLE, CRect(0, 0, 320, 120), &top, 1001));
     tabs.InsertItem(0, KO("대화방 목록"), -1);
     tabs.InsertItem(1, KO("사용자 목록"), -1);
-    QImage img(QString::fromStdString(Shot(tabs, "tabs.png")));
+    QImage img(QString::fromStdString(Shot(tabs, "ui_tabs.png")));
     ASSERT_EQ(img.size(), QSize(320, 120));
     CRect first = tabs.GetItemRect(0);
     CRect second = tabs.GetItemRect(1);
@@ -201,7 +218,7 @@ TEST_F(PlatformTest, ScreenshotOfAColouredHangulHistory) {
     append(KO("김철수\t:  빨간 인사말입니다\n"), RGB(255, 0, 0));
     append(KO("'영희'님이 들어오셨습니다."), RGB(0, 0, 255));
     append("\n", RGB(0, 0, 0));
-    QImage img(QString::fromStdString(Shot(view, "history.png")));
+    QImage img(QString::fromStdString(Shot(view, "ui_history.png")));
     ASSERT_EQ(img.size(), QSize(360, 120));
     // Text pixels of both colours, red in the first line and blue in the second.
     // Antialiased glyphs: count pixels clearly of one hue.

@@ -207,6 +207,23 @@ TEST_F(ReportListTest, HitTestAndClickedRowBeforeTheParentHearsOfIt) {
     EXPECT_EQ(owner.log, (std::vector<std::string>{"menu", "menu key"}));
 }
 
+TEST_F(ReportListTest, ClicksReachAListThatWasNeverOnScreen) {
+    ui::CWnd hidden;
+    ASSERT_TRUE(hidden.Create(0, CRect(0, 0, 300, 200), nullptr, 0));
+    COwner off;
+    ASSERT_TRUE(off.Create(ui::WS_CHILD | ui::WS_VISIBLE, CRect(0, 0, 300, 200), &hidden, 1));
+    ASSERT_TRUE(off.list.Create(ui::WS_CHILD | ui::WS_VISIBLE, CRect(), &off, 1002));
+    off.list.MoveWindow(0, 0, 280, 180);
+    off.list.InsertColumn(0, "name", 100);
+    off.list.InsertItem(0, "a");
+    off.list.InsertItem(0, "b");
+    CRect r = off.list.GetItemRect(1);
+    ASSERT_FALSE(r.IsRectEmpty());
+    ui::CUserInput::Click(off.list, CPoint{r.left + 5, (r.top + r.bottom) / 2});
+    EXPECT_EQ(off.log, (std::vector<std::string>{"click 1"}));
+    EXPECT_EQ(off.list.GetSelectedItem(), 1);
+}
+
 TEST_F(ReportListTest, ColumnWidthsIncludingThoseComputedBelowZero) {
     struct Case {
         int asked;
@@ -221,7 +238,7 @@ TEST_F(ReportListTest, ColumnWidthsIncludingThoseComputedBelowZero) {
     // Rows still hit-test and draw with a closed first column.
     owner.list.InsertItem(0, "x");
     owner.list.SetColumnWidth(0, -10);
-    EXPECT_TRUE(owner.list.SaveScreenshot(testing::TempDir() + "/closed_column.png"));
+    EXPECT_TRUE(owner.list.SaveScreenshot(testing::TempDir() + "/ui_closed_column.png"));
 }
 
 std::string PngBytes(const QImage& image) {
