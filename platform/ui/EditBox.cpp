@@ -99,24 +99,53 @@ void EditState::OnChanged() {
     if (limitBytes > 0) {
         std::size_t bytes = Cp949Bytes(now);
         if (bytes > static_cast<std::size_t>(limitBytes) && bytes > Cp949Bytes(accepted)) {
-            // Refuse the input: put the text back as it was, caret where it was.
-            qsizetype grown = now.size() - accepted.size();
+            // Keep of the inserted text what fits (a paste is cut at a character
+            // boundary, a typed character that does not fit is refused), caret after it.
+            qsizetype prefix = 0;
+            qsizetype maxPrefix = std::min(now.size(), accepted.size());
+            while (prefix < maxPrefix && now[prefix] == accepted[prefix]) {
+                ++prefix;
+            }
+            qsizetype suffix = 0;
+            while (suffix < maxPrefix - prefix &&
+                   now[now.size() - 1 - suffix] == accepted[accepted.size() - 1 - suffix]) {
+                ++suffix;
+            }
+            QString inserted = now.mid(prefix, now.size() - suffix - prefix);
+            QString kept = accepted.left(prefix) + accepted.mid(accepted.size() - suffix);
+            std::size_t room = static_cast<std::size_t>(limitBytes);
+            std::size_t keptBytes = Cp949Bytes(kept);
+            room = keptBytes >= room ? 0 : room - keptBytes;
+            QString fits;
+            for (qsizetype i = 0; i < inserted.size(); ++i) {
+                QString one(inserted[i]);
+                if (inserted[i].isHighSurrogate() && i + 1 < inserted.size()) {
+                    one += inserted[++i];
+                }
+                std::size_t b = Cp949Bytes(one);
+                if (b > room) {
+                    break;
+                }
+                room -= b;
+                fits += one;
+            }
+            QString result = accepted.left(prefix) + fits + accepted.mid(accepted.size() - suffix);
+            int caret = static_cast<int>(prefix + fits.size());
             if (line) {
-                int caret = line->cursorPosition();
                 QSignalBlocker block(line);
-                line->setText(accepted);
-                line->setCursorPosition(std::clamp(static_cast<int>(caret - grown), 0,
-                                                   static_cast<int>(accepted.size())));
+                line->setText(result);
+                line->setCursorPosition(caret);
             } else if (multi) {
-                int caret = multi->textCursor().position();
                 QSignalBlocker block(multi);
-                multi->setPlainText(accepted);
+                multi->setPlainText(result);
                 QTextCursor c = multi->textCursor();
-                c.setPosition(std::clamp(static_cast<int>(caret - grown), 0,
-                                         static_cast<int>(accepted.size())));
+                c.setPosition(caret);
                 multi->setTextCursor(c);
             }
-            return;
+            if (result == accepted) {
+                return;
+            }
+            now = result;
         }
     }
     accepted = now;

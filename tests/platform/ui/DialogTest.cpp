@@ -10,10 +10,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/EditBox.h"
+#include "platform/ui/QtEventLoop.h"
 #include "platform/ui/ReportList.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScriptedModalRunner.h"
+#include "platform/ui/UserInput.h"
 
 namespace {
 
@@ -473,6 +475,34 @@ TEST_F(DialogTest, AttachedListSeesPressesBeforeTheDialogHearsOfThem) {
     ASSERT_EQ(runner.MessageBoxes().size(), 1u);
     EXPECT_EQ(runner.MessageBoxes()[0].caption, KO("초대하기"));
     EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
+}
+
+}  // namespace
+
+namespace {
+
+// The application's own runner: Qt's nested loop, ended by what the loop delivers.
+using QtRunnerTest = uitest::UiTest;
+
+TEST_F(QtRunnerTest, NestedLoopRunsPostedWorkAndEndsWithTheDialog) {
+    ui::CResources::RegisterDialog(NicknameTemplate());
+    ASSERT_EQ(ui::CModalRunner::Install(nullptr), nullptr);  // no scripted runner here
+    CNickDlg dlg(&top);
+    ui::QtEventLoop loop;
+    bool ranInside = false;
+    // Queued before the dialog opens; it can only run inside the dialog's own loop.
+    loop.Post([&] {
+        ranInside = dlg.HasWindow() && !dlg.IsEnded();
+        ui::CUserInput::TypeText(*dlg.GetDlgItem(121), "kim");
+        ui::CWnd* ok = dlg.GetDlgItem(IDOK);
+        CRect r;
+        ok->GetClientRect(r);
+        ui::CUserInput::Click(*ok, ui::CPoint{r.Width() / 2, r.Height() / 2});
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(ranInside);
+    EXPECT_EQ(dlg.m_strNickname, "kim");
+    EXPECT_FALSE(dlg.HasWindow());
 }
 
 }  // namespace

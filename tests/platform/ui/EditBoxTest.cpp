@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/text/Cp949.h"
 #include "platform/ui/EditBox.h"
 #include "platform/ui/UserInput.h"
+#include "platform/ui/detail/WindowState.h"
 
 namespace {
 
@@ -87,6 +89,19 @@ TEST_F(EditBoxTest, LimitRefusesGrowthButLetsAnOverlongTextShrink) {
     EXPECT_EQ(owner.singleChanges, before);
     ui::CUserInput::PressKey(single, ui::CUserInput::Key::Backspace);
     EXPECT_EQ(single.GetWindowText(), "abcde");
+    EXPECT_EQ(owner.singleChanges, before + 1);
+}
+
+TEST_F(EditBoxTest, APasteIsCutToTheLimitAtACharacterBoundary) {
+    single.SetLimitText(7);
+    single.SetWindowText("ab");
+    int before = owner.singleChanges;
+    auto* line = qobject_cast<QLineEdit*>(single.State()->widget.data());
+    ASSERT_NE(line, nullptr);
+    line->setCursorPosition(1);
+    line->insert(QString::fromUtf8("가나다"));  // what a paste does: 6 bytes into room for 5
+    EXPECT_EQ(single.GetWindowText(), "a" + KO("가나") + "b");
+    EXPECT_EQ(line->cursorPosition(), 3);
     EXPECT_EQ(owner.singleChanges, before + 1);
 }
 
