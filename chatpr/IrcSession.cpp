@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
@@ -107,6 +108,49 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     }
     lines.push_back(text.substr(start));
     return lines;
+}
+
+// Bold, colour and the other formatting codes of other clients: the control shows plain
+// text. The codes are ASCII controls, never part of a CP949 or UTF-8 character.
+std::string WithoutFormatting(std::string_view wire) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    auto hex = [&](char c) { return digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    std::string out;
+    out.reserve(wire.size());
+    for (std::size_t i = 0; i < wire.size(); ++i) {
+        char c = wire[i];
+        if (c == '\x02' || c == '\x0F' || c == '\x11' || c == '\x16' || c == '\x1D' ||
+            c == '\x1E' || c == '\x1F') {
+            continue;
+        }
+        if (c == '\x03' || c == '\x04') {
+            auto isColour =
+                c == '\x03' ? std::function<bool(char)>(digit) : std::function<bool(char)>(hex);
+            std::size_t width = c == '\x03' ? 2 : 6;
+            auto skip = [&] {
+                std::size_t n = 0;
+                while (n < width && i + 1 < wire.size() && isColour(wire[i + 1])) {
+                    ++i;
+                    ++n;
+                }
+                return n;
+            };
+            if (skip() > 0 && i + 2 < wire.size() && wire[i + 1] == ',' && isColour(wire[i + 2])) {
+                ++i;
+                skip();
+            }
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// A client query byte in our own user's text would make it a command to other clients.
+std::string WithoutCtcp(std::string_view cp949) {
+    std::string out(cp949);
+    std::erase(out, '\x01');
+    return out;
 }
 
 // A text that goes out as one line: its lines joined by blanks.
@@ -489,7 +533,7 @@ void IrcSession::Handle(const irc::Message& m) {
         OnInvite(m);
     } else if (c == "332") {
         if (ChannelObject* ch = Channel(Text(m.param(1)))) {
-            std::string topic = Text(m.param(2));
+            std::string topic = Text(WithoutFormatting(m.param(2)));
             if (!ch->namesDone) {
                 ch->setTopic(topic);
                 ch->topicPending = !topic.empty();
@@ -934,7 +978,7 @@ void IrcSession::OnTopic(const irc::Message& m) {
     if (ch == nullptr) {
         return;
     }
-    std::string topic = Text(m.param(1));
+    std::string topic = Text(WithoutFormatting(m.param(1)));
     if (topic == ch->Topic()) {
         return;
     }
@@ -965,9 +1009,9 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
         if (!ctcp.starts_with("ACTION ")) {
             return;  // other client queries are not messages
         }
-        body = "* " + Text(ctcp.substr(7));
+        body = "* " + Text(WithoutFormatting(ctcp.substr(7)));
     } else {
-        body = Text(raw);
+        body = Text(WithoutFormatting(raw));
     }
     RememberUser(m.prefix);
     if (IsChannelName(m.param(0))) {
@@ -1214,7 +1258,7 @@ void IrcSession::OnListEntry(const irc::Message& m) {
         return;
     }
     PendingRoom room{automation::MakeRef<ItemCollection>(), Text(m.param(1))};
-    std::string topic = Text(m.param(3));
+    std::string topic = Text(WithoutFormatting(m.param(3)));
     room.items->SetText("Name", room.name);
     room.items->Set("MemberCount", Variant(std::int32_t(ToInt(m.param(2)).value_or(0))));
     // InspIRCd shows "[+modes args] " in front of the topic.
@@ -1384,7 +1428,7 @@ void IrcSession::SendText(std::string_view wireTarget, std::string_view cp949,
     budget = budget > wirePrefix.size() + 4 ? budget - wirePrefix.size() : 4;
     std::vector<irc::OutLine> lines;
     for (std::string_view line : SplitLines(cp949)) {
-        std::string wire = Wire(line);
+        std::string wire = Wire(WithoutCtcp(line));
         std::vector<std::string> pieces = irc::SplitText(wire, budget, settings_.encoding);
         if (pieces.empty()) {
             pieces.push_back(" ");  // an empty text still goes
@@ -1460,7 +1504,8 @@ void IrcSession::SendNote(std::string_view text, std::string_view recipient) {
     };
     std::vector<Piece> pieces;
     for (std::string_view line : SplitLines(text)) {
-        std::vector<std::string> cut = irc::SplitText(Wire(line), budget, settings_.encoding);
+        std::vector<std::string> cut =
+            irc::SplitText(Wire(WithoutCtcp(line)), budget, settings_.encoding);
         if (cut.empty()) {
             cut.push_back(std::string());
         }

@@ -107,6 +107,32 @@ TEST_F(Scripted, UserIdsAskedWhileTheChannelsWhoRunsAreAnsweredFromIt) {
     }
 }
 
+TEST_F(Scripted, FormattingOfOtherClientsIsDroppedAndOurTextMakesNoClientQuery) {
+    LogIn();
+    auto ch = Enter();
+    const std::string bold = "\x02", colour = "\x03", reset = "\x0F", italic = "\x1D",
+                      hexColour = "\x04";
+    Send(":_x_!u@h PRIVMSG #a :" + bold + "bold" + bold + " " + colour + "4,12red" + colour + " " +
+         colour + "12x" + reset + " " + italic + "italic" + italic + " " + hexColour + "ff0000hex");
+    Send(":_x_!u@h TOPIC #a :" + bold + "Big" + bold + " news");
+    auto m = peer_->rec()->WaitFor(event::kMessage);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->TextAt(3), "bold red x italic hex");
+    auto topic = peer_->rec()->WaitFor(event::kChannelPropertyChanged);
+    ASSERT_TRUE(topic);
+    EXPECT_EQ(topic->TextAt(4), "Big news");
+
+    DispatchDriver(ch).InvokeMethod(63, std::int32_t(0), Variant::Text("\x01VERSION\x01"),
+                                    Variant(), Variant());
+    peer_->driver().InvokeMethod(108, std::int32_t(0), Variant::Text("\x01PING 1\x01"),
+                                 Variant::Text("_x_"), Variant());
+    ASSERT_TRUE(server_.waitForLine("PRIVMSG #a :VERSION"));
+    ASSERT_TRUE(server_.waitForLine("PRIVMSG _x_ :PING 1"));
+    for (const auto& line : server_.lines()) {
+        EXPECT_EQ(line.find('\x01'), std::string::npos) << line;
+    }
+}
+
 TEST_F(Scripted, ANoteWithMissingPartsIsDeliveredWithWhatCame) {
     LogIn();
     Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[1/3] start");
