@@ -1,7 +1,7 @@
 // CEditBox: a text edit, single line (scrolls sideways with ES_AUTOHSCROLL) or
 // multi-line (ES_MULTILINE; Enter starts a new line with ES_WANTRETURN). ES_PASSWORD
 // masks, ES_READONLY refuses typing. The input limit counts CP949 bytes (a Hangul
-// syllable counts two): typing or pasting beyond it is refused, text set by the
+// syllable counts two): typing beyond it is refused and a paste is cut to fit, text set by the
 // program is kept as it is. Every change of the text sends EN_CHANGE to the parent.
 #pragma once
 
