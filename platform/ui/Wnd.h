@@ -104,6 +104,9 @@ public:
 
     // The window layer's own data; only for its implementation.
     detail::WindowState* State() const { return m_state.get(); }
+    // The toolkit widget of the window (a QWidget*), for host/ to embed a top-level
+    // window in its own frame; nullptr without a window. Nothing else needs it.
+    void* PlatformWidget() const;
 
     static const CMessageMap<CWnd> kMessageMap;
     virtual const CMessageMapBase& GetMessageMap() const { return kMessageMap; }

@@ -506,3 +506,46 @@ TEST_F(QtRunnerTest, NestedLoopRunsPostedWorkAndEndsWithTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog whose button opens a second dialog, as a note's reply or a password prompt
+// can from inside another handler.
+class COuterDlg : public ui::CDialogBox {
+public:
+    explicit COuterDlg(ui::CWnd* owner) : CDialogBox(9121, owner) {}
+    static const ui::CMessageMap<COuterDlg> kMessageMap;
+    const ui::CMessageMapBase& GetMessageMap() const override { return kMessageMap; }
+    int innerResult = 0;
+    std::string innerNickname;
+
+protected:
+    void OnMore() {
+        CNickDlg inner(this);
+        innerResult = inner.DoModal();
+        innerNickname = inner.m_strNickname;
+    }
+};
+const ui::CMessageMap<COuterDlg> COuterDlg::kMessageMap{
+    &ui::CDialogBox::kMessageMap, {ui::OnBnClickedRow(500, &COuterDlg::OnMore)}};
+
+TEST_F(DialogTest, ADialogOpenedFromAStepTakesTheNextAnswer) {
+    ui::CDialogTemplate t = NicknameTemplate();
+    t.id = 9121;
+    t.controls.push_back(
+        {500, CControlKind::PushButton, "more", 10, 40, 40, 12, ui::WS_TABSTOP, 0, {}});
+    ui::CResources::RegisterDialog(t);
+    runner.ExpectDialog(9121, {step::Click(500), step::Click(IDCANCEL)});
+    runner.ExpectDialog(9120, {step::Type(121, "lee"), step::Click(IDOK)});
+    COuterDlg outer(&top);
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    EXPECT_EQ(outer.innerResult, IDOK);
+    EXPECT_EQ(outer.innerNickname, "lee");
+    ASSERT_EQ(runner.Dialogs().size(), 2u);
+    EXPECT_EQ(runner.Dialogs()[0].templateId, 9121);
+    EXPECT_EQ(runner.Dialogs()[1].templateId, 9120);
+    EXPECT_EQ(runner.PendingDialogs(), 0u);
+    EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
+}
+
+}  // namespace
