@@ -39,9 +39,13 @@ protected:
     }
 };
 
-struct TabData {
-    long data = 0;
-};
+// Tab captions are shown as they are: a room called "R&B" keeps its "&".
+QString Escaped(QString t) {
+    return t.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+QString Unescaped(QString t) {
+    return t.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
 
 class TabState : public detail::WindowState {
 public:
@@ -103,7 +107,7 @@ int CTabStrip::InsertItem(int index, const std::string& text, long data) {
     }
     return Quietly(s, [&] {
         QTabBar* bar = s->tabs->bar;
-        int at = bar->insertTab(std::min(index, bar->count()), detail::ToQt(text));
+        int at = bar->insertTab(std::min(index, bar->count()), Escaped(detail::ToQt(text)));
         bar->setTabData(at, QVariant::fromValue(static_cast<qlonglong>(data)));
         s->tabs->Relayout();
         return at;
@@ -145,7 +149,7 @@ bool CTabStrip::GetItem(int index, std::string* text, long* data) const {
         return false;
     }
     if (text) {
-        *text = detail::FromQt(s->tabs->bar->tabText(index));
+        *text = detail::FromQt(Unescaped(s->tabs->bar->tabText(index)));
     }
     if (data) {
         *data = static_cast<long>(s->tabs->bar->tabData(index).toLongLong());

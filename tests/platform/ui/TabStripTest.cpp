@@ -50,6 +50,9 @@ TEST_F(TabStripTest, ProgramChangesDoNotNotify) {
     EXPECT_EQ(owner.tabs.GetItemData(2), 2);
     EXPECT_EQ(owner.tabs.GetItemData(1), -1);
     EXPECT_EQ(owner.tabs.GetItemText(1), KO("사용자 목록"));
+    EXPECT_EQ(owner.tabs.InsertItem(3, "R&B && soul", 1), 3);
+    EXPECT_EQ(owner.tabs.GetItemText(3), "R&B && soul");
+    EXPECT_TRUE(owner.tabs.DeleteItem(3));
     std::string text;
     long data = 0;
     EXPECT_FALSE(owner.tabs.GetItem(3, &text, &data));
