@@ -11,10 +11,13 @@ namespace ui {
 namespace {
 // Tasks of the automation runtime (posted events of components) run from Qt's queue,
 // unless someone installed a loop of their own first.
-void InstallQtLoop() {
+QtEventLoop& TheQtLoop() {
     static QtEventLoop loop;
+    return loop;
+}
+void InstallQtLoop() {
     if (!automation::CurrentEventLoop()) {
-        automation::InstallEventLoop(&loop);
+        automation::InstallEventLoop(&TheQtLoop());
     }
 }
 }  // namespace
@@ -29,7 +32,9 @@ CApplication::CApplication(int& argc, char** argv) {
 
 CApplication::~CApplication() {
     if (m_owns) {
-        automation::InstallEventLoop(nullptr);
+        if (automation::CurrentEventLoop() == &TheQtLoop()) {
+            automation::InstallEventLoop(nullptr);
+        }
         delete QCoreApplication::instance();
     }
 }

@@ -125,6 +125,7 @@ bool ListPoint(CDialogDriver& d, CDialogBox& dialog, int id, int row, CPoint& pt
     }
     // A row is clicked in the middle of its first column; row -1 is the space below.
     if (row >= 0) {
+        rs->view->scrollTo(rs->model->index(row, 0));  // as a user scrolls to a row first
         QRect cell = rs->view->visualRect(rs->model->index(row, 0));
         QPoint c = detail::WidgetToClient(*rs, rs->view->viewport(), cell.center());
         pt = CPoint{c.x(), c.y()};

@@ -395,6 +395,7 @@ public:
     CPickList m_lstUsers;
     std::string m_strNickname;
     std::vector<int> clicksSeen;
+    int extraRows = 0;
 
 protected:
     bool OnInitDialog() override {
@@ -402,6 +403,9 @@ protected:
         m_lstUsers.InsertColumn(0, "nick", 110);
         for (const char* n : {"cho", "ahn", "bae"}) {
             m_lstUsers.InsertItem(0, n);
+        }
+        for (int i = 0; i < extraRows; ++i) {
+            m_lstUsers.InsertItem(0, "user" + std::to_string(1000 + i));
         }
         GetDlgItem(IDOK)->EnableWindow(false);
         return true;
@@ -545,6 +549,40 @@ TEST_F(DialogTest, ADialogOpenedFromAStepTakesTheNextAnswer) {
     EXPECT_EQ(runner.Dialogs()[0].templateId, 9121);
     EXPECT_EQ(runner.Dialogs()[1].templateId, 9120);
     EXPECT_EQ(runner.PendingDialogs(), 0u);
+    EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DialogTest, ARowBelowTheVisiblePartIsScrolledToBeforeTheClick) {
+    ui::CDialogTemplate t;
+    t.id = 9150;
+    t.caption = "pick";
+    t.fontFace = KO("굴림");
+    t.cx = 200;
+    t.cy = 120;
+    t.controls = {
+        {151,
+         CControlKind::ListView,
+         "",
+         7,
+         7,
+         186,
+         80,
+         ui::LVS_REPORT | ui::LVS_SINGLESEL | ui::LVS_SORTASCENDING | ui::WS_TABSTOP,
+         ui::WS_EX_CLIENTEDGE,
+         {}},
+        {IDOK, CControlKind::PushButton, "OK", 78, 100, 50, 14, ui::BS_DEFPUSHBUTTON, 0, {}},
+        {IDCANCEL, CControlKind::PushButton, "Cancel", 143, 100, 50, 14, 0, 0, {}},
+    };
+    ui::CResources::RegisterDialog(t);
+    CPickDlg dlg(&top);
+    dlg.extraRows = 200;  // rows "ahn", "bae", "cho" come first, then user1000 ...
+    runner.ExpectDialog(9150, {step::DoubleClickRow(151, 150)});
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strNickname, "user1147");
     EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
 }
 
