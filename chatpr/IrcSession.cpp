@@ -38,6 +38,7 @@ constexpr std::string_view kNoteContinuesTag = "+confab/cont";
 // Limits on what others can make us hold.
 constexpr std::size_t kMaxPendingNotes = 16;
 constexpr int kMaxModeQueries = 50;
+constexpr std::size_t kMaxWireNames = 50000;
 // A room whose kind could not be learnt: the control shows it as unconfirmed.
 constexpr std::int32_t kChannelUnconfirmed = 0;
 
@@ -217,6 +218,23 @@ std::string IrcSession::Wire(std::string_view cp949) const {
 
 std::string IrcSession::Text(std::string_view wire) const {
     return irc::DecodeFromWire(wire, settings_.encoding);
+}
+
+std::string IrcSession::Name(std::string_view wire) {
+    std::string text = Text(wire);
+    // A name from a peer on the other encoding reads back as other bytes; keep its own.
+    if (Wire(text) != wire) {
+        if (wireNames_.size() >= kMaxWireNames) {
+            wireNames_.clear();
+        }
+        wireNames_[Key(text)] = std::string(wire);
+    }
+    return text;
+}
+
+std::string IrcSession::WireName(std::string_view cp949) const {
+    auto it = wireNames_.find(Key(cp949));
+    return it != wireNames_.end() ? it->second : Wire(cp949);
 }
 
 std::string IrcSession::Key(std::string_view name) {
@@ -532,7 +550,7 @@ void IrcSession::Handle(const irc::Message& m) {
     } else if (c == "INVITE") {
         OnInvite(m);
     } else if (c == "332") {
-        if (ChannelObject* ch = Channel(Text(m.param(1)))) {
+        if (ChannelObject* ch = Channel(Name(m.param(1)))) {
             std::string topic = Text(WithoutFormatting(m.param(2)));
             if (!ch->namesDone) {
                 ch->setTopic(topic);
@@ -611,7 +629,7 @@ void IrcSession::OnCap(const irc::Message& m) {
 }
 
 void IrcSession::OnWelcome(const irc::Message& m) {
-    nick_ = Text(m.param(0));
+    nick_ = Name(m.param(0));
     state_ = state::kLoggedIn;
     Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
 }
@@ -645,7 +663,7 @@ void IrcSession::OnSupport(const irc::Message& m) {
 }
 
 void IrcSession::OnNickRefused(const irc::Message& m) {
-    std::string nick = Text(m.param(1));
+    std::string nick = Name(m.param(1));
     const std::string& c = m.command;
     if (c == "433" || c == "436") {
         PostError(code::kNicknameInUse, DescribeError(code::kNicknameInUse, nick));
@@ -718,8 +736,8 @@ void IrcSession::CloseChannel(ChannelObject& ch) {
 }
 
 void IrcSession::OnJoin(const irc::Message& m) {
-    std::string nick = Text(m.prefix.nick);
-    ChannelObject* ch = Channel(Text(m.param(0)));
+    std::string nick = Name(m.prefix.nick);
+    ChannelObject* ch = Channel(Name(m.param(0)));
     RememberUser(m.prefix);
     if (ch == nullptr) {
         return;
@@ -731,9 +749,9 @@ void IrcSession::OnJoin(const irc::Message& m) {
             OpenChannel(*ch);
             // The key and limit are not in the join replies, nor, without userhost-in-names,
             // the members' user ids; one WHO gets those for the whole channel.
-            Write(Serializer::Mode(Wire(ch->Name())));
+            Write(Serializer::Mode(WireName(ch->Name())));
             if (!capUserHosts_) {
-                Write(Serializer::Who(Wire(ch->Name())));
+                Write(Serializer::Who(WireName(ch->Name())));
                 whos_.push_back(
                     {WhoRequest::Purpose::Fill, ch->Name(), Ref<ChannelObject>(ch), {}, false});
             }
@@ -753,7 +771,7 @@ void IrcSession::OnJoin(const irc::Message& m) {
 }
 
 void IrcSession::OnNames(const irc::Message& m) {
-    ChannelObject* ch = Channel(Text(m.param(2)));
+    ChannelObject* ch = Channel(Name(m.param(2)));
     if (ch == nullptr || ch->namesDone) {
         return;
     }
@@ -765,7 +783,7 @@ void IrcSession::OnNames(const irc::Message& m) {
         pos = end;
         std::string wireNick;
         std::int32_t modes = PrefixModes(token, &wireNick);
-        std::string nick = Text(wireNick);
+        std::string nick = Name(wireNick);
         std::size_t bang = token.find('!');
         std::size_t at = token.find('@', bang == std::string_view::npos ? 0 : bang);
         if (bang != std::string_view::npos && at != std::string_view::npos) {
@@ -780,7 +798,7 @@ void IrcSession::OnNames(const irc::Message& m) {
 }
 
 void IrcSession::OnEndOfNames(const irc::Message& m) {
-    ChannelObject* ch = Channel(Text(m.param(1)));
+    ChannelObject* ch = Channel(Name(m.param(1)));
     if (ch != nullptr && !ch->namesDone) {
         FinishNames(*ch);
     }
@@ -797,10 +815,10 @@ void IrcSession::FinishNames(ChannelObject& ch) {
             std::string name = ch.Name();
             PostChannelError(ch, code::kChannelExists, DescribeError(code::kChannelExists, name));
             CloseChannel(ch);
-            Write(Serializer::Part(Wire(name)));
+            Write(Serializer::Part(WireName(name)));
             return;
         }
-        std::string wire = Wire(ch.Name());
+        std::string wire = WireName(ch.Name());
         std::string limit = std::to_string(ch.pendingLimit);
         std::string key = Wire(ch.pendingKey);
         if (!key.empty() && ch.pendingLimit > 0) {
@@ -832,8 +850,8 @@ void IrcSession::FinishNames(ChannelObject& ch) {
 }
 
 void IrcSession::OnPart(const irc::Message& m) {
-    std::string nick = Text(m.prefix.nick);
-    ChannelObject* ch = Channel(Text(m.param(0)));
+    std::string nick = Name(m.prefix.nick);
+    ChannelObject* ch = Channel(Name(m.param(0)));
     if (ch == nullptr) {
         return;
     }
@@ -850,12 +868,12 @@ void IrcSession::OnPart(const irc::Message& m) {
 }
 
 void IrcSession::OnKick(const irc::Message& m) {
-    ChannelObject* ch = Channel(Text(m.param(0)));
+    ChannelObject* ch = Channel(Name(m.param(0)));
     if (ch == nullptr) {
         return;
     }
-    std::string kicked = Text(m.param(1));
-    std::string kicker = Text(m.prefix.nick);
+    std::string kicked = Name(m.param(1));
+    std::string kicker = Name(m.prefix.nick);
     std::string reason = m.params.size() > 2 ? Text(m.param(2)) : std::string();
     Post(event::kKickMember, EventArgs().Add(AsObject(*ch)).Add(kicked).Add(kicker).Add(reason));
     if (IsMe(kicked)) {
@@ -867,7 +885,7 @@ void IrcSession::OnKick(const irc::Message& m) {
 }
 
 void IrcSession::OnQuit(const irc::Message& m) {
-    std::string nick = Text(m.prefix.nick);
+    std::string nick = Name(m.prefix.nick);
     for (auto& [key, ch] : channels_) {
         if (ch->FindMember(nick) != nullptr) {
             ch->RemoveMember(nick);
@@ -880,8 +898,8 @@ void IrcSession::OnQuit(const irc::Message& m) {
 }
 
 void IrcSession::OnNick(const irc::Message& m) {
-    std::string old = Text(m.prefix.nick);
-    std::string now = Text(m.param(0));
+    std::string old = Name(m.prefix.nick);
+    std::string now = Name(m.param(0));
     auto known = userNames_.find(Key(old));
     if (known != userNames_.end()) {
         std::string ident = known->second;
@@ -915,9 +933,9 @@ void IrcSession::OnNick(const irc::Message& m) {
 }
 
 void IrcSession::OnMode(const irc::Message& m) {
-    ChannelObject* ch = Channel(Text(m.param(0)));
+    ChannelObject* ch = Channel(Name(m.param(0)));
     if (ch != nullptr) {
-        OnChannelModes(*ch, m.params, 1, Text(m.prefix.nick));
+        OnChannelModes(*ch, m.params, 1, Name(m.prefix.nick));
     }
 }
 
@@ -938,7 +956,7 @@ void IrcSession::OnChannelModes(ChannelObject& ch, const std::vector<std::string
             continue;
         }
         if (prefixModes_.find(mode) != std::string::npos) {
-            std::string nick = Text(nextArg());
+            std::string nick = Name(nextArg());
             std::size_t rank = prefixModes_.find(mode);
             std::size_t opRank = prefixModes_.find('o');
             if (opRank == std::string::npos || rank > opRank) {
@@ -974,7 +992,7 @@ void IrcSession::OnChannelModes(ChannelObject& ch, const std::vector<std::string
 }
 
 void IrcSession::OnTopic(const irc::Message& m) {
-    ChannelObject* ch = Channel(Text(m.param(0)));
+    ChannelObject* ch = Channel(Name(m.param(0)));
     if (ch == nullptr) {
         return;
     }
@@ -990,7 +1008,7 @@ void IrcSession::OnTopic(const irc::Message& m) {
     if (ch->phase() == ChannelObject::Phase::Open) {
         Post(event::kChannelPropertyChanged, EventArgs()
                                                  .Add(AsObject(*ch))
-                                                 .Add(Text(m.prefix.nick))
+                                                 .Add(Name(m.prefix.nick))
                                                  .Add(std::string("Topic"))
                                                  .Add(Variant())
                                                  .AddByRef(Variant::Text(topic)));
@@ -998,7 +1016,7 @@ void IrcSession::OnTopic(const irc::Message& m) {
 }
 
 void IrcSession::OnPrivmsg(const irc::Message& m) {
-    std::string sender = Text(m.prefix.nick);
+    std::string sender = Name(m.prefix.nick);
     std::string_view raw = m.param(1);
     std::string body;
     if (!raw.empty() && raw[0] == '\x01') {
@@ -1015,7 +1033,7 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
     }
     RememberUser(m.prefix);
     if (IsChannelName(m.param(0))) {
-        ChannelObject* ch = Channel(Text(m.param(0)));
+        ChannelObject* ch = Channel(Name(m.param(0)));
         if (ch != nullptr && ch->phase() == ChannelObject::Phase::Open) {
             Post(event::kMessage, EventArgs()
                                       .Add(AsObject(*ch))
@@ -1037,7 +1055,7 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
                                   .Add(Variant()));
     };
     if (auto context = m.tag(kChannelContextTag)) {
-        ChannelObject* ch = Channel(Text(*context));
+        ChannelObject* ch = Channel(Name(*context));
         if (ch != nullptr && ch->phase() == ChannelObject::Phase::Open) {
             whisper(*ch, body);
             return;
@@ -1159,10 +1177,10 @@ void IrcSession::FlushStaleNotes(bool all) {
 }
 
 void IrcSession::OnInvite(const irc::Message& m) {
-    if (!IsMe(Text(m.param(0)))) {
+    if (!IsMe(Name(m.param(0)))) {
         return;
     }
-    std::string inviter = Text(m.prefix.nick);
+    std::string inviter = Name(m.prefix.nick);
     RememberUser(m.prefix);
     auto items = automation::MakeRef<ItemCollection>();
     items->SetText("Nickname", inviter);
@@ -1170,11 +1188,11 @@ void IrcSession::OnInvite(const irc::Message& m) {
         items->SetText("UserName", Text(m.prefix.user));
     }
     Post(event::kInvitation,
-         EventArgs().Add(Text(m.param(1))).Add(Ref<automation::Dispatch>(items.get())));
+         EventArgs().Add(Name(m.param(1))).Add(Ref<automation::Dispatch>(items.get())));
 }
 
 void IrcSession::OnWho(const irc::Message& m) {
-    std::string nick = Text(m.param(5));
+    std::string nick = Name(m.param(5));
     std::string user = Text(m.param(2));
     userNames_[Key(nick)] = user;
     if (whos_.empty()) {
@@ -1205,7 +1223,7 @@ void IrcSession::OnWho(const irc::Message& m) {
         }
     };
     if (IsChannelName(m.param(1))) {
-        add(Text(m.param(1)));
+        add(Name(m.param(1)));
     }
     for (const auto& [key, ch] : channels_) {
         if (ch->FindMember(nick) != nullptr) {
@@ -1257,7 +1275,7 @@ void IrcSession::OnListEntry(const irc::Message& m) {
     if (listsAsked_ == 0) {
         return;
     }
-    PendingRoom room{automation::MakeRef<ItemCollection>(), Text(m.param(1))};
+    PendingRoom room{automation::MakeRef<ItemCollection>(), Name(m.param(1))};
     std::string topic = Text(WithoutFormatting(m.param(3)));
     room.items->SetText("Name", room.name);
     room.items->Set("MemberCount", Variant(std::int32_t(ToInt(m.param(2)).value_or(0))));
@@ -1332,7 +1350,7 @@ void IrcSession::MaybeEndListing() {
 }
 
 void IrcSession::OnModeIs(const irc::Message& m) {
-    std::string name = Text(m.param(1));
+    std::string name = Name(m.param(1));
     auto waiting = roomsWaiting_.find(Key(name));
     if (waiting != roomsWaiting_.end()) {
         ChannelObject scratch(0, {});
@@ -1350,7 +1368,7 @@ void IrcSession::OnModeIs(const irc::Message& m) {
 }
 
 void IrcSession::OnChannelRefused(const irc::Message& m) {
-    std::string name = Text(m.param(1));
+    std::string name = Name(m.param(1));
     std::string why = Text(m.params.back());
     auto waiting = roomsWaiting_.find(Key(name));
     if (waiting != roomsWaiting_.end()) {
@@ -1394,14 +1412,14 @@ void IrcSession::OnChannelRefused(const irc::Message& m) {
 }
 
 void IrcSession::OnNoSuchNick(const irc::Message& m) {
-    std::string nick = Text(m.param(1));
+    std::string nick = Name(m.param(1));
     PostError(code::kNoSuchNickname, DescribeError(code::kNoSuchNickname, nick));
 }
 
 void IrcSession::OnUserOnChannel(const irc::Message& m) {
-    std::string nick = Text(m.param(1));
+    std::string nick = Name(m.param(1));
     std::string text = DescribeError(code::kAlreadyInChannel, nick);
-    if (ChannelObject* ch = Channel(Text(m.param(2)))) {
+    if (ChannelObject* ch = Channel(Name(m.param(2)))) {
         PostChannelError(*ch, code::kAlreadyInChannel, text);
     } else {
         PostError(code::kAlreadyInChannel, text);
@@ -1409,7 +1427,7 @@ void IrcSession::OnUserOnChannel(const irc::Message& m) {
 }
 
 void IrcSession::OnOtherError(const irc::Message& m) {
-    std::string name = Text(m.param(1));
+    std::string name = Name(m.param(1));
     std::string why = Text(m.params.back());
     if (ChannelObject* ch = Channel(name)) {
         PostChannelError(*ch, code::kChannelRefused,
@@ -1471,7 +1489,7 @@ void IrcSession::ListUsers(const ItemCollection* query) {
             }
         }
     }
-    Write(Serializer::Who(Wire(mask)));
+    Write(Serializer::Who(WireName(mask)));
     whos_.push_back({WhoRequest::Purpose::Listing, mask, {}, {}, false});
 }
 
@@ -1490,7 +1508,7 @@ void IrcSession::ChangeNickname(std::string_view nick) {
 
 void IrcSession::SendNote(std::string_view text, std::string_view recipient) {
     RequireConnection();
-    std::string target = Wire(recipient);
+    std::string target = WireName(recipient);
     if (recipient.empty()) {
         throw DispatchError::Raised(code::kNoSuchNickname,
                                     DescribeError(code::kNoSuchNickname, recipient));
@@ -1555,14 +1573,14 @@ void IrcSession::Create(ChannelObject& ch, std::string_view name, std::string_vi
         throw DispatchError::Raised(code::kChannelExists,
                                     DescribeError(code::kChannelExists, name));
     }
-    irc::OutLine join = Serializer::Join(Wire(name));
+    irc::OutLine join = Serializer::Join(WireName(name));
     if (!join.ok() || !IsChannelName(name)) {
         throw DispatchError::Raised(code::kChannelRefused,
                                     "The channel name '" + std::string(name) + "' cannot be used");
     }
     bool isPrivate = (mode & 0xFF) == kChannelPrivate;
     ch.pendingKey = isPrivate ? std::string(key) : std::string();
-    if (!ch.pendingKey.empty() && !Serializer::Mode(Wire(name), "+k", {Wire(key)}).ok()) {
+    if (!ch.pendingKey.empty() && !Serializer::Mode(WireName(name), "+k", {Wire(key)}).ok()) {
         throw DispatchError::Raised(code::kBadArgument, "The password cannot be used");
     }
     ch.pendingLimit = capacity > 0 ? capacity : 0;
@@ -1582,7 +1600,7 @@ void IrcSession::Join(ChannelObject& ch, std::string_view name, std::string_view
         throw DispatchError::Raised(code::kChannelRefused,
                                     "You are already in '" + std::string(name) + "'");
     }
-    irc::OutLine join = Serializer::Join(Wire(name), Wire(key));
+    irc::OutLine join = Serializer::Join(WireName(name), Wire(key));
     if (!join.ok() || !IsChannelName(name)) {
         throw DispatchError::Raised(code::kChannelRefused,
                                     "The channel name '" + std::string(name) + "' cannot be used");
@@ -1596,13 +1614,13 @@ void IrcSession::Join(ChannelObject& ch, std::string_view name, std::string_view
 void IrcSession::Leave(ChannelObject& ch) {
     RequireOpen(ch);
     ch.setPhase(ChannelObject::Phase::Leaving);
-    Write(Serializer::Part(Wire(ch.Name())));
+    Write(Serializer::Part(WireName(ch.Name())));
 }
 
 void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view text,
                       std::string_view recipient) {
     RequireOpen(ch);
-    std::string channel = Wire(ch.Name());
+    std::string channel = WireName(ch.Name());
     if (type == 0) {
         SendText(channel, text, "", "");
     } else if (type == 32) {
@@ -1611,10 +1629,10 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
                                         DescribeError(code::kNoSuchNickname, recipient));
         }
         if (capTags_) {
-            SendText(Wire(recipient), text,
+            SendText(WireName(recipient), text,
                      std::string(kChannelContextTag) + "=" + EscapeTagValue(channel), "");
         } else {
-            SendText(Wire(recipient), text, "", "[" + channel + "] ");
+            SendText(WireName(recipient), text, "", "[" + channel + "] ");
         }
     } else {
         throw DispatchError::Raised(code::kBadArgument,
@@ -1624,7 +1642,7 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
 
 void IrcSession::Invite(ChannelObject& ch, std::string_view nick) {
     RequireOpen(ch);
-    Write(Serializer::Invite(Wire(nick), Wire(ch.Name())));
+    Write(Serializer::Invite(WireName(nick), WireName(ch.Name())));
 }
 
 void IrcSession::PostUserName(ChannelObject& ch, std::string_view nick, const std::string& ident) {
@@ -1652,18 +1670,18 @@ void IrcSession::RequestUserName(ChannelObject& ch, std::string_view nick) {
 }
 
 void IrcSession::AskUserName(ChannelObject& ch, std::string_view nick) {
-    Write(Serializer::Who(Wire(nick)));
+    Write(Serializer::Who(WireName(nick)));
     whos_.push_back({WhoRequest::Purpose::UserName, std::string(nick), Ref<ChannelObject>(&ch),
                      std::string(nick), false});
 }
 
 void IrcSession::SetMemberModes(ChannelObject& ch, std::int32_t modes, std::string_view nick) {
     RequireOpen(ch);
-    std::string wire = Wire(nick);
+    std::string wire = WireName(nick);
     if (modes & kMemberHost) {
-        Write(Serializer::Mode(Wire(ch.Name()), "+o", {wire}));
+        Write(Serializer::Mode(WireName(ch.Name()), "+o", {wire}));
     } else if (modes & kMemberOrdinary) {
-        Write(Serializer::Mode(Wire(ch.Name()), "-o", {wire}));
+        Write(Serializer::Mode(WireName(ch.Name()), "-o", {wire}));
     } else {
         throw DispatchError::Raised(code::kBadArgument,
                                     "Unknown member modes " + std::to_string(modes));
@@ -1676,34 +1694,34 @@ void IrcSession::Ban(ChannelObject& ch, std::string_view nick) {
         throw DispatchError::Raised(code::kNoSuchNickname,
                                     DescribeError(code::kNoSuchNickname, nick));
     }
-    Write(Serializer::Mode(Wire(ch.Name()), "+b", {Wire(nick) + "!*@*"}));
+    Write(Serializer::Mode(WireName(ch.Name()), "+b", {WireName(nick) + "!*@*"}));
 }
 
 void IrcSession::Kick(ChannelObject& ch, std::string_view nick, std::string_view reason) {
     RequireOpen(ch);
     // A reason of several lines goes as one line.
     std::string flat = JoinLines(reason);
-    Write(Serializer::Kick(Wire(ch.Name()), Wire(nick), Wire(flat)));
+    Write(Serializer::Kick(WireName(ch.Name()), WireName(nick), Wire(flat)));
 }
 
 void IrcSession::SetTopic(ChannelObject& ch, std::string_view topic) {
     RequireOpen(ch);
     std::string flat = JoinLines(topic);
-    Write(Serializer::Topic(Wire(ch.Name()), Wire(flat)));
+    Write(Serializer::Topic(WireName(ch.Name()), Wire(flat)));
 }
 
 void IrcSession::SetLimit(ChannelObject& ch, std::int32_t limit) {
     RequireOpen(ch);
     if (limit > 0) {
-        Write(Serializer::Mode(Wire(ch.Name()), "+l", {std::to_string(limit)}));
+        Write(Serializer::Mode(WireName(ch.Name()), "+l", {std::to_string(limit)}));
     } else if (ch.limit() > 0) {
-        Write(Serializer::Mode(Wire(ch.Name()), "-l"));
+        Write(Serializer::Mode(WireName(ch.Name()), "-l"));
     }
 }
 
 void IrcSession::SetKeyword(ChannelObject& ch, std::string_view key) {
     RequireOpen(ch);
-    std::string channel = Wire(ch.Name());
+    std::string channel = WireName(ch.Name());
     if (key.empty()) {
         SetPublic(ch);
         return;
@@ -1722,7 +1740,7 @@ void IrcSession::SetPublic(ChannelObject& ch) {
     RequireOpen(ch);
     if (ch.hasKey()) {
         std::string key = ch.key().empty() ? std::string("*") : Wire(ch.key());
-        Write(Serializer::Mode(Wire(ch.Name()), "-k", {key}));
+        Write(Serializer::Mode(WireName(ch.Name()), "-k", {key}));
     }
 }
 
@@ -1734,7 +1752,7 @@ void IrcSession::Forget(ChannelObject& ch) {
     Ref<ChannelObject> keep(&ch);
     channels_.erase(it);
     if (state_ == state::kLoggedIn) {
-        Write(Serializer::Part(Wire(ch.Name())));
+        Write(Serializer::Part(WireName(ch.Name())));
     }
     ch.Reset();
 }

@@ -148,6 +148,9 @@ private:
 
     std::string Wire(std::string_view cp949) const;
     std::string Text(std::string_view wire) const;
+    // Nicknames and channel names: decoded, and sent back as the bytes they came in.
+    std::string Name(std::string_view wire);
+    std::string WireName(std::string_view cp949) const;
     static std::string Key(std::string_view name);
     bool IsMe(std::string_view nick) const;
     ChannelObject* Channel(std::string_view name) const;
@@ -229,6 +232,7 @@ private:
 
     std::unordered_map<std::string, automation::Ref<ChannelObject>> channels_;
     std::unordered_map<std::string, std::string> userNames_;  // nick key -> ident
+    std::unordered_map<std::string, std::string> wireNames_;  // name key -> bytes seen
     std::deque<WhoRequest> whos_;
     struct UserNameAsked {
         automation::Ref<ChannelObject> channel;

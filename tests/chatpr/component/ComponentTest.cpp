@@ -757,6 +757,57 @@ TEST_P(Hangul, NicknamesRoomsAndTextsPassBothWays) {
     EXPECT_EQ(fromRaw->TextAt(3), text);
 }
 
+TEST_P(Hangul, APeerOnTheOtherEncodingFindsJoinsAndAnswersByTheNamesItWasShown) {
+    const irc::WireEncoding enc = GetParam().encoding;
+    const irc::WireEncoding other =
+        enc == irc::WireEncoding::Utf8 ? irc::WireEncoding::Cp949 : irc::WireEncoding::Utf8;
+    const std::string tag = Unique("");
+    std::string room = Ko("#사랑방") + tag;
+    std::string a = Ko("_박지성") + tag + "_";
+    std::string b = Ko("_최민수") + tag + "_";
+    Peer& pa = LoggedIn(a, enc);
+    auto cha = pa.CreateAndWait(room);
+    ASSERT_TRUE(cha);
+    Peer& pb = LoggedIn(b, other);
+
+    // B finds the room by listing, under the name it reads, and enters by that name.
+    pb.driver().InvokeMethod(95, pb.NewItems());
+    ASSERT_TRUE(pb.rec()->WaitFor(event::kListDone));
+    bool listed = false;
+    for (const auto& e : pb.rec()->Of(event::kChannelProperty)) {
+        listed = listed || e.ItemText(1, "Name") == room;
+    }
+    ASSERT_TRUE(listed);
+    auto chb = pb.JoinAndWait(room);
+    ASSERT_TRUE(chb);
+    ASSERT_TRUE(
+        pa.rec()->WaitFor(event::kAddMember, [&](const Event& e) { return e.TextAt(1) == b; }));
+    bool sawHost = false;
+    for (const auto& e : pb.rec()->Of(event::kAddMember)) {
+        sawHost = sawHost || (e.TextAt(1) == a && e.ItemInt(2, "Modes") == 0x100);
+    }
+    EXPECT_TRUE(sawHost);
+
+    // Everything addressed by those names reaches A.
+    std::string text = Ko("어서 오세요");
+    DispatchDriver(chb).InvokeMethod(63, std::int32_t(0), Variant::Text(text), Variant(),
+                                     Variant());
+    DispatchDriver(chb).InvokeMethod(63, std::int32_t(32), Variant::Text(text), Variant::Text(a),
+                                     Variant());
+    pb.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text), Variant::Text(a),
+                             Variant());
+    ASSERT_TRUE(pa.rec()->WaitFor(event::kMessage, [&](const Event& e) {
+        return e.IntAt(2) == 0 && e.TextAt(1) == b && e.TextAt(3) == text;
+    }));
+    ASSERT_TRUE(pa.rec()->WaitFor(event::kMessage, [&](const Event& e) {
+        return e.IntAt(2) == 32 && e.ObjectAt(0) == cha && e.TextAt(3) == text;
+    }));
+    ASSERT_TRUE(pa.rec()->WaitFor(event::kPrivateMessage, [&](const Event& e) {
+        return e.TextAt(0) == b && e.TextAt(2) == text;
+    }));
+    EXPECT_EQ(pb.rec()->Count(event::kError), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Encodings, Hangul,
                          ::testing::Values(HangulCase{"Utf8", irc::WireEncoding::Utf8},
                                            HangulCase{"Cp949", irc::WireEncoding::Cp949}),
