@@ -221,6 +221,9 @@ std::string IrcSession::Text(std::string_view wire) const {
 }
 
 std::string IrcSession::Name(std::string_view wire) {
+    if (std::all_of(wire.begin(), wire.end(), [](char c) { return (c & 0x80) == 0; })) {
+        return std::string(wire);  // ASCII reads the same in both encodings
+    }
     std::string text = Text(wire);
     // A name from a peer on the other encoding reads back as other bytes; keep its own.
     if (Wire(text) != wire) {
