@@ -7,6 +7,7 @@
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/automation/EventQueue.h"
 #include "platform/text/Cp949.h"
 #include "tests/chatpr/component/Harness.h"
 
@@ -170,7 +171,8 @@ TEST_F(Component, EveryOperationThatNeedsAConnectionFailsWith3025WithoutOne) {
     EXPECT_THROW(p.driver().InvokeMethod(92, std::string("127.0.0.1")), DispatchError);
     EXPECT_THROW(p.driver().InvokeMethod(77), DispatchError);
     EXPECT_EQ(c.GetProperty(11).ToI4(), 0);
-    WaitUntil([] { return false; }, std::chrono::milliseconds(50));
+    // A refused call posts nothing: once the queue has run dry, nothing has come.
+    WaitUntil([] { return automation::EventQueue::Instance().Pending() == 0; });
     EXPECT_TRUE(p.rec()->events().empty());
 }
 
@@ -239,7 +241,9 @@ TEST_F(Component, JoiningReportsStateMembersListEndAndTopicInThatOrder) {
                                        [&](const Event& e) { return e.TextAt(1) == guestNick; });
     ASSERT_TRUE(arrived);
     EXPECT_EQ(arrived->ItemInt(2, "Modes"), 0x200);
+    // The id is known from the arrival, yet the answer is posted, not fired inside the call.
     DispatchDriver(hostCh).InvokeMethod(66, std::string("UserName"), Variant::Text(guestNick));
+    EXPECT_EQ(host.rec()->Count(event::kMemberProperty), 0u);
     auto id = host.rec()->WaitFor(event::kMemberProperty);
     ASSERT_TRUE(id);
     EXPECT_TRUE(IsChannel(*id, 0, hostCh));
@@ -294,9 +298,14 @@ TEST_F(Component, RefusedEntriesCarryTheirCodesAndNames) {
     DispatchDriver(query).SetProperty(1, std::string("Query"));
     DispatchDriver(query).SetProperty(4, std::string("Nickname"), Variant::Text(outsider));
     DispatchDriver(banCh).InvokeMethod(68, query, std::int32_t(1));
-    // The modes reach the server before the outsider tries.
+    // The server takes one client's lines in order: once it has answered a WHO sent after
+    // them, the key, the limit and the ban are set.
+    auto probe = host.NewItems();
+    DispatchDriver(probe).SetProperty(4, std::string("Channels"), Variant::Text(banned));
+    host.driver().InvokeMethod(98, probe);
+    ASSERT_TRUE(
+        host.rec()->WaitFor(event::kListDone, [](const Event& e) { return e.IntAt(1) == 1; }));
     Peer& out = LoggedIn(outsider);
-    WaitUntil([&] { return false; }, std::chrono::milliseconds(300));
 
     struct Case {
         std::string room;
@@ -523,9 +532,6 @@ TEST_F(Component, AMultiLineNoteArrivesAsOneAndNoLineBecomesACommand) {
     EXPECT_EQ(note->TextAt(0), a);
     EXPECT_EQ(note->IntAt(1), 0);
     EXPECT_EQ(note->TextAt(2), text);
-    WaitUntil([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_EQ(pb.rec()->Count(event::kPrivateMessage), 1u);
-    EXPECT_EQ(pa.rec()->Of(event::kConnectionState).back().IntAt(0), 4);
 
     // An ordinary client reads the lines as they are; the QUIT is only text.
     pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text), Variant::Text(rawNick),
@@ -538,6 +544,8 @@ TEST_F(Component, AMultiLineNoteArrivesAsOneAndNoLineBecomesACommand) {
                              Variant());
     EXPECT_TRUE(pb.rec()->WaitFor(event::kPrivateMessage,
                                   [](const Event& e) { return e.TextAt(2) == "still here"; }));
+    // The long note was one event, and the next note came right after it.
+    EXPECT_EQ(pb.rec()->Count(event::kPrivateMessage), 2u);
     EXPECT_EQ(pa.rec()->Of(event::kConnectionState).back().IntAt(0), 4);
 
     // A note to nobody is a 3106 with the nickname at byte 36.

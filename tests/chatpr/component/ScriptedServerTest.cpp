@@ -300,7 +300,6 @@ TEST_F(Scripted, ThousandsOfScrambledServerLinesLeaveTheSessionWorking) {
     Send(std::string(":fake.server 332 ") + kMe + " #zz :ignored");
     Send("PING :alive");
     ASSERT_TRUE(server_.waitForLine("PONG", 10000));
-    WaitUntil([] { return false; }, std::chrono::milliseconds(200));
     DispatchDriver c(ch);
     EXPECT_NO_THROW(c.GetProperty(11));
     EXPECT_NO_THROW(c.GetProperty(12));
