@@ -62,6 +62,8 @@ class DropListState : public WindowState {
 public:
     DropListState(CWnd* owner, const CCreateStruct& cs)
         : WindowState(owner, WindowKind::DropList, cs) {}
+    // The text of a drop-down list is its selected item's.
+    QString Text() const override { return combo ? combo->currentText() : QString(); }
     QComboBox* combo = nullptr;
 };
 

@@ -327,25 +327,25 @@ TEST_F(DialogTest, RadioCheckDropListAndEditKindsBothWays) {
     CKindsDlg dlg(&top);
     dlg.m_nKind = 1;
     dlg.m_nCapacity = 2;
-    runner.ExpectDialog(9130,
-                        {step::Inspect([&](ui::CDialogDriver& d) {
-                             EXPECT_EQ(d.CheckState(134), ui::BST_CHECKED);
-                             EXPECT_EQ(d.CheckState(133), ui::BST_UNCHECKED);
-                             EXPECT_EQ(d.Selection(132), 2);
-                             EXPECT_EQ(d.Text(132), "");  // a drop-down list has no text of its own
-                             EXPECT_TRUE(d.IsReadOnly(181));
-                             EXPECT_EQ(d.Text(181), "prompt");
-                             EXPECT_EQ(d.WindowRect().Height(), dlg.openedRect.Height() - 75);
-                             EXPECT_EQ(d.WindowRect().Width(), dlg.openedRect.Width());
-                             EXPECT_EQ(d.WindowRect().TopLeft(), dlg.openedRect.TopLeft());
-                         }),
-                         step::Click(133), step::Type(136, "12345"), step::SelectItem(132, 18),
-                         step::SetChecked(182, true), step::Type(172, "one\ntwo"),
-                         step::Inspect([](ui::CDialogDriver& d) {
-                             EXPECT_EQ(d.CheckState(134), ui::BST_UNCHECKED);  // one of a group
-                             EXPECT_FALSE(d.Type(181, "x"));                   // read-only: refused
-                         }),
-                         step::Click(IDOK)});
+    runner.ExpectDialog(9130, {step::Inspect([&](ui::CDialogDriver& d) {
+                                   EXPECT_EQ(d.CheckState(134), ui::BST_CHECKED);
+                                   EXPECT_EQ(d.CheckState(133), ui::BST_UNCHECKED);
+                                   EXPECT_EQ(d.Selection(132), 2);
+                                   EXPECT_EQ(d.Text(132), "4");  // the selected item's text
+                                   EXPECT_TRUE(d.IsReadOnly(181));
+                                   EXPECT_EQ(d.Text(181), "prompt");
+                                   EXPECT_EQ(d.WindowRect().Height(), dlg.openedRect.Height() - 75);
+                                   EXPECT_EQ(d.WindowRect().Width(), dlg.openedRect.Width());
+                                   EXPECT_EQ(d.WindowRect().TopLeft(), dlg.openedRect.TopLeft());
+                               }),
+                               step::Click(133), step::Type(136, "12345"),
+                               step::SelectItem(132, 18), step::SetChecked(182, true),
+                               step::Type(172, "one\ntwo"), step::Inspect([](ui::CDialogDriver& d) {
+                                   EXPECT_EQ(d.CheckState(134),
+                                             ui::BST_UNCHECKED);    // one of a group
+                                   EXPECT_FALSE(d.Type(181, "x"));  // read-only: refused
+                               }),
+                               step::Click(IDOK)});
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_nKind, 0);
     EXPECT_EQ(dlg.m_nCapacity, 18);
