@@ -314,7 +314,14 @@ void IrcSession::Flush() {
         return;
     }
     for (const std::string& line : throttle_->takeReady()) {
+        // A write can report a broken connection at once, and that drops the socket.
+        if (socket_ == nullptr) {
+            return;
+        }
         socket_->write(line.data(), qint64(line.size()));
+    }
+    if (socket_ == nullptr || !throttle_) {
+        return;
     }
     if (auto wait = throttle_->timeUntilNext()) {
         throttleTimer_->start(int(std::max<long long>(1, wait->count())));
