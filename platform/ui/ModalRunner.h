@@ -1,6 +1,6 @@
 // The modality seam: the one interface through which every modal dialog, message box
 // and popup menu is shown. The application uses Qt's nested loops (CQtModalRunner, the
-// default); tests install a CScriptedModalRunner that answers them.
+// default, QtModalRunner.h); tests install a CScriptedModalRunner that answers them.
 #pragma once
 
 #include <string>
@@ -27,13 +27,6 @@ public:
     static CModalRunner& Current();
     // Installs runner (not owned; nullptr for the default) and returns the previous one.
     static CModalRunner* Install(CModalRunner* runner);
-};
-
-class CQtModalRunner final : public CModalRunner {
-public:
-    int RunDialog(CDialogBox& dialog) override;
-    int RunMessageBox(CWnd* owner, const std::string& text, const std::string& caption) override;
-    int RunPopupMenu(const CPopupMenu& menu, CPoint screenPoint, CWnd* owner) override;
 };
 
 }  // namespace ui

@@ -1,0 +1,58 @@
+#include "platform/ui/QtModalRunner.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "platform/ui/DialogBox.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/Wnd.h"
+#include "platform/ui/detail/Convert.h"
+#include "platform/ui/detail/DialogWidget.h"
+
+namespace ui {
+
+namespace {
+QWidget* OwnerWindow(CWnd* owner) {
+    return (owner && owner->HasWindow()) ? owner->State()->widget->window() : nullptr;
+}
+}  // namespace
+
+int CQtModalRunner::RunDialog(CDialogBox& dialog) {
+    if (dialog.IsEnded() || !dialog.HasWindow()) {
+        return dialog.GetResult();
+    }
+    auto* state = static_cast<detail::DialogState*>(dialog.State());
+    state->dialog->exec();
+    return dialog.GetResult();
+}
+
+int CQtModalRunner::RunMessageBox(CWnd* owner, const std::string& text,
+                                  const std::string& caption) {
+    QMessageBox box(OwnerWindow(owner));
+    box.setIcon(QMessageBox::NoIcon);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowTitle(detail::ToQt(caption));
+    box.setText(detail::ToQt(text));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return IDOK;
+}
+
+int CQtModalRunner::RunPopupMenu(const CPopupMenu& menu, CPoint screenPoint, CWnd* owner) {
+    QMenu popup(OwnerWindow(owner));
+    for (const CMenuItemState& item : menu.Items()) {
+        if (item.separator) {
+            popup.addSeparator();
+            continue;
+        }
+        QAction* action = popup.addAction(detail::ToQt(item.text));
+        action->setEnabled(item.enabled);
+        action->setData(item.id);
+    }
+    QAction* chosen = popup.exec(QPoint(screenPoint.x, screenPoint.y));
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+}  // namespace ui
