@@ -1,5 +1,5 @@
-// CRichText: a multi-line rich-text view with a colour per character and tab stops per
-// paragraph. Positions count characters (a Hangul syllable is one, a line break is
+// CRichText: a multi-line rich-text view with a colour per character and tab stops.
+// Positions count characters (a Hangul syllable is one, a line break is
 // one), so the caret position after ReplaceSel tells where the inserted text ends.
 #pragma once
 
@@ -31,8 +31,9 @@ public:
     void ReplaceSel(const std::string& text, bool canUndo = false);
     // Sets only the text colour of the selection; every other attribute stays.
     bool SetSelectionColor(COLORREF colour);
-    // Gives the paragraphs touched by the selection exactly these tab stops, in twips
-    // (1/1440 inch) from the left margin.
+    // Exactly these tab stops, in twips (1/1440 inch) from the left margin. They are
+    // recorded on the paragraphs touched by the selection and drawn for the whole view:
+    // the stops set last hold for every paragraph (a history gives them all the same).
     bool SetSelectionTabStops(const std::vector<int>& twips);
     // Scrolls by lines relative to where the view stands (positive: down).
     void LineScroll(int lines);
