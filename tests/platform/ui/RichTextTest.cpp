@@ -93,6 +93,33 @@ TEST_F(RichTextTest, UserTypingStaysAndAppendsStillGoToTheEnd) {
     EXPECT_EQ(text.substr(text.size() - 5), "last\n");
 }
 
+// A room-like parent: context-menu requests in its history view come to it.
+class CMenuParent : public ui::CWnd {
+public:
+    static const ui::CMessageMap<CMenuParent> kMessageMap;
+    const ui::CMessageMapBase& GetMessageMap() const override { return kMessageMap; }
+    std::vector<ui::CPoint> requests;
+
+protected:
+    void OnContextMenu(ui::CWnd*, ui::CPoint p) { requests.push_back(p); }
+};
+const ui::CMessageMap<CMenuParent> CMenuParent::kMessageMap{
+    &ui::CWnd::kMessageMap, {ui::OnContextMenuRow(&CMenuParent::OnContextMenu)}};
+
+TEST_F(RichTextTest, ContextMenuRequestsGoToTheParent) {
+    CMenuParent room;
+    ASSERT_TRUE(room.Create(ui::WS_CHILD | ui::WS_VISIBLE, CRect(0, 0, 300, 200), &top, 1));
+    ui::CRichText history;
+    ASSERT_TRUE(history.Create(0x50200044, CRect(0, 0, 200, 200), &room, -1));
+    ui::CUserInput::RightClick(history, ui::CPoint{20, 20});
+    ui::CUserInput::ContextMenuKey(history);
+    ASSERT_EQ(room.requests.size(), 2u);
+    ui::CPoint expected{20, 20};
+    history.ClientToScreen(expected);
+    EXPECT_EQ(room.requests[0], expected);
+    EXPECT_EQ(room.requests[1], (ui::CPoint{-1, -1}));
+}
+
 TEST_F(RichTextTest, ClearEmptiesTheView) {
     Append("something\n", RGB(0, 255, 0));
     view.SetWindowText("");
