@@ -1,5 +1,6 @@
 #include "platform/automation/EventQueue.h"
 
+#include <chrono>
 #include <exception>
 
 #include "platform/automation/DispatchError.h"
@@ -44,7 +45,11 @@ void EventQueue::Schedule() {
     scheduled_ = true;
     g_loop->Post([this] {
         scheduled_ = false;
-        DeliverOne();
+        // Several events per turn of the loop, one after the other, but never so many that
+        // painting and input wait: a long listing arrives in slices.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(8);
+        while (DeliverOne() && std::chrono::steady_clock::now() < until) {
+        }
         Schedule();
     });
 }

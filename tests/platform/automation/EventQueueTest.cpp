@@ -80,6 +80,20 @@ TEST_F(EventQueueTest, EventsWaitWhileAHandlerRunsANestedLoop) {
               (std::vector<std::string>{"1:I4(0)", "handler 1 returns", "2:I4(0)", "3:I4(0)"}));
 }
 
+TEST_F(EventQueueTest, OneTurnOfTheLoopDeliversSeveralInOrder) {
+    std::vector<std::string> log;
+    ConnectionPoint cp;
+    cp.Advise(MakeRef<RecordingSink>(&log));
+    for (int i = 0; i < 3; ++i)
+        cp.Post(115, EventArgs().Add(std::int32_t{i}));
+    ASSERT_EQ(loop_.tasks.size(), 1u) << "one turn is asked for, not one per event";
+    auto turn = std::move(loop_.tasks.front());
+    loop_.tasks.pop_front();
+    turn();
+    EXPECT_EQ(log, (std::vector<std::string>{"115:I4(0)", "115:I4(1)", "115:I4(2)"}));
+    EXPECT_TRUE(loop_.tasks.empty());
+}
+
 TEST_F(EventQueueTest, ReferencesStayValidUntilDelivery) {
     std::vector<std::string> log;
     ConnectionPoint cp;
