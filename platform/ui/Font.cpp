@@ -34,26 +34,26 @@ QString InstalledFamily(const QString& face) {
 CFont::CFont() = default;
 CFont::~CFont() = default;
 
-bool CFont::CreateFontIndirect(const CFontSpec& spec) {
+bool CFont::CreateFontIndirect(const CFontSpec& fontSpec) {
     auto data = std::make_unique<detail::FontData>();
-    data->spec = spec;
-    QFont f(detail::InstalledFamily(detail::ToQt(spec.face)));
-    if (spec.height < 0) {
-        f.setPixelSize(-spec.height);
-    } else if (spec.height > 0) {
+    data->fontSpec = fontSpec;
+    QFont f(detail::InstalledFamily(detail::ToQt(fontSpec.face)));
+    if (fontSpec.height < 0) {
+        f.setPixelSize(-fontSpec.height);
+    } else if (fontSpec.height > 0) {
         // A cell height: scale so that ascent + descent come to the height asked for.
         f.setPixelSize(100);
         QFontMetrics m(f);
-        int px = std::max(1, static_cast<int>(spec.height * 100.0 / std::max(1, m.height()) + 0.5));
+        int px = std::max(1, static_cast<int>(fontSpec.height * 100.0 / std::max(1, m.height()) + 0.5));
         f.setPixelSize(px);
     } else {
         f.setPixelSize(std::max(1, 9 * GetScreenDeviceCaps(LOGPIXELSY) / 72));
     }
-    int weight = spec.weight <= 0 ? 400 : std::clamp(spec.weight, 1, 1000);
+    int weight = fontSpec.weight <= 0 ? 400 : std::clamp(fontSpec.weight, 1, 1000);
     f.setWeight(static_cast<QFont::Weight>(weight));
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
-    f.setStrikeOut(spec.strikeOut);
+    f.setItalic(fontSpec.italic);
+    f.setUnderline(fontSpec.underline);
+    f.setStrikeOut(fontSpec.strikeOut);
     data->font = f;
     m_data = std::move(data);
     return true;
@@ -96,9 +96,9 @@ bool CFont::HasFont() const {
     return m_data != nullptr;
 }
 
-const CFontSpec& CFont::Spec() const {
+const CFontSpec& CFont::GetFontSpec() const {
     static const CFontSpec kNone;
-    return m_data ? m_data->spec : kNone;
+    return m_data ? m_data->fontSpec : kNone;
 }
 
 std::string CFont::FamilyInUse() const {

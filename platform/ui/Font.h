@@ -36,7 +36,7 @@ public:
     CFont(const CFont&) = delete;
     CFont& operator=(const CFont&) = delete;
 
-    bool CreateFontIndirect(const CFontSpec& spec);
+    bool CreateFontIndirect(const CFontSpec& fontSpec);
     bool CreateFont(int height, int width, int escapement, int orientation, int weight, bool italic,
                     bool underline, bool strikeOut, int charSet, int outPrecision,
                     int clipPrecision, int quality, int pitchAndFamily, const std::string& face);
@@ -45,7 +45,7 @@ public:
     void DeleteObject();
     bool HasFont() const;
 
-    const CFontSpec& Spec() const;
+    const CFontSpec& GetFontSpec() const;
     // The installed family in use (UTF-8), e.g. "NanumGothic".
     std::string FamilyInUse() const;
     // Character height in pixels (ascent + descent less internal leading).

@@ -114,24 +114,24 @@ TEST_F(ConfabCtrlTest, TabStripAloneGetsTheNinePointFont) {
     ASSERT_TRUE(CreateControl());
     const int dpi = ui::GetScreenDeviceCaps(ui::LOGPIXELSY);
     ASSERT_TRUE(ctrl->m_font.HasFont());
-    const ui::CFontSpec& spec = ctrl->m_font.Spec();
-    EXPECT_EQ(spec.height, -(9 * dpi) / 72);
+    const ui::CFontSpec& fontSpec = ctrl->m_font.GetFontSpec();
+    EXPECT_EQ(fontSpec.height, -(9 * dpi) / 72);
     if (dpi == 96) {
-        EXPECT_EQ(spec.height, -12);
+        EXPECT_EQ(fontSpec.height, -12);
     }
-    EXPECT_EQ(spec.width, 0);
-    EXPECT_EQ(spec.escapement, 0);
-    EXPECT_EQ(spec.orientation, 0);
-    EXPECT_EQ(spec.weight, 400);
-    EXPECT_FALSE(spec.italic);
-    EXPECT_FALSE(spec.underline);
-    EXPECT_FALSE(spec.strikeOut);
-    EXPECT_EQ(spec.charSet, 1);
-    EXPECT_EQ(spec.outPrecision, 2);
-    EXPECT_EQ(spec.clipPrecision, 1);
-    EXPECT_EQ(spec.quality, 0);
-    EXPECT_EQ(spec.pitchAndFamily, 0);
-    EXPECT_EQ(spec.face, KO("굴림"));
+    EXPECT_EQ(fontSpec.width, 0);
+    EXPECT_EQ(fontSpec.escapement, 0);
+    EXPECT_EQ(fontSpec.orientation, 0);
+    EXPECT_EQ(fontSpec.weight, 400);
+    EXPECT_FALSE(fontSpec.italic);
+    EXPECT_FALSE(fontSpec.underline);
+    EXPECT_FALSE(fontSpec.strikeOut);
+    EXPECT_EQ(fontSpec.charSet, 1);
+    EXPECT_EQ(fontSpec.outPrecision, 2);
+    EXPECT_EQ(fontSpec.clipPrecision, 1);
+    EXPECT_EQ(fontSpec.quality, 0);
+    EXPECT_EQ(fontSpec.pitchAndFamily, 0);
+    EXPECT_EQ(fontSpec.face, KO("굴림"));
     EXPECT_EQ(ctrl->m_tabChat.GetFont(), &ctrl->m_font);
     for (ui::CWnd* other :
          std::vector<ui::CWnd*>{&ctrl->m_lstChannel, &ctrl->m_lstChannelMember, &ctrl->m_lstUser}) {

@@ -22,7 +22,7 @@ struct DrawContextData {
 
 struct FontData {
     QFont font;
-    CFontSpec spec;
+    CFontSpec fontSpec;
 };
 
 struct BitmapData {

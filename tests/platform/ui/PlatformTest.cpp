@@ -96,7 +96,7 @@ TEST_F(PlatformTest, GulimIsNanumGothicAndHeightsArePixels) {
         font.CreateFont(height, 0, 0, 0, 400, false, false, false, 1, 2, 1, 0, 0, KO("굴림")));
     EXPECT_EQ(font.FamilyInUse(), "NanumGothic");
     EXPECT_EQ(font.PixelSize(), -height);
-    EXPECT_EQ(font.Spec().outPrecision, 2);
+    EXPECT_EQ(font.GetFontSpec().outPrecision, 2);
     ui::CWnd w;
     ASSERT_TRUE(w.Create(ui::WS_CHILD | ui::WS_VISIBLE, CRect(0, 0, 10, 10), &top, 1));
     w.SetFont(&font, true);
