@@ -38,6 +38,8 @@ TEST_F(LoginTest, CancelSendsNothing) {
                               step::Click(ui::IDCANCEL)});
     ctrl->Login();
     EXPECT_TRUE(runner.Errors().empty());
+    ASSERT_EQ(runner.Dialogs().size(), 1u);
+    EXPECT_EQ(runner.Dialogs()[0].caption, KO("대화명"));
     EXPECT_TRUE(Logins().empty());
     EXPECT_EQ(ctrl->m_strWireNickname, "TestMan");
 }
