@@ -53,7 +53,7 @@ public:
     void Kick(std::string nickname, const automation::Variant& reason);
     void SetProperty(std::string property, const automation::Variant& value);
 
-    // What the session tracks (CP949 text; nicknames and names as on the wire, decoded).
+    // What the session tracks (CP949 text; IRC nicknames and channel names, decoded).
     struct Member {
         std::string nick;
         std::int32_t modes;

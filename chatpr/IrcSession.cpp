@@ -13,6 +13,7 @@
 
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
+#include "chatpr/NickForm.h"
 #include "chatpr/irc/Parser.h"
 #include "chatpr/irc/ServerAddress.h"
 #include "chatpr/irc/Splitter.h"
@@ -330,21 +331,23 @@ void IrcSession::Flush() {
 
 // ---- connection ----------------------------------------------------------------------
 
-void IrcSession::Login(std::string_view server, std::string_view nick, std::string_view userName) {
+void IrcSession::Login(std::string_view server, std::string_view wireNick,
+                       std::string_view userName) {
     auto address = irc::ParseServerAddress(server);
     if (!address) {
         throw DispatchError::Raised(
             code::kBadArgument, "The server address '" + std::string(server) + "' cannot be used");
     }
+    std::string nick = IrcNickFromWire(wireNick);
     irc::OutLine nickLine = Serializer::Nick(Wire(nick));
     if (!nickLine.ok() || nick.empty()) {
         throw DispatchError::Raised(code::kBadNickname,
-                                    "The nickname '" + std::string(nick) + "' cannot be used");
+                                    "The nickname '" + nick + "' cannot be used");
     }
     bool sameServer = address->host == host_ && address->port == port_ && address->tls == tls_;
     if (sameServer && (state_ == state::kConnecting || state_ == state::kRegistering)) {
         // Still registering: the server waits for another nickname.
-        nick_ = std::string(nick);
+        nick_ = nick;
         if (state_ == state::kRegistering) {
             Write(nickLine);
         }
@@ -356,7 +359,7 @@ void IrcSession::Login(std::string_view server, std::string_view nick, std::stri
     host_ = address->host;
     port_ = address->port;
     tls_ = address->tls;
-    nick_ = std::string(nick);
+    nick_ = nick;
     userName_ = std::string(userName);
     Connect();
 }
@@ -676,7 +679,7 @@ void IrcSession::OnNickRefused(const irc::Message& m) {
     std::string nick = Name(m.param(1));
     const std::string& c = m.command;
     if (c == "433" || c == "436") {
-        PostError(code::kNicknameInUse, DescribeError(code::kNicknameInUse, nick));
+        PostError(code::kNicknameInUse, DescribeError(code::kNicknameInUse, WireNickFromIrc(nick)));
     } else {
         PostError(code::kBadNickname, DescribeRefusal("The nickname '" + nick + "' cannot be used",
                                                       Text(m.params.back())));
@@ -724,15 +727,15 @@ void IrcSession::OpenChannel(ChannelObject& ch) {
 
 void IrcSession::PostMember(ChannelObject& ch, const ChannelObject::Member& member) {
     auto items = automation::MakeRef<ItemCollection>();
-    items->SetText("Nickname", member.nick);
+    std::string wireNick = WireNickFromIrc(member.nick);
+    items->SetText("Nickname", wireNick);
     items->Set("Modes", Variant(member.modes));
     auto known = userNames_.find(Key(member.nick));
     if (known != userNames_.end()) {
         items->SetText("UserName", known->second);
     }
-    Post(
-        event::kAddMember,
-        EventArgs().Add(AsObject(ch)).Add(member.nick).Add(Ref<automation::Dispatch>(items.get())));
+    Post(event::kAddMember,
+         EventArgs().Add(AsObject(ch)).Add(wireNick).Add(Ref<automation::Dispatch>(items.get())));
 }
 
 void IrcSession::CloseChannel(ChannelObject& ch) {
@@ -872,7 +875,7 @@ void IrcSession::OnPart(const irc::Message& m) {
     if (ch->FindMember(nick) != nullptr) {
         ch->RemoveMember(nick);
         if (ch->phase() == ChannelObject::Phase::Open) {
-            Post(event::kRemoveMember, EventArgs().Add(AsObject(*ch)).Add(nick));
+            Post(event::kRemoveMember, EventArgs().Add(AsObject(*ch)).Add(WireNickFromIrc(nick)));
         }
     }
 }
@@ -885,13 +888,17 @@ void IrcSession::OnKick(const irc::Message& m) {
     std::string kicked = Name(m.param(1));
     std::string kicker = Name(m.prefix.nick);
     std::string reason = m.params.size() > 2 ? Text(m.param(2)) : std::string();
-    Post(event::kKickMember, EventArgs().Add(AsObject(*ch)).Add(kicked).Add(kicker).Add(reason));
+    Post(event::kKickMember, EventArgs()
+                                 .Add(AsObject(*ch))
+                                 .Add(WireNickFromIrc(kicked))
+                                 .Add(WireNickFromIrc(kicker))
+                                 .Add(reason));
     if (IsMe(kicked)) {
         CloseChannel(*ch);
         return;
     }
     ch->RemoveMember(kicked);
-    Post(event::kRemoveMember, EventArgs().Add(AsObject(*ch)).Add(kicked));
+    Post(event::kRemoveMember, EventArgs().Add(AsObject(*ch)).Add(WireNickFromIrc(kicked)));
 }
 
 void IrcSession::OnQuit(const irc::Message& m) {
@@ -900,7 +907,8 @@ void IrcSession::OnQuit(const irc::Message& m) {
         if (ch->FindMember(nick) != nullptr) {
             ch->RemoveMember(nick);
             if (ch->phase() == ChannelObject::Phase::Open) {
-                Post(event::kRemoveMember, EventArgs().Add(AsObject(*ch)).Add(nick));
+                Post(event::kRemoveMember,
+                     EventArgs().Add(AsObject(*ch)).Add(WireNickFromIrc(nick)));
             }
         }
     }
@@ -919,24 +927,25 @@ void IrcSession::OnNick(const irc::Message& m) {
     if (IsMe(old)) {
         nick_ = now;
         Post(event::kUserPropertyChanged, EventArgs()
-                                              .Add(old)
+                                              .Add(WireNickFromIrc(old))
                                               .Add(std::string())
                                               .Add(std::string("Nickname"))
                                               .Add(Variant())
-                                              .AddByRef(Variant::Text(now)));
+                                              .AddByRef(Variant::Text(WireNickFromIrc(now))));
     }
     // Our own new name too, so that the member lists show it.
     for (auto& [key, ch] : channels_) {
         if (ChannelObject::Member* member = ch->FindMember(old)) {
             member->nick = now;
             if (ch->phase() == ChannelObject::Phase::Open) {
-                Post(event::kMemberPropertyChanged, EventArgs()
-                                                        .Add(AsObject(*ch))
-                                                        .Add(old)
-                                                        .Add(std::string())
-                                                        .Add(std::string("Nickname"))
-                                                        .Add(Variant())
-                                                        .AddByRef(Variant::Text(now)));
+                Post(event::kMemberPropertyChanged,
+                     EventArgs()
+                         .Add(AsObject(*ch))
+                         .Add(WireNickFromIrc(old))
+                         .Add(std::string())
+                         .Add(std::string("Nickname"))
+                         .Add(Variant())
+                         .AddByRef(Variant::Text(WireNickFromIrc(now))));
             }
         }
     }
@@ -945,7 +954,7 @@ void IrcSession::OnNick(const irc::Message& m) {
 void IrcSession::OnMode(const irc::Message& m) {
     ChannelObject* ch = Channel(Name(m.param(0)));
     if (ch != nullptr) {
-        OnChannelModes(*ch, m.params, 1, Name(m.prefix.nick));
+        OnChannelModes(*ch, m.params, 1, WireNickFromIrc(Name(m.prefix.nick)));
     }
 }
 
@@ -980,7 +989,7 @@ void IrcSession::OnChannelModes(ChannelObject& ch, const std::vector<std::string
             if (ch.phase() == ChannelObject::Phase::Open && ch.namesDone) {
                 Post(event::kMemberPropertyChanged, EventArgs()
                                                         .Add(AsObject(ch))
-                                                        .Add(nick)
+                                                        .Add(WireNickFromIrc(nick))
                                                         .Add(std::string(by))
                                                         .Add(std::string("Modes"))
                                                         .Add(Variant())
@@ -1018,7 +1027,7 @@ void IrcSession::OnTopic(const irc::Message& m) {
     if (ch->phase() == ChannelObject::Phase::Open) {
         Post(event::kChannelPropertyChanged, EventArgs()
                                                  .Add(AsObject(*ch))
-                                                 .Add(Name(m.prefix.nick))
+                                                 .Add(WireNickFromIrc(Name(m.prefix.nick)))
                                                  .Add(std::string("Topic"))
                                                  .Add(Variant())
                                                  .AddByRef(Variant::Text(topic)));
@@ -1047,7 +1056,7 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
         if (ch != nullptr && ch->phase() == ChannelObject::Phase::Open) {
             Post(event::kMessage, EventArgs()
                                       .Add(AsObject(*ch))
-                                      .Add(sender)
+                                      .Add(WireNickFromIrc(sender))
                                       .Add(std::int32_t(0))
                                       .AddByRef(Variant::Text(body))
                                       .Add(Variant())
@@ -1058,7 +1067,7 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
     auto whisper = [&](ChannelObject& ch, const std::string& text) {
         Post(event::kMessage, EventArgs()
                                   .Add(AsObject(ch))
-                                  .Add(sender)
+                                  .Add(WireNickFromIrc(sender))
                                   .Add(std::int32_t(32))
                                   .AddByRef(Variant::Text(text))
                                   .Add(Variant())
@@ -1105,8 +1114,11 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
         AddNotePart(sender, "", index, count, false, std::string(rest));
         return;
     }
-    Post(event::kPrivateMessage,
-         EventArgs().Add(sender).Add(std::int32_t(0)).AddByRef(Variant::Text(body)).Add(Variant()));
+    Post(event::kPrivateMessage, EventArgs()
+                                     .Add(WireNickFromIrc(sender))
+                                     .Add(std::int32_t(0))
+                                     .AddByRef(Variant::Text(body))
+                                     .Add(Variant()));
 }
 
 void IrcSession::AddNotePart(std::string_view sender, std::string_view id, std::size_t index,
@@ -1164,7 +1176,7 @@ void IrcSession::DeliverNote(const std::string& key) {
         text += parts.pieces[i];
     }
     Post(event::kPrivateMessage, EventArgs()
-                                     .Add(parts.sender)
+                                     .Add(WireNickFromIrc(parts.sender))
                                      .Add(std::int32_t(0))
                                      .AddByRef(Variant::Text(text))
                                      .Add(Variant()));
@@ -1193,7 +1205,7 @@ void IrcSession::OnInvite(const irc::Message& m) {
     std::string inviter = Name(m.prefix.nick);
     RememberUser(m.prefix);
     auto items = automation::MakeRef<ItemCollection>();
-    items->SetText("Nickname", inviter);
+    items->SetText("Nickname", WireNickFromIrc(inviter));
     if (!m.prefix.user.empty()) {
         items->SetText("UserName", Text(m.prefix.user));
     }
@@ -1213,7 +1225,7 @@ void IrcSession::OnWho(const irc::Message& m) {
         return;
     }
     auto items = automation::MakeRef<ItemCollection>();
-    items->SetText("Nickname", nick);
+    items->SetText("Nickname", WireNickFromIrc(nick));
     items->SetText("UserName", user);
     if (who.purpose == WhoRequest::Purpose::UserName) {
         if (Key(nick) != Key(who.nick) || !who.channel) {
@@ -1269,7 +1281,8 @@ void IrcSession::OnEndOfWho(const irc::Message&) {
             }
         }
     } else if (!who.answered) {
-        PostError(code::kNoSuchNickname, DescribeError(code::kNoSuchNickname, who.nick));
+        PostError(code::kNoSuchNickname,
+                  DescribeError(code::kNoSuchNickname, WireNickFromIrc(who.nick)));
     }
 }
 
@@ -1423,12 +1436,12 @@ void IrcSession::OnChannelRefused(const irc::Message& m) {
 
 void IrcSession::OnNoSuchNick(const irc::Message& m) {
     std::string nick = Name(m.param(1));
-    PostError(code::kNoSuchNickname, DescribeError(code::kNoSuchNickname, nick));
+    PostError(code::kNoSuchNickname, DescribeError(code::kNoSuchNickname, WireNickFromIrc(nick)));
 }
 
 void IrcSession::OnUserOnChannel(const irc::Message& m) {
     std::string nick = Name(m.param(1));
-    std::string text = DescribeError(code::kAlreadyInChannel, nick);
+    std::string text = DescribeError(code::kAlreadyInChannel, WireNickFromIrc(nick));
     if (ChannelObject* ch = Channel(Name(m.param(2)))) {
         PostChannelError(*ch, code::kAlreadyInChannel, text);
     } else {
@@ -1503,23 +1516,24 @@ void IrcSession::ListUsers(const ItemCollection* query) {
     whos_.push_back({WhoRequest::Purpose::Listing, mask, {}, {}, false});
 }
 
-void IrcSession::ChangeNickname(std::string_view nick) {
+void IrcSession::ChangeNickname(std::string_view wireNick) {
     if (state_ != state::kLoggedIn && state_ != state::kRegistering) {
         RequireConnection();
     }
+    std::string nick = IrcNickFromWire(wireNick);
     if (nick.empty()) {
         throw DispatchError::Raised(code::kBadNickname, "The nickname '' cannot be used");
     }
     Write(Serializer::Nick(Wire(nick)));
     if (state_ == state::kRegistering) {
-        nick_ = std::string(nick);
+        nick_ = nick;
     }
 }
 
 void IrcSession::SendNote(std::string_view text, std::string_view recipient) {
     RequireConnection();
-    std::string target = WireName(recipient);
-    if (recipient.empty()) {
+    std::string target = WireName(IrcNickFromWire(recipient));
+    if (target.empty()) {
         throw DispatchError::Raised(code::kNoSuchNickname,
                                     DescribeError(code::kNoSuchNickname, recipient));
     }
@@ -1634,15 +1648,16 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
     if (type == 0) {
         SendText(channel, text, "", "");
     } else if (type == 32) {
-        if (recipient.empty()) {
+        std::string target = WireName(IrcNickFromWire(recipient));
+        if (target.empty()) {
             throw DispatchError::Raised(code::kNoSuchNickname,
                                         DescribeError(code::kNoSuchNickname, recipient));
         }
         if (capTags_) {
-            SendText(WireName(recipient), text,
-                     std::string(kChannelContextTag) + "=" + EscapeTagValue(channel), "");
+            SendText(target, text, std::string(kChannelContextTag) + "=" + EscapeTagValue(channel),
+                     "");
         } else {
-            SendText(WireName(recipient), text, "", "[" + channel + "] ");
+            SendText(target, text, "", "[" + channel + "] ");
         }
     } else {
         throw DispatchError::Raised(code::kBadArgument,
@@ -1652,19 +1667,20 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
 
 void IrcSession::Invite(ChannelObject& ch, std::string_view nick) {
     RequireOpen(ch);
-    Write(Serializer::Invite(WireName(nick), WireName(ch.Name())));
+    Write(Serializer::Invite(WireName(IrcNickFromWire(nick)), WireName(ch.Name())));
 }
 
 void IrcSession::PostUserName(ChannelObject& ch, std::string_view nick, const std::string& ident) {
     auto items = automation::MakeRef<ItemCollection>();
-    items->SetText("Nickname", nick);
+    items->SetText("Nickname", WireNickFromIrc(nick));
     items->SetText("UserName", ident);
     Post(event::kMemberProperty,
          EventArgs().Add(AsObject(ch)).Add(Ref<automation::Dispatch>(items.get())));
 }
 
-void IrcSession::RequestUserName(ChannelObject& ch, std::string_view nick) {
+void IrcSession::RequestUserName(ChannelObject& ch, std::string_view wireNick) {
     RequireConnection();
+    std::string nick = IrcNickFromWire(wireNick);
     auto known = userNames_.find(Key(nick));
     if (known != userNames_.end()) {
         PostUserName(ch, nick, known->second);
@@ -1672,7 +1688,7 @@ void IrcSession::RequestUserName(ChannelObject& ch, std::string_view nick) {
     }
     for (const auto& who : whos_) {
         if (who.purpose == WhoRequest::Purpose::Fill && who.channel.get() == &ch) {
-            userNamesAsked_.push_back({Ref<ChannelObject>(&ch), std::string(nick)});
+            userNamesAsked_.push_back({Ref<ChannelObject>(&ch), nick});
             return;
         }
     }
@@ -1687,7 +1703,7 @@ void IrcSession::AskUserName(ChannelObject& ch, std::string_view nick) {
 
 void IrcSession::SetMemberModes(ChannelObject& ch, std::int32_t modes, std::string_view nick) {
     RequireOpen(ch);
-    std::string wire = WireName(nick);
+    std::string wire = WireName(IrcNickFromWire(nick));
     if (modes & kMemberHost) {
         Write(Serializer::Mode(WireName(ch.Name()), "+o", {wire}));
     } else if (modes & kMemberOrdinary) {
@@ -1700,18 +1716,19 @@ void IrcSession::SetMemberModes(ChannelObject& ch, std::int32_t modes, std::stri
 
 void IrcSession::Ban(ChannelObject& ch, std::string_view nick) {
     RequireOpen(ch);
-    if (nick.empty()) {
+    std::string target = WireName(IrcNickFromWire(nick));
+    if (target.empty()) {
         throw DispatchError::Raised(code::kNoSuchNickname,
                                     DescribeError(code::kNoSuchNickname, nick));
     }
-    Write(Serializer::Mode(WireName(ch.Name()), "+b", {WireName(nick) + "!*@*"}));
+    Write(Serializer::Mode(WireName(ch.Name()), "+b", {target + "!*@*"}));
 }
 
 void IrcSession::Kick(ChannelObject& ch, std::string_view nick, std::string_view reason) {
     RequireOpen(ch);
     // A reason of several lines goes as one line.
     std::string flat = JoinLines(reason);
-    Write(Serializer::Kick(WireName(ch.Name()), WireName(nick), Wire(flat)));
+    Write(Serializer::Kick(WireName(ch.Name()), WireName(IrcNickFromWire(nick)), Wire(flat)));
 }
 
 void IrcSession::SetTopic(ChannelObject& ch, std::string_view topic) {

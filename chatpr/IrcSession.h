@@ -2,6 +2,8 @@
 // Every event is posted; nothing is fired from inside a call.
 //
 // How the control's world maps onto IRC:
+// - Nicknames: the control's "_N_" is N on IRC, and N is reported as "_N_" (NickForm.h), so
+//   ordinary clients see Confab users by their display names. Inside, only IRC nicknames.
 // - Connection states: 1 while TCP/TLS connects, 3 once CAP LS, NICK and USER are out, 4 on
 //   001. A refused nickname while registering is event 111 (3104, or our own code with the
 //   server's text) then state 2; the next login only sends NICK. Losing the server closes
@@ -75,11 +77,11 @@ public:
     int state() const { return state_; }
     bool HasTags() const { return capTags_; }
 
-    // Control operations. Text is CP949; names in wire form.
-    void Login(std::string_view server, std::string_view nick, std::string_view userName);
+    // Control operations. Text is CP949; names as the control writes them (nicknames "_N_").
+    void Login(std::string_view server, std::string_view wireNick, std::string_view userName);
     void ListChannels();
     void ListUsers(const ItemCollection* query);
-    void ChangeNickname(std::string_view nick);
+    void ChangeNickname(std::string_view wireNick);
     void SendNote(std::string_view text, std::string_view recipient);
     // Leaves the server; open channels close and state 0 is posted.
     void Disconnect();
@@ -92,7 +94,7 @@ public:
     void Send(ChannelObject& ch, std::int32_t type, std::string_view text,
               std::string_view recipient);
     void Invite(ChannelObject& ch, std::string_view nick);
-    void RequestUserName(ChannelObject& ch, std::string_view nick);
+    void RequestUserName(ChannelObject& ch, std::string_view wireNick);
     void SetMemberModes(ChannelObject& ch, std::int32_t modes, std::string_view nick);
     void Ban(ChannelObject& ch, std::string_view nick);
     void Kick(ChannelObject& ch, std::string_view nick, std::string_view reason);
@@ -216,7 +218,7 @@ private:
     std::string host_;
     std::uint16_t port_ = 0;
     bool tls_ = false;
-    std::string nick_;      // CP949, as the server knows us
+    std::string nick_;      // CP949, our IRC nickname
     std::string userName_;  // CP949
     bool capTags_ = false;
     bool capUserHosts_ = false;

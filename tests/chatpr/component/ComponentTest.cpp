@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
@@ -40,9 +41,18 @@ std::string Nick(const std::string& stem) {
     return "_" + Unique(stem) + "_";
 }
 
-// A nickname as a raw client may register it: without the control's underscores.
+// A nickname as a raw client registers it; the control writes it as "_" + nick + "_".
 std::string Plain(const std::string& stem) {
     return Unique(stem);
+}
+
+std::string Wrapped(const std::string& irc) {
+    return "_" + irc + "_";
+}
+
+// The IRC nickname of a component logged in as "_N_".
+std::string OnIrc(const std::string& wire) {
+    return wire.substr(1, wire.size() - 2);
 }
 
 bool IsChannel(const Event& e, std::size_t i, const Ref<automation::Dispatch>& ch) {
@@ -120,7 +130,8 @@ TEST_F(Component, AnErroneousNicknameIsRefusedWithTheServersText) {
     auto errors = p.rec()->Of(event::kError);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].IntAt(0), code::kBadNickname);
-    EXPECT_NE(errors[0].TextAt(1).find("_bad,nick_"), std::string::npos);
+    // Shown as it stands: the name the server refused, as the user typed it.
+    EXPECT_NE(errors[0].TextAt(1).find("'bad,nick'"), std::string::npos) << errors[0].TextAt(1);
 }
 
 TEST_F(Component, EveryOperationThatNeedsAConnectionFailsWith3025WithoutOne) {
@@ -500,16 +511,16 @@ TEST_F(Component, ChatGoesToOthersAndAWhisperOnlyToItsRecipient) {
 
     // An ordinary client gets a whisper as a private message naming the channel in a tag.
     DispatchDriver(cha).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
-                                     Variant::Text(rawNick), Variant());
+                                     Variant::Text(Wrapped(rawNick)), Variant());
     auto priv = RawLine(raw, "PRIVMSG " + rawNick + " :psst");
     ASSERT_TRUE(priv);
     EXPECT_NE(priv->find("+draft/channel-context=" + room), std::string::npos) << *priv;
 
     // And an ordinary client's private message is a note.
-    raw.sendLine("PRIVMSG " + b + " :hi there");
+    raw.sendLine("PRIVMSG " + OnIrc(b) + " :hi there");
     auto note = pb.rec()->WaitFor(event::kPrivateMessage);
     ASSERT_TRUE(note);
-    EXPECT_EQ(note->TextAt(0), rawNick);
+    EXPECT_EQ(note->TextAt(0), Wrapped(rawNick));
     EXPECT_EQ(note->IntAt(1), 0);
     EXPECT_EQ(note->TextAt(2), "hi there");
 }
@@ -534,8 +545,8 @@ TEST_F(Component, AMultiLineNoteArrivesAsOneAndNoLineBecomesACommand) {
     EXPECT_EQ(note->TextAt(2), text);
 
     // An ordinary client reads the lines as they are; the QUIT is only text.
-    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text), Variant::Text(rawNick),
-                             Variant());
+    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text),
+                             Variant::Text(Wrapped(rawNick)), Variant());
     ASSERT_TRUE(RawLine(raw, ":first line"));
     ASSERT_TRUE(RawLine(raw, ":QUIT :gone"));
     ASSERT_TRUE(RawLine(raw, ":end"));
@@ -695,6 +706,318 @@ TEST_F(Component, ChannelPropertiesAreWrittenToTheServerAndReadBack) {
     EXPECT_THROW(c.InvokeMethod(71, std::string("Colour"), Variant(1)), DispatchError);
 }
 
+// Registers a raw client and joins it to room; gives the names line it was shown there.
+std::optional<std::string> RawJoin(RawIrcClient& raw, const std::string& nick,
+                                   const std::string& room) {
+    if (!raw.connect(Server().host(), Server().port()) || !raw.registerAs(nick)) {
+        return std::nullopt;
+    }
+    raw.sendLine("JOIN " + room);
+    auto names = RawLine(raw, " 353 ");
+    if (!names || !RawLine(raw, " 366 ")) {
+        return std::nullopt;
+    }
+    return names;
+}
+
+// The last parameter of a line the raw client read, with or without its ':'.
+bool EndsWithParam(const std::string& line, const std::string& param) {
+    return line.ends_with(" " + param) || line.ends_with(" :" + param);
+}
+
+// The bytes a CP949 text goes out as under that encoding.
+std::string OnWire(const std::string& cp949, irc::WireEncoding e) {
+    return e == irc::WireEncoding::Utf8 ? text::Cp949ToUtf8(cp949) : cp949;
+}
+
+TEST_F(Component, OrdinaryClientsSeeConfabUsersByTheirDisplayNames) {
+    std::string room = "#" + Unique("plain");
+    std::string kim = Nick("kim");
+    Peer& pk = LoggedIn(kim);
+    auto chk = pk.CreateAndWait(room);
+    ASSERT_TRUE(chk);
+    RawIrcClient raw;
+    std::string bob = Plain("bob");
+    auto names = RawJoin(raw, bob, room);
+    ASSERT_TRUE(names);
+    EXPECT_NE(names->find("@" + OnIrc(kim)), std::string::npos) << *names;
+    EXPECT_EQ(names->find(kim), std::string::npos) << *names;
+    raw.sendLine("WHOIS " + OnIrc(kim));
+    EXPECT_TRUE(RawLine(raw, " 311 " + bob + " " + OnIrc(kim) + " "));
+    raw.sendLine("WHOIS " + kim);
+    EXPECT_TRUE(RawLine(raw, " 401 " + bob + " " + kim + " "));
+
+    DispatchDriver(chk).InvokeMethod(63, std::int32_t(0), Variant::Text("hello bob"), Variant(),
+                                     Variant());
+    auto line = RawLine(raw, "PRIVMSG " + room + " :hello bob");
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->starts_with(":" + OnIrc(kim) + "!")) << *line;
+
+    // A new nickname goes to IRC unwrapped and comes back to the control wrapped.
+    std::string renamed = Nick("kimnew");
+    pk.driver().InvokeMethod(104, renamed);
+    auto nickLine = RawLine(raw, " NICK ");
+    ASSERT_TRUE(nickLine);
+    EXPECT_TRUE(nickLine->starts_with(":" + OnIrc(kim) + "!")) << *nickLine;
+    EXPECT_TRUE(EndsWithParam(*nickLine, OnIrc(renamed))) << *nickLine;
+    auto own = pk.rec()->WaitFor(event::kUserPropertyChanged);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->TextAt(0), kim);
+    EXPECT_EQ(own->TextAt(4), renamed);
+    auto member = pk.rec()->WaitFor(event::kMemberPropertyChanged);
+    ASSERT_TRUE(member);
+    EXPECT_EQ(member->TextAt(1), kim);
+    EXPECT_EQ(member->TextAt(5), renamed);
+    // Still ourselves under the new name: our own lines are not echoed, and we speak as it.
+    DispatchDriver(chk).InvokeMethod(63, std::int32_t(0), Variant::Text("renamed"), Variant(),
+                                     Variant());
+    line = RawLine(raw, "PRIVMSG " + room + " :renamed");
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->starts_with(":" + OnIrc(renamed) + "!")) << *line;
+    EXPECT_EQ(pk.rec()->Count(event::kMessage), 0u);
+}
+
+TEST_F(Component, OrdinaryClientsReachTheControlInItsFormAndAreReachedByIt) {
+    std::string room = "#" + Unique("plain");
+    std::string kim = Nick("kim");
+    Peer& pk = LoggedIn(kim);
+    auto chk = pk.CreateAndWait(room);
+    ASSERT_TRUE(chk);
+    RawIrcClient raw;
+    std::string bob = Plain("bob");
+    ASSERT_TRUE(RawJoin(raw, bob, room));
+
+    auto arrived = pk.rec()->WaitFor(event::kAddMember,
+                                     [&](const Event& e) { return e.TextAt(1) == Wrapped(bob); });
+    ASSERT_TRUE(arrived);
+    EXPECT_TRUE(IsChannel(*arrived, 0, chk));
+    EXPECT_EQ(arrived->ItemText(2, "Nickname"), Wrapped(bob));
+    EXPECT_EQ(arrived->ItemInt(2, "Modes"), 0x200);
+    DispatchDriver(chk).InvokeMethod(66, std::string("UserName"), Variant::Text(Wrapped(bob)));
+    auto id = pk.rec()->WaitFor(event::kMemberProperty);
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->ItemText(1, "Nickname"), Wrapped(bob));
+    EXPECT_NE(id->ItemText(1, "UserName").find("test"), std::string::npos);
+
+    raw.sendLine("PRIVMSG " + room + " :hi kim");
+    auto said = pk.rec()->WaitFor(event::kMessage);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->TextAt(1), Wrapped(bob));
+    EXPECT_EQ(said->IntAt(2), 0);
+    EXPECT_EQ(said->TextAt(3), "hi kim");
+
+    DispatchDriver(chk).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
+                                     Variant::Text(Wrapped(bob)), Variant());
+    EXPECT_TRUE(RawLine(raw, "PRIVMSG " + bob + " :psst"));
+    pk.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("a note"),
+                             Variant::Text(Wrapped(bob)), Variant());
+    auto noteLine = RawLine(raw, "PRIVMSG " + bob + " :a note");
+    ASSERT_TRUE(noteLine);
+    EXPECT_TRUE(noteLine->starts_with(":" + OnIrc(kim) + "!")) << *noteLine;
+    raw.sendLine("PRIVMSG " + OnIrc(kim) + " :note back");
+    auto note = pk.rec()->WaitFor(event::kPrivateMessage);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->TextAt(0), Wrapped(bob));
+    EXPECT_EQ(note->TextAt(2), "note back");
+
+    auto query = pk.NewItems();
+    DispatchDriver(query).SetProperty(4, std::string("Channels"), Variant::Text(room));
+    pk.driver().InvokeMethod(98, query);
+    ASSERT_TRUE(
+        pk.rec()->WaitFor(event::kListDone, [](const Event& e) { return e.IntAt(1) == 1; }));
+    std::set<std::string> listed;
+    for (const auto& e : pk.rec()->Of(event::kUserProperty)) {
+        listed.insert(e.ItemText(0, "Nickname"));
+    }
+    EXPECT_EQ(listed, (std::set<std::string>{kim, Wrapped(bob)}));
+    for (const auto& e : pk.rec()->Of(event::kAddMember)) {
+        EXPECT_TRUE(e.TextAt(1) == kim || e.TextAt(1) == Wrapped(bob)) << e.TextAt(1);
+    }
+
+    raw.sendLine("PART " + room);
+    auto left = pk.rec()->WaitFor(event::kRemoveMember);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->TextAt(1), Wrapped(bob));
+}
+
+TEST_F(Component, MemberActionsByTheControlsNameReachTheRightIrcUser) {
+    std::string room = "#" + Unique("acts");
+    std::string elsewhere = "#" + Unique("bobs");
+    std::string third = "#" + Unique("kims");
+    std::string kim = Nick("kim");
+    Peer& pk = LoggedIn(kim);
+    auto chk = pk.CreateAndWait(room);
+    ASSERT_TRUE(chk);
+    RawIrcClient raw;
+    std::string bob = Plain("bob");
+    ASSERT_TRUE(RawJoin(raw, bob, room));
+    ASSERT_TRUE(pk.rec()->WaitFor(event::kAddMember,
+                                  [&](const Event& e) { return e.TextAt(1) == Wrapped(bob); }));
+
+    DispatchDriver(chk).InvokeMethod(67, std::string("Modes"), Variant(0x100),
+                                     Variant::Text(Wrapped(bob)));
+    auto op = RawLine(raw, " MODE " + room + " +o ");
+    ASSERT_TRUE(op);
+    EXPECT_TRUE(EndsWithParam(*op, bob)) << *op;
+    auto opEvent = pk.rec()->WaitFor(event::kMemberPropertyChanged);
+    ASSERT_TRUE(opEvent);
+    EXPECT_EQ(opEvent->TextAt(1), Wrapped(bob));
+    EXPECT_EQ(opEvent->TextAt(2), kim);
+    EXPECT_EQ(opEvent->IntAt(5), 0x100);
+
+    // Bob's own room, and his invitation to it.
+    raw.sendLine("JOIN " + elsewhere);
+    ASSERT_TRUE(RawLine(raw, " 366 "));
+    raw.sendLine("INVITE " + OnIrc(kim) + " " + elsewhere);
+    auto invitation = pk.rec()->WaitFor(event::kInvitation);
+    ASSERT_TRUE(invitation);
+    EXPECT_EQ(invitation->TextAt(0), elsewhere);
+    EXPECT_EQ(invitation->ItemText(1, "Nickname"), Wrapped(bob));
+    auto chElsewhere = pk.JoinAndWait(elsewhere);
+    ASSERT_TRUE(chElsewhere);
+
+    auto chThird = pk.CreateAndWait(third);
+    ASSERT_TRUE(chThird);
+    DispatchDriver(chThird).InvokeMethod(64, Wrapped(bob));
+    auto invite = RawLine(raw, " INVITE " + bob + " ");
+    ASSERT_TRUE(invite);
+    EXPECT_TRUE(EndsWithParam(*invite, third)) << *invite;
+
+    std::string bob2 = Plain("bob2");
+    raw.sendLine("NICK " + bob2);
+    auto renamed = pk.rec()->WaitFor(event::kMemberPropertyChanged, [&](const Event& e) {
+        return e.TextAt(3) == "Nickname" && IsChannel(e, 0, chk);
+    });
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->TextAt(1), Wrapped(bob));
+    EXPECT_EQ(renamed->TextAt(5), Wrapped(bob2));
+
+    // Kicked by him: the kicker in the control's form.
+    raw.sendLine("KICK " + elsewhere + " " + OnIrc(kim) + " :out");
+    auto kicked = pk.rec()->WaitFor(event::kKickMember);
+    ASSERT_TRUE(kicked);
+    EXPECT_TRUE(IsChannel(*kicked, 0, chElsewhere));
+    EXPECT_EQ(kicked->TextAt(1), kim);
+    EXPECT_EQ(kicked->TextAt(2), Wrapped(bob2));
+    ASSERT_TRUE(pk.rec()->WaitFor(event::kChannelState, [&](const Event& e) {
+        return IsChannel(e, 0, chElsewhere) && e.IntAt(1) == 0;
+    }));
+
+    // Banned and kicked by his new name.
+    auto query = pk.NewItems();
+    DispatchDriver(query).SetProperty(4, std::string("Nickname"), Variant::Text(Wrapped(bob2)));
+    DispatchDriver(chk).InvokeMethod(68, query, std::int32_t(1));
+    auto ban = RawLine(raw, " MODE " + room + " +b ");
+    ASSERT_TRUE(ban);
+    EXPECT_TRUE(EndsWithParam(*ban, bob2 + "!*@*")) << *ban;
+    DispatchDriver(chk).InvokeMethod(69, Wrapped(bob2), Variant::Text("bye"));
+    auto kick = RawLine(raw, " KICK " + room + " ");
+    ASSERT_TRUE(kick);
+    EXPECT_NE(kick->find(" KICK " + room + " " + bob2 + " :bye"), std::string::npos) << *kick;
+    auto out =
+        pk.rec()->WaitFor(event::kKickMember, [&](const Event& e) { return IsChannel(e, 0, chk); });
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->TextAt(1), Wrapped(bob2));
+    EXPECT_EQ(out->TextAt(2), kim);
+    auto gone = pk.rec()->WaitFor(event::kRemoveMember);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->TextAt(1), Wrapped(bob2));
+}
+
+TEST_F(Component, ErrorDescriptionsNameOrdinaryClientsInTheControlsForm) {
+    std::string room = "#" + Unique("errs");
+    std::string kim = Nick("kim");
+    Peer& pk = LoggedIn(kim);
+    auto chk = pk.CreateAndWait(room);
+    ASSERT_TRUE(chk);
+    RawIrcClient raw;
+    std::string bob = Plain("bob");
+    ASSERT_TRUE(RawJoin(raw, bob, room));
+    ASSERT_TRUE(pk.rec()->WaitFor(event::kAddMember,
+                                  [&](const Event& e) { return e.TextAt(1) == Wrapped(bob); }));
+
+    DispatchDriver(chk).InvokeMethod(64, Wrapped(bob));
+    auto inside = pk.rec()->WaitFor(event::kChannelError);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->IntAt(1), code::kAlreadyInChannel);
+    EXPECT_EQ(NameAt(inside->TextAt(2), 12), Wrapped(bob));
+
+    pk.driver().InvokeMethod(104, Wrapped(bob));
+    auto taken = pk.rec()->WaitFor(event::kError);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->IntAt(0), code::kNicknameInUse);
+    EXPECT_EQ(NameAt(taken->TextAt(1), 14), Wrapped(bob));
+    Peer& late = NewPeer();
+    late.driver().InvokeMethod(92, ServerAddress(Server()), Wrapped(bob), Variant::Text("t"),
+                               Variant(), Variant(), Variant());
+    auto atLogin = late.rec()->WaitFor(event::kError);
+    ASSERT_TRUE(atLogin);
+    EXPECT_EQ(atLogin->IntAt(0), code::kNicknameInUse);
+    EXPECT_EQ(NameAt(atLogin->TextAt(1), 14), Wrapped(bob));
+
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> toNobody = {
+        {"note",
+         [&](const std::string& n) {
+             pk.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("x"), Variant::Text(n),
+                                      Variant());
+         }},
+        {"whisper",
+         [&](const std::string& n) {
+             DispatchDriver(chk).InvokeMethod(63, std::int32_t(32), Variant::Text("x"),
+                                              Variant::Text(n), Variant());
+         }},
+        {"user id",
+         [&](const std::string& n) {
+             DispatchDriver(chk).InvokeMethod(66, std::string("UserName"), Variant::Text(n));
+         }},
+    };
+    for (const auto& [what, call] : toNobody) {
+        SCOPED_TRACE(what);
+        std::string nobody = Nick("nobody");
+        pk.rec()->Clear();
+        call(nobody);
+        auto err = pk.rec()->WaitFor(event::kError);
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err->IntAt(0), code::kNoSuchNickname);
+        EXPECT_EQ(NameAt(err->TextAt(1), 36), nobody);
+    }
+}
+
+TEST_F(Component, AnIrcNameThatLooksWrappedStaysApartFromThePlainOne) {
+    std::string room = "#" + Unique("under");
+    std::string kim = Nick("kim");
+    Peer& pk = LoggedIn(kim);
+    auto chk = pk.CreateAndWait(room);
+    ASSERT_TRUE(chk);
+    std::string plain = Plain("zed");
+    std::string underscored = "_" + plain + "_";
+    RawIrcClient rawPlain, rawUnder;
+    ASSERT_TRUE(RawJoin(rawPlain, plain, room));
+    ASSERT_TRUE(RawJoin(rawUnder, underscored, room));
+    ASSERT_TRUE(pk.rec()->WaitFor(
+        event::kAddMember, [&](const Event& e) { return e.TextAt(1) == "__" + plain + "__"; }));
+    ASSERT_TRUE(pk.rec()->WaitFor(event::kAddMember,
+                                  [&](const Event& e) { return e.TextAt(1) == Wrapped(plain); }));
+
+    // The control shows the underscored one as "_zed_" and whispers back to "__zed__".
+    DispatchDriver(chk).InvokeMethod(63, std::int32_t(32), Variant::Text("to the underscored"),
+                                     Variant::Text("__" + plain + "__"), Variant());
+    DispatchDriver(chk).InvokeMethod(63, std::int32_t(32), Variant::Text("to the plain"),
+                                     Variant::Text(Wrapped(plain)), Variant());
+    auto first = RawLine(rawUnder, " PRIVMSG ");
+    ASSERT_TRUE(first);
+    EXPECT_NE(first->find(" PRIVMSG " + underscored + " :to the underscored"), std::string::npos)
+        << *first;
+    auto second = RawLine(rawPlain, " PRIVMSG ");
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->find(" PRIVMSG " + plain + " :to the plain"), std::string::npos) << *second;
+
+    rawUnder.sendLine("PRIVMSG " + room + " :from the underscored");
+    auto said = pk.rec()->WaitFor(event::kMessage);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->TextAt(1), "__" + plain + "__");
+}
+
 struct HangulCase {
     const char* label;
     irc::WireEncoding encoding;
@@ -759,8 +1082,8 @@ TEST_P(Hangul, NicknamesRoomsAndTextsPassBothWays) {
                                      Variant());
     EXPECT_TRUE(RawLine(raw, "PRIVMSG " + onWire(room, enc) + " :" + onWire(text, enc)));
     raw.sendLine("PRIVMSG " + onWire(room, enc) + " :" + onWire(text, other));
-    auto fromRaw =
-        pa.rec()->WaitFor(event::kMessage, [&](const Event& e) { return e.TextAt(1) == rawNick; });
+    auto fromRaw = pa.rec()->WaitFor(
+        event::kMessage, [&](const Event& e) { return e.TextAt(1) == Wrapped(rawNick); });
     ASSERT_TRUE(fromRaw);
     EXPECT_EQ(fromRaw->TextAt(3), text);
 }
@@ -814,6 +1137,53 @@ TEST_P(Hangul, APeerOnTheOtherEncodingFindsJoinsAndAnswersByTheNamesItWasShown) 
         return e.TextAt(0) == b && e.TextAt(2) == text;
     }));
     EXPECT_EQ(pb.rec()->Count(event::kError), 0u);
+}
+
+TEST_P(Hangul, AnOrdinaryClientWithAHangulNameAndAConfabUserReachEachOther) {
+    const irc::WireEncoding enc = GetParam().encoding;
+    const std::string tag = Unique("");
+    std::string room = "#" + Unique("hplain");
+    std::string kim = Ko("_김철수") + tag + "_";
+    Peer& pk = LoggedIn(kim, enc);
+    auto chk = pk.CreateAndWait(room);
+    ASSERT_TRUE(chk);
+    // The raw client writes its nickname in UTF-8 whatever the component sends.
+    std::string bob = Ko("이영희") + tag;
+    std::string bobUtf8 = text::Cp949ToUtf8(bob);
+    RawIrcClient raw;
+    auto names = RawJoin(raw, bobUtf8, room);
+    ASSERT_TRUE(names);
+    EXPECT_NE(names->find("@" + OnWire(OnIrc(kim), enc)), std::string::npos) << *names;
+    auto arrived = pk.rec()->WaitFor(event::kAddMember,
+                                     [&](const Event& e) { return e.TextAt(1) == Wrapped(bob); });
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(arrived->ItemText(2, "Nickname"), Wrapped(bob));
+
+    raw.sendLine("PRIVMSG " + room + " :" + text::Cp949ToUtf8(Ko("안녕")));
+    auto said = pk.rec()->WaitFor(event::kMessage);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->TextAt(1), Wrapped(bob));
+    EXPECT_EQ(said->TextAt(3), Ko("안녕"));
+    raw.sendLine("PRIVMSG " + OnWire(OnIrc(kim), enc) + " :note");
+    auto note = pk.rec()->WaitFor(event::kPrivateMessage);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->TextAt(0), Wrapped(bob));
+
+    // Answered under the bytes it came in, whichever encoding the component sends.
+    DispatchDriver(chk).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
+                                     Variant::Text(Wrapped(bob)), Variant());
+    auto whisper = RawLine(raw, " PRIVMSG " + bobUtf8 + " :psst");
+    ASSERT_TRUE(whisper);
+    EXPECT_TRUE(whisper->starts_with(":" + OnWire(OnIrc(kim), enc) + "!")) << *whisper;
+    pk.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("a note"),
+                             Variant::Text(Wrapped(bob)), Variant());
+    EXPECT_TRUE(RawLine(raw, " PRIVMSG " + bobUtf8 + " :a note"));
+    DispatchDriver(chk).InvokeMethod(69, Wrapped(bob), Variant::Text("bye"));
+    EXPECT_TRUE(RawLine(raw, " KICK " + room + " " + bobUtf8 + " "));
+    auto kicked = pk.rec()->WaitFor(event::kKickMember);
+    ASSERT_TRUE(kicked);
+    EXPECT_EQ(kicked->TextAt(1), Wrapped(bob));
+    EXPECT_EQ(pk.rec()->Count(event::kError), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, Hangul,

@@ -18,7 +18,10 @@ namespace {
 
 using automation::DispatchDriver;
 
+// The control logs in as "_me_"; the server knows us as "me", and the others as "x", whom the
+// control calls "_x_".
 constexpr const char* kMe = "_me_";
+constexpr const char* kMeIrc = "me";
 
 class Scripted : public ::testing::Test {
 protected:
@@ -34,19 +37,19 @@ protected:
         peer_->driver().InvokeMethod(92, server_.address(), std::string(kMe),
                                      Variant::Text("tester"), Variant(), Variant(), Variant());
         ASSERT_TRUE(server_.waitForLine("USER"));
-        server_.welcome(kMe);
+        server_.welcome(kMeIrc);
         ASSERT_TRUE(peer_->rec()->WaitFor(event::kConnectionState,
                                           [](const Event& e) { return e.IntAt(0) == 4; }));
     }
     void Send(const std::string& line) { server_.send(QByteArray::fromStdString(line + "\r\n")); }
-    // Enters #a with _x_ as its host.
+    // Enters #a with x as its host.
     Ref<automation::Dispatch> Enter() {
         auto ch = peer_->NewChannel();
         DispatchDriver(ch).InvokeMethod(61, Variant::Text("#a"), Variant::Text(""));
         EXPECT_TRUE(server_.waitForLine("JOIN #a"));
-        Send(std::string(":") + kMe + "!tester@127.0.0.1 JOIN #a");
-        Send(std::string(":fake.server 353 ") + kMe + " = #a :@_x_ " + kMe);
-        Send(std::string(":fake.server 366 ") + kMe + " #a :End of /NAMES list.");
+        Send(std::string(":") + kMeIrc + "!tester@127.0.0.1 JOIN #a");
+        Send(std::string(":fake.server 353 ") + kMeIrc + " = #a :@x " + kMeIrc);
+        Send(std::string(":fake.server 366 ") + kMeIrc + " #a :End of /NAMES list.");
         EXPECT_TRUE(peer_->rec()->WaitFor(event::kListDone,
                                           [](const Event& e) { return e.IntAt(1) == 5; }));
         return ch;
@@ -61,23 +64,26 @@ TEST_F(Scripted, WithoutTagsNotesAndWhispersUseReadableMarkers) {
     auto ch = Enter();
     peer_->driver().InvokeMethod(108, std::int32_t(0), Variant::Text("one\r\ntwo"),
                                  Variant::Text("_x_"), Variant());
-    EXPECT_TRUE(server_.waitForLine("PRIVMSG _x_ :[1/2] one"));
-    EXPECT_TRUE(server_.waitForLine("PRIVMSG _x_ :[2/2] two"));
+    EXPECT_TRUE(server_.waitForLine("PRIVMSG x :[1/2] one"));
+    EXPECT_TRUE(server_.waitForLine("PRIVMSG x :[2/2] two"));
     DispatchDriver(ch).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
                                     Variant::Text("_x_"), Variant());
-    EXPECT_TRUE(server_.waitForLine("PRIVMSG _x_ :[#a] psst"));
+    EXPECT_TRUE(server_.waitForLine("PRIVMSG x :[#a] psst"));
 
-    Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[1/3] hello");
-    Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[2/3] ");
-    Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[3/3] world");
-    Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[#a] only you");
-    Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[#elsewhere] plain");
+    Send(std::string(":x!u@h PRIVMSG ") + kMeIrc + " :[1/3] hello");
+    Send(std::string(":x!u@h PRIVMSG ") + kMeIrc + " :[2/3] ");
+    Send(std::string(":x!u@h PRIVMSG ") + kMeIrc + " :[3/3] world");
+    Send(std::string(":x!u@h PRIVMSG ") + kMeIrc + " :[#a] only you");
+    Send(std::string(":x!u@h PRIVMSG ") + kMeIrc + " :[#elsewhere] plain");
     auto note = peer_->rec()->WaitFor(event::kPrivateMessage);
     ASSERT_TRUE(note);
+    EXPECT_EQ(note->TextAt(0), "_x_");
     EXPECT_EQ(note->TextAt(2), "hello\r\n\r\nworld");
+    // Taken for a whisper only because x is a member: the member list holds IRC names too.
     auto whisper = peer_->rec()->WaitFor(event::kMessage);
     ASSERT_TRUE(whisper);
     EXPECT_EQ(whisper->ObjectAt(0), ch);
+    EXPECT_EQ(whisper->TextAt(1), "_x_");
     EXPECT_EQ(whisper->IntAt(2), 32);
     EXPECT_EQ(whisper->TextAt(3), "only you");
     // A marker naming a channel we are not in is an ordinary private message.
@@ -93,17 +99,17 @@ TEST_F(Scripted, UserIdsAskedWhileTheChannelsWhoRunsAreAnsweredFromIt) {
     DispatchDriver c(ch);
     c.InvokeMethod(66, std::string("UserName"), Variant::Text("_x_"));
     c.InvokeMethod(66, std::string("UserName"), Variant::Text("_late_"));
-    Send(std::string(":fake.server 352 ") + kMe + " #a ~xid h fake.server _x_ H@ :0 X");
-    Send(std::string(":fake.server 315 ") + kMe + " #a :End of /WHO list.");
+    Send(std::string(":fake.server 352 ") + kMeIrc + " #a ~xid h fake.server x H@ :0 X");
+    Send(std::string(":fake.server 315 ") + kMeIrc + " #a :End of /WHO list.");
     auto id = peer_->rec()->WaitFor(event::kMemberProperty);
     ASSERT_TRUE(id);
     EXPECT_EQ(id->ObjectAt(0), ch);
     EXPECT_EQ(id->ItemText(1, "Nickname"), "_x_");
     EXPECT_EQ(id->ItemText(1, "UserName"), "~xid");
     // Only the one the channel's WHO did not know is asked for on its own.
-    ASSERT_TRUE(server_.waitForLine("WHO _late_"));
+    ASSERT_TRUE(server_.waitForLine("WHO late"));
     for (const auto& line : server_.lines()) {
-        EXPECT_EQ(line.find("WHO _x_"), std::string::npos);
+        EXPECT_EQ(line.find("WHO x"), std::string::npos);
     }
 }
 
@@ -112,9 +118,9 @@ TEST_F(Scripted, FormattingOfOtherClientsIsDroppedAndOurTextMakesNoClientQuery) 
     auto ch = Enter();
     const std::string bold = "\x02", colour = "\x03", reset = "\x0F", italic = "\x1D",
                       hexColour = "\x04";
-    Send(":_x_!u@h PRIVMSG #a :" + bold + "bold" + bold + " " + colour + "4,12red" + colour + " " +
+    Send(":x!u@h PRIVMSG #a :" + bold + "bold" + bold + " " + colour + "4,12red" + colour + " " +
          colour + "12x" + reset + " " + italic + "italic" + italic + " " + hexColour + "ff0000hex");
-    Send(":_x_!u@h TOPIC #a :" + bold + "Big" + bold + " news");
+    Send(":x!u@h TOPIC #a :" + bold + "Big" + bold + " news");
     auto m = peer_->rec()->WaitFor(event::kMessage);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->TextAt(3), "bold red x italic hex");
@@ -127,7 +133,7 @@ TEST_F(Scripted, FormattingOfOtherClientsIsDroppedAndOurTextMakesNoClientQuery) 
     peer_->driver().InvokeMethod(108, std::int32_t(0), Variant::Text("\x01PING 1\x01"),
                                  Variant::Text("_x_"), Variant());
     ASSERT_TRUE(server_.waitForLine("PRIVMSG #a :VERSION"));
-    ASSERT_TRUE(server_.waitForLine("PRIVMSG _x_ :PING 1"));
+    ASSERT_TRUE(server_.waitForLine("PRIVMSG x :PING 1"));
     for (const auto& line : server_.lines()) {
         EXPECT_EQ(line.find('\x01'), std::string::npos) << line;
     }
@@ -135,7 +141,7 @@ TEST_F(Scripted, FormattingOfOtherClientsIsDroppedAndOurTextMakesNoClientQuery) 
 
 TEST_F(Scripted, ANoteWithMissingPartsIsDeliveredWithWhatCame) {
     LogIn();
-    Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[1/3] start");
+    Send(std::string(":x!u@h PRIVMSG ") + kMeIrc + " :[1/3] start");
     auto note = peer_->rec()->WaitFor(event::kPrivateMessage);
     ASSERT_TRUE(note);
     EXPECT_EQ(note->TextAt(2), "start\r\n\r\n");
@@ -145,13 +151,13 @@ TEST_F(Scripted, ListRepliesWithoutModesAreCompletedByAskingForThem) {
     LogIn();
     peer_->driver().InvokeMethod(95, peer_->NewItems());
     ASSERT_TRUE(server_.waitForLine("LIST"));
-    Send(std::string(":fake.server 322 ") + kMe + " #k 3 :plain topic");
-    Send(std::string(":fake.server 322 ") + kMe + " #gone 1 :");
-    Send(std::string(":fake.server 323 ") + kMe + " :End of channel list.");
+    Send(std::string(":fake.server 322 ") + kMeIrc + " #k 3 :plain topic");
+    Send(std::string(":fake.server 322 ") + kMeIrc + " #gone 1 :");
+    Send(std::string(":fake.server 323 ") + kMeIrc + " :End of channel list.");
     ASSERT_TRUE(server_.waitForLine("MODE #k"));
     ASSERT_TRUE(server_.waitForLine("MODE #gone"));
-    Send(std::string(":fake.server 324 ") + kMe + " #k +klnt secret 9");
-    Send(std::string(":fake.server 403 ") + kMe + " #gone :No such channel");
+    Send(std::string(":fake.server 324 ") + kMeIrc + " #k +klnt secret 9");
+    Send(std::string(":fake.server 403 ") + kMeIrc + " #gone :No such channel");
     ASSERT_TRUE(peer_->rec()->WaitFor(event::kListDone));
     auto rooms = peer_->rec()->Of(event::kChannelProperty);
     ASSERT_EQ(rooms.size(), 2u);
@@ -171,8 +177,8 @@ TEST_F(Scripted, TwoListingsInARowEachGetTheirRoomsAndTheirEnd) {
     peer_->driver().InvokeMethod(95, peer_->NewItems());
     ASSERT_TRUE(server_.waitForLine("LIST"));
     for (int i = 0; i < 2; ++i) {
-        Send(std::string(":fake.server 322 ") + kMe + " #r" + std::to_string(i) + " 1 :[+nt] t");
-        Send(std::string(":fake.server 323 ") + kMe + " :End of channel list.");
+        Send(std::string(":fake.server 322 ") + kMeIrc + " #r" + std::to_string(i) + " 1 :[+nt] t");
+        Send(std::string(":fake.server 323 ") + kMeIrc + " :End of channel list.");
     }
     ASSERT_TRUE(WaitUntil([&] { return peer_->rec()->Count(event::kListDone) == 2; }));
     EXPECT_EQ(peer_->rec()->Count(event::kChannelProperty), 2u);
@@ -185,14 +191,14 @@ TEST_F(Scripted, ManyListRepliesWithoutModesAskForAFewAndLeaveTheRestUnconfirmed
     peer_->driver().InvokeMethod(95, peer_->NewItems());
     ASSERT_TRUE(server_.waitForLine("LIST"));
     for (int i = 0; i < 80; ++i) {
-        Send(std::string(":fake.server 322 ") + kMe + " #q" + std::to_string(i) + " 1 :t");
+        Send(std::string(":fake.server 322 ") + kMeIrc + " #q" + std::to_string(i) + " 1 :t");
     }
-    Send(std::string(":fake.server 323 ") + kMe + " :End of channel list.");
+    Send(std::string(":fake.server 323 ") + kMeIrc + " :End of channel list.");
     ASSERT_TRUE(server_.waitForLine("MODE #q49"));
     ASSERT_TRUE(WaitUntil([&] { return peer_->rec()->Count(event::kChannelProperty) == 30; }));
     EXPECT_EQ(peer_->rec()->Count(event::kListDone), 0u);
     for (int i = 0; i < 50; ++i) {
-        Send(std::string(":fake.server 324 ") + kMe + " #q" + std::to_string(i) + " +nt");
+        Send(std::string(":fake.server 324 ") + kMeIrc + " #q" + std::to_string(i) + " +nt");
     }
     ASSERT_TRUE(peer_->rec()->WaitFor(event::kListDone));
     EXPECT_EQ(peer_->rec()->Count(event::kChannelProperty), 80u);
@@ -204,8 +210,8 @@ TEST_F(Scripted, ManyListRepliesWithoutModesAskForAFewAndLeaveTheRestUnconfirmed
 TEST_F(Scripted, NotesLeftHalfwayAreHeldOnlySoMany) {
     LogIn();
     for (int i = 0; i < 40; ++i) {
-        Send(std::string(":_x_!u@h PRIVMSG ") + kMe + " :[1/2] part of note " + std::to_string(i));
-        Send(std::string(":_y") + std::to_string(i) + "_!u@h PRIVMSG " + kMe + " :[1/2] other");
+        Send(std::string(":x!u@h PRIVMSG ") + kMeIrc + " :[1/2] part of note " + std::to_string(i));
+        Send(std::string(":y") + std::to_string(i) + "!u@h PRIVMSG " + kMeIrc + " :[1/2] other");
     }
     // Past the limit the oldest come out as they stand, the rest when their time is up;
     // a sender's next note pushes out its last. Nothing is lost.
@@ -237,10 +243,10 @@ TEST_F(Scripted, HostileLinesAreDroppedAndTheSessionGoesOn) {
     auto ch = Enter();
     server_.send(QByteArray("\x00\x01garbage\r\n:::\r\n@;; :\r\nPRIVMSG\r\n", 32));
     server_.send(QByteArray(20000, 'A') + "\r\n");
-    Send(":_x_!u@h PRIVMSG #a :\x01VERSION\x01");
-    Send(":_x_!u@h KICK #a");     // too few parameters
-    Send(":_x_!u@h MODE #a +o");  // a mode without its nickname
-    Send(":_x_!u@h PRIVMSG #a :still fine");
+    Send(":x!u@h PRIVMSG #a :\x01VERSION\x01");
+    Send(":x!u@h KICK #a");     // too few parameters
+    Send(":x!u@h MODE #a +o");  // a mode without its nickname
+    Send(":x!u@h PRIVMSG #a :still fine");
     auto m = peer_->rec()->WaitFor(event::kMessage);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->TextAt(3), "still fine");
@@ -259,15 +265,15 @@ TEST_F(Scripted, ThousandsOfScrambledServerLinesLeaveTheSessionWorking) {
         "401",  "403",  "433",  "443",  "471",  "474",  "475",   "482",     "ERROR2", "PING"};
     const std::vector<std::string> words = {"#a",
                                             "#b",
-                                            kMe,
-                                            "_x_",
+                                            kMeIrc,
+                                            "x",
                                             "+o",
                                             "-o+k",
                                             "+kl",
                                             "+b",
                                             "*",
                                             "=",
-                                            "@_x_ +_y_ _me_!u@h",
+                                            "@x +y me!u@h",
                                             "[+klnt",
                                             "5]",
                                             "[1/2]",
@@ -297,7 +303,7 @@ TEST_F(Scripted, ThousandsOfScrambledServerLinesLeaveTheSessionWorking) {
         Send(line);
     }
     // Whatever state it reached, it still reads the server and its objects still answer.
-    Send(std::string(":fake.server 332 ") + kMe + " #zz :ignored");
+    Send(std::string(":fake.server 332 ") + kMeIrc + " #zz :ignored");
     Send("PING :alive");
     ASSERT_TRUE(server_.waitForLine("PONG", 10000));
     DispatchDriver c(ch);
