@@ -74,6 +74,14 @@ TEST(InspircdServerTest, TwoLinkedServersShareTheirUsers) {
     ASSERT_TRUE(a.registerAs("onhub"));
     ASSERT_TRUE(b.connect(leaf.host(), leaf.port()));
     ASSERT_TRUE(b.registerAs("onleaf"));
+    // The hub learns of the leaf's new user a moment later, over the link.
+    bool known = false;
+    for (int i = 0; i < 50 && !known; ++i) {
+        a.sendLine("ISON onleaf");
+        auto reply = a.waitFor(" 303 ", 2s);
+        known = reply && reply->find("onleaf") != std::string::npos;
+    }
+    ASSERT_TRUE(known) << "the hub never saw the leaf's user";
     a.sendLine("PRIVMSG onleaf :across the link");
     EXPECT_TRUE(b.waitFor("PRIVMSG onleaf :across the link"));
 }
