@@ -30,6 +30,8 @@ const char* LineErrorText(LineError e) {
             return "a name holds a space or starts with ':'";
         case LineError::TooLong:
             return "the line is too long";
+        case LineError::BadTagKey:
+            return "a tag name is not valid";
     }
     return "unknown error";
 }
@@ -73,6 +75,86 @@ OutLine Serializer::Build(std::string_view command, const std::string_view* para
         return OutLine::Refused(LineError::TooLong);
     }
     return OutLine(std::move(line), LineError::None);
+}
+
+namespace {
+
+bool IsAlnum(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// key = [ "+" ] [ vendor "/" ] name; vendor is a host name, name letters, digits and '-'.
+bool IsTagKey(std::string_view key) {
+    if (key.starts_with('+')) {
+        key.remove_prefix(1);
+    }
+    std::size_t slash = key.rfind('/');
+    if (slash != std::string_view::npos) {
+        std::string_view vendor = key.substr(0, slash);
+        if (vendor.empty() || !std::all_of(vendor.begin(), vendor.end(), [](char c) {
+                return IsAlnum(c) || c == '-' || c == '.';
+            })) {
+            return false;
+        }
+        key.remove_prefix(slash + 1);
+    }
+    return !key.empty() &&
+           std::all_of(key.begin(), key.end(), [](char c) { return IsAlnum(c) || c == '-'; });
+}
+
+void AppendEscapedTagValue(std::string_view v, std::string& out) {
+    for (char c : v) {
+        switch (c) {
+            case ';':
+                out += "\\:";
+                break;
+            case ' ':
+                out += "\\s";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
+}  // namespace
+
+OutLine Serializer::WithTags(const Tags& tags, OutLine line) {
+    if (!line.ok() || tags.empty()) {
+        return line;
+    }
+    std::string head = "@";
+    for (const auto& [key, value] : tags) {
+        if (!IsTagKey(key)) {
+            return OutLine::Refused(LineError::BadTagKey);
+        }
+        // A NUL has no escape.
+        if (value.find('\0') != std::string::npos) {
+            return OutLine::Refused(LineError::ForbiddenByte);
+        }
+        if (head.size() > 1) {
+            head += ';';
+        }
+        head += key;
+        if (!value.empty()) {
+            head += '=';
+            AppendEscapedTagValue(value, head);
+        }
+        if (head.size() - 1 > kMaxOutTagBytes) {
+            return OutLine::Refused(LineError::TooLong);
+        }
+    }
+    head += ' ';
+    return OutLine(head + line.bytes(), LineError::None);
 }
 
 namespace {

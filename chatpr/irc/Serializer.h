@@ -7,11 +7,14 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace chatpr::irc {
 
 // A client line may take 512 bytes with its CRLF.
 inline constexpr std::size_t kMaxOutLineBytes = 512;
+// The tags in front of it ("@" and the blank after them not counted), as the parser takes them.
+inline constexpr std::size_t kMaxOutTagBytes = 8191;
 
 enum class LineError {
     None,
@@ -19,7 +22,8 @@ enum class LineError {
     BadCommand,     // empty or not letters/digits
     EmptyParam,     // a parameter that would vanish (empty, not last)
     SpaceInParam,   // a space or leading ':' in a parameter that must be one word
-    TooLong,        // more than 512 bytes with CRLF
+    TooLong,        // more than 512 bytes with CRLF, or tags past 8191 bytes
+    BadTagKey,      // a tag key outside [+][vendor/]name, name of letters, digits and '-'
 };
 
 const char* LineErrorText(LineError e);
@@ -54,6 +58,12 @@ public:
                          Last last = Last::AsNeeded);
     static OutLine Build(std::string_view command, const std::string_view* params,
                          std::size_t count, Last last);
+
+    // The line with IRCv3 message tags in front: "@key=value;key2 ". Values are escaped
+    // (\: \s \\ \r \n), so a line break in one never reaches the wire; a NUL, a bad key
+    // or a refused line refuses the whole. An empty value is sent as the bare key.
+    using Tags = std::vector<std::pair<std::string, std::string>>;
+    static OutLine WithTags(const Tags& tags, OutLine line);
 
     // Builders of the commands the chat protocol component sends. Arguments are wire bytes.
     static OutLine Pass(std::string_view password);

@@ -161,5 +161,96 @@ TEST(SerializerTest, LongestLineThatFitsIsAccepted) {
     EXPECT_EQ(Serializer::Privmsg("#a", text + "x").error(), LineError::TooLong);
 }
 
+TEST(SerializerTest, TagValuesGoEscapedAndParseBackAsTheyWere) {
+    struct Case {
+        std::string value;
+        std::string wire;  // as it stands between '=' and the next ';' or blank
+    };
+    const Case cases[] = {
+        {"#room", "#room"},
+        {"a;b", "a\\:b"},
+        {"two words", "two\\swords"},
+        {"back\\slash", "back\\\\slash"},
+        {"line\r\nbreak", "line\\r\\nbreak"},
+        {"\\s", "\\\\s"},
+        {"\xed\x95\x9c", "\xed\x95\x9c"},
+        {"=", "="},
+    };
+    for (const auto& c : cases) {
+        OutLine l =
+            Serializer::WithTags({{"+draft/channel-context", c.value}, {"+confab/cont", ""}},
+                                 Serializer::Privmsg("kim", "hi"));
+        ASSERT_TRUE(l.ok()) << c.wire << ": " << LineErrorText(l.error());
+        EXPECT_EQ(l.bytes(),
+                  "@+draft/channel-context=" + c.wire + ";+confab/cont PRIVMSG kim :hi\r\n");
+        // No raw line break or NUL anywhere but the end.
+        EXPECT_EQ(l.bytes().find_first_of(std::string_view("\r\n\0", 3)), l.bytes().size() - 2);
+        auto m = ParseLine(l.bytes());
+        ASSERT_TRUE(m) << c.wire;
+        EXPECT_EQ(m->tag("+draft/channel-context"), c.value);
+        EXPECT_EQ(m->tag("+confab/cont"), "");
+        EXPECT_EQ(m->command, "PRIVMSG");
+        EXPECT_EQ(m->param(1), "hi");
+    }
+}
+
+TEST(SerializerTest, TagsAreRefusedWholeForBadKeysNulOrARefusedLine) {
+    struct Case {
+        std::string key;
+        std::string value;
+        LineError error;
+    };
+    const Case cases[] = {
+        {"", "x", LineError::BadTagKey},
+        {"+", "x", LineError::BadTagKey},
+        {"a b", "x", LineError::BadTagKey},
+        {"a=b", "x", LineError::BadTagKey},
+        {"a;b", "x", LineError::BadTagKey},
+        {"a\r\nPRIVMSG", "x", LineError::BadTagKey},
+        {"a_b", "x", LineError::BadTagKey},
+        {"vendor/", "x", LineError::BadTagKey},
+        {"/name", "x", LineError::BadTagKey},
+        {"ven_dor/name", "x", LineError::BadTagKey},
+        {"++name", "x", LineError::BadTagKey},
+        {"name+", "x", LineError::BadTagKey},
+        {"\xed\x95\x9c", "x", LineError::BadTagKey},
+        {"+confab/note", std::string("a\0b", 3), LineError::ForbiddenByte},
+        {"+example.org/note-2", "ok", LineError::None},
+        {"time", "", LineError::None},
+    };
+    for (const auto& c : cases) {
+        OutLine l = Serializer::WithTags({{"msgid", "1"}, {c.key, c.value}},
+                                         Serializer::Privmsg("#a", "hi"));
+        EXPECT_EQ(l.error(), c.error) << c.key;
+        EXPECT_EQ(l.bytes().empty(), c.error != LineError::None) << c.key;
+    }
+    OutLine refused = Serializer::WithTags({{"a", "b"}}, Serializer::Privmsg("#a", "x\ny"));
+    EXPECT_EQ(refused.error(), LineError::ForbiddenByte);
+    EXPECT_TRUE(refused.bytes().empty());
+    // No tags: the line as it was.
+    EXPECT_EQ(Serializer::WithTags({}, Serializer::Ping("t")).bytes(), "PING t\r\n");
+}
+
+TEST(SerializerTest, TagsUpTo8191BytesAreAccepted) {
+    // "k=" and the value; '@' and the blank after the tags are not counted.
+    std::string value(kMaxOutTagBytes - 2, 'v');
+    OutLine fits = Serializer::WithTags({{"k", value}}, Serializer::Privmsg("#a", "hi"));
+    ASSERT_TRUE(fits.ok());
+    auto m = ParseLine(fits.bytes());
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->tag("k"), value);
+    EXPECT_EQ(Serializer::WithTags({{"k", value + "v"}}, Serializer::Privmsg("#a", "hi")).error(),
+              LineError::TooLong);
+    // An escape counts as the two bytes it takes on the wire.
+    std::string spaces(kMaxOutTagBytes / 2, ' ');
+    EXPECT_EQ(Serializer::WithTags({{"k", spaces}}, Serializer::Privmsg("#a", "hi")).error(),
+              LineError::TooLong);
+    // Across several tags too.
+    std::string half(kMaxOutTagBytes / 2, 'v');
+    EXPECT_EQ(
+        Serializer::WithTags({{"a", half}, {"b", half}}, Serializer::Privmsg("#a", "hi")).error(),
+        LineError::TooLong);
+}
+
 }  // namespace
 }  // namespace chatpr::irc
