@@ -16,17 +16,26 @@
 namespace chatpr {
 namespace {
 
-// Capabilities we ask for when offered. message-tags lets tagged messages through.
-const std::set<std::string>& WantedCaps() {
-    static const std::set<std::string> caps{"message-tags"};
-    return caps;
-}
-
 bool SameNick(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
         return lower(x) == lower(y);
     });
+}
+
+std::string RealName(const ConnectionSettings& s) {
+    const std::string& real = !s.realName.empty()   ? s.realName
+                              : !s.userName.empty() ? s.userName
+                                                    : s.nickname;
+    return irc::EncodeForWire(real, s.encoding);
+}
+
+std::string JoinCaps(const std::set<std::string>& caps) {
+    std::string out;
+    for (const auto& c : caps) {
+        out += (out.empty() ? "" : " ") + c;
+    }
+    return out;
 }
 
 std::vector<std::string_view> Words(std::string_view s) {
@@ -82,11 +91,11 @@ bool Connection::open(const ConnectionSettings& settings) {
         return false;
     }
     std::string nick = irc::EncodeForWire(settings.nickname, settings.encoding);
-    std::string real = irc::EncodeForWire(
-        settings.userName.empty() ? settings.nickname : settings.userName, settings.encoding);
+    std::string caps = JoinCaps(settings.capabilities);
     if (!irc::Serializer::Nick(nick) ||
-        !irc::Serializer::User(irc::MakeIdent(settings.userName), real) ||
-        (!settings.password.empty() && !irc::Serializer::Pass(settings.password))) {
+        !irc::Serializer::User(irc::MakeIdent(settings.userName), RealName(settings)) ||
+        (!settings.password.empty() && !irc::Serializer::Pass(settings.password)) ||
+        (!caps.empty() && !irc::Serializer::CapReq(caps))) {
         return false;
     }
     settings_ = settings;
@@ -112,6 +121,13 @@ bool Connection::open(const ConnectionSettings& settings) {
     deadlineTimer_.start(settings_.registrationTimeout);
     QString host = QString::fromStdString(address_.host);
     if (address_.tls) {
+        QSslConfiguration conf = socket_->sslConfiguration();
+        if (!settings_.caCertificates.isEmpty()) {
+            conf.setCaCertificates(conf.caCertificates() + settings_.caCertificates);
+        }
+        conf.setPeerVerifyMode(settings_.verifyPeer ? QSslSocket::VerifyPeer
+                                                    : QSslSocket::VerifyNone);
+        socket_->setSslConfiguration(conf);
         connect(socket_, &QSslSocket::encrypted, this, &Connection::onConnected);
         connect(socket_, &QSslSocket::sslErrors, this, &Connection::onSslErrors);
         socket_->connectToHostEncrypted(host, address_.port);
@@ -152,6 +168,16 @@ void Connection::abort() {
     }
 }
 
+bool Connection::setRegistrationNickname(std::string_view nicknameCp949) {
+    std::string nick = irc::EncodeForWire(nicknameCp949, settings_.encoding);
+    if (state_ != State::Connecting || !irc::Serializer::Nick(nick)) {
+        return false;
+    }
+    settings_.nickname = std::string(nicknameCp949);
+    nickname_ = nick;
+    return true;
+}
+
 bool Connection::send(const irc::OutLine& line) {
     if (!line.ok() || (state_ != State::Registering && state_ != State::Registered)) {
         return false;
@@ -188,10 +214,8 @@ void Connection::sendRegistration() {
     if (!settings_.password.empty()) {
         throttle_.pushUrgent(S::Pass(settings_.password).bytes());
     }
-    std::string real = irc::EncodeForWire(
-        settings_.userName.empty() ? settings_.nickname : settings_.userName, settings_.encoding);
     throttle_.pushUrgent(S::Nick(nickname_).bytes());
-    throttle_.pushUrgent(S::User(irc::MakeIdent(settings_.userName), real).bytes());
+    throttle_.pushUrgent(S::User(irc::MakeIdent(settings_.userName), RealName(settings_)).bytes());
     flush();
 }
 
@@ -200,7 +224,14 @@ void Connection::flush() {
         return;
     }
     for (const std::string& line : throttle_.takeReady()) {
+        // A write can find the connection broken at once, and that ends it.
+        if (socket_ == nullptr) {
+            return;
+        }
         socket_->write(line.data(), static_cast<qint64>(line.size()));
+    }
+    if (socket_ == nullptr) {
+        return;
     }
     scheduleFlush();
 }
@@ -299,7 +330,7 @@ void Connection::handleCap(const irc::Message& m) {
         if (more || capEnded_) {
             if (sub == "NEW" && state_ == State::Registered) {
                 std::string req;
-                for (const auto& want : WantedCaps()) {
+                for (const auto& want : settings_.capabilities) {
                     if (offeredCaps_.count(want) != 0 && caps_.count(want) == 0) {
                         req += (req.empty() ? "" : " ") + want;
                     }
@@ -312,7 +343,7 @@ void Connection::handleCap(const irc::Message& m) {
             return;
         }
         std::string req;
-        for (const auto& want : WantedCaps()) {
+        for (const auto& want : settings_.capabilities) {
             if (offeredCaps_.count(want) != 0) {
                 req += (req.empty() ? "" : " ") + want;
             }
@@ -439,7 +470,14 @@ void Connection::finish(CloseReason reason, const QString& detail) {
     reader_.clear();
     if (socket_ != nullptr) {
         socket_->disconnect(this);
-        socket_->abort();
+        if (quitSent_) {
+            // Our QUIT is written: let it reach the server before the cut.
+            socket_->flush();
+            socket_->disconnectFromHost();
+        }
+        if (socket_->state() != QAbstractSocket::UnconnectedState) {
+            socket_->abort();
+        }
         socket_->deleteLater();
         socket_ = nullptr;
     }

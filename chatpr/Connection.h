@@ -55,8 +55,11 @@ public:
     bool open(const ConnectionSettings& settings);
     // Leaves cleanly: QUIT goes out at once (queued lines are dropped), the server closes.
     void quit(std::string_view reasonCp949 = {});
-    // Cuts the connection at once.
+    // Cuts the connection at once; a QUIT already given goes out first.
     void abort();
+    // While connecting: the nickname registration will send instead. False once registration
+    // has begun, or for a nickname the serializer refuses.
+    bool setRegistrationNickname(std::string_view nicknameCp949);
 
     // Queues a line behind earlier ones, paced by the throttle. False when the line was
     // refused by the serializer or no connection is open (then nothing is sent).

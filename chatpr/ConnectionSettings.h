@@ -5,6 +5,7 @@
 #include <QSslCertificate>
 
 #include <chrono>
+#include <set>
 #include <string>
 
 #include "chatpr/irc/Encoding.h"
@@ -19,14 +20,21 @@ struct ConnectionSettings {
     std::string nickname;
     // The full user name goes in the real-name field; the ident is made from it.
     std::string userName;
+    // The real-name field when it should differ from the user name.
+    std::string realName;
     // Server password (PASS), sent only when not empty.
     std::string password;
     irc::WireEncoding encoding = irc::WireEncoding::Utf8;
-    // Negotiate IRCv3 capabilities (message-tags where offered) before registering.
+    // Negotiate IRCv3 capabilities before registering; those below are asked for when offered.
     bool negotiateCapabilities = true;
+    std::set<std::string> capabilities{"message-tags"};
     // Certificates accepted as they are, even self-signed or issued for another name
     // (tests, private servers). Any other certificate must verify for the host name.
     QList<QSslCertificate> trustedCertificates;
+    // Authorities trusted besides the system's; what they sign must still name the host.
+    QList<QSslCertificate> caCertificates;
+    // Off: any certificate is taken. The link is encrypted but the server is not known.
+    bool verifyPeer = true;
     irc::ThrottleSettings throttle;
     // Until the server welcomes us, TCP and TLS set-up included.
     std::chrono::milliseconds registrationTimeout{30000};

@@ -327,5 +327,104 @@ TEST_F(ConnectionTest, CapabilityNegotiationEndsWhateverTheServerSays) {
     }
 }
 
+TEST_F(ConnectionTest, TlsVerifiesAgainstExtraAuthoritiesOrNotAtAllWhenTurnedOff) {
+    if (!QSslSocket::supportsSsl()) {
+        GTEST_SKIP() << "Qt has no TLS backend here";
+    }
+    InspircdServer server(InspircdOptions{.tls = true});
+    ASSERT_TRUE(server.start()) << server.lastError();
+    std::string url = "ircs://127.0.0.1:" + std::to_string(server.tlsPort());
+    struct Case {
+        const char* name;
+        bool authority;
+        bool verify;
+        bool registers;
+    };
+    const Case cases[] = {
+        {"its certificate as an authority", true, true, true},
+        {"no verification", false, false, true},
+        {"neither", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectionSettings s = Settings(url, "tlsca");
+        if (c.authority) {
+            s.caCertificates =
+                QSslCertificate::fromPath(QString::fromStdString(server.certificatePath()));
+            ASSERT_EQ(s.caCertificates.size(), 1);
+        }
+        s.verifyPeer = c.verify;
+        ASSERT_TRUE(conn_->open(s));
+        if (c.registers) {
+            ASSERT_TRUE(WaitRegistered()) << detail_.toStdString();
+            EXPECT_TRUE(reasons_.empty());
+            conn_->abort();
+        }
+        ASSERT_TRUE(WaitClosed());
+        EXPECT_EQ(reasons_.back(), c.registers ? Reason::Quit : Reason::TlsFailed);
+        reasons_.clear();
+    }
+}
+
+TEST_F(ConnectionTest, CapabilitiesAndRealNameAreTheSettings) {
+    FakeIrcServer fake;
+    ConnectionSettings s = Settings(fake.address(), "kim");
+    s.capabilities = {"message-tags", "userhost-in-names"};
+    s.realName = "Someone Else";
+    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(fake.waitForLine("USER ConfabTest 0 * :Someone Else"));
+    fake.send(":s CAP * LS :userhost-in-names sasl message-tags\r\n");
+    ASSERT_TRUE(fake.waitForLine("CAP REQ :message-tags userhost-in-names"));
+    fake.send(":s CAP kim ACK :message-tags userhost-in-names\r\n");
+    ASSERT_TRUE(fake.waitForLine("CAP END"));
+    fake.welcome("kim");
+    ASSERT_TRUE(WaitRegistered());
+    EXPECT_EQ(conn_->capabilities(), s.capabilities);
+
+    // A capability name that would change the line is refused with the rest.
+    conn_->abort();
+    ASSERT_TRUE(WaitClosed());
+    s.capabilities = {"message-tags\r\nQUIT"};
+    EXPECT_FALSE(conn_->open(s));
+}
+
+TEST_F(ConnectionTest, NicknameCanChangeUntilRegistrationBegins) {
+    FakeIrcServer fake;
+    ASSERT_TRUE(conn_->open(Settings(fake.address(), "first")));
+    EXPECT_EQ(conn_->state(), Connection::State::Connecting);
+    EXPECT_FALSE(conn_->setRegistrationNickname("bad\r\nQUIT"));
+    EXPECT_TRUE(conn_->setRegistrationNickname(KO("두번째")));
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    EXPECT_FALSE(conn_->setRegistrationNickname("third"));
+    std::vector<std::string> nicks;
+    for (const auto& l : fake.lines()) {
+        if (l.starts_with("NICK ")) {
+            nicks.push_back(l);
+        }
+    }
+    EXPECT_EQ(nicks, std::vector<std::string>{"NICK 두번째"});
+}
+
+TEST_F(ConnectionTest, QuitThenAbortStillSaysGoodbye) {
+    InspircdServer& server = Shared();
+    ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "hasty")));
+    ASSERT_TRUE(WaitRegistered());
+    RawIrcClient peer;
+    ASSERT_TRUE(peer.connect(server.host(), server.port()));
+    ASSERT_TRUE(peer.registerAs("hastywatch"));
+    peer.sendLine("JOIN #hasty");
+    ASSERT_TRUE(PeerWaitFor(peer, "JOIN :#hasty"));
+    conn_->send(S::Join("#hasty"));
+    ASSERT_TRUE(PeerWaitFor(peer, ":hasty!"));
+    conn_->quit("in a hurry");
+    conn_->abort();
+    EXPECT_EQ(conn_->state(), Connection::State::Disconnected);
+    ASSERT_TRUE(WaitClosed());
+    EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Quit});
+    auto quit = PeerWaitFor(peer, " QUIT ");
+    ASSERT_TRUE(quit);
+    EXPECT_NE(quit->find("in a hurry"), std::string::npos) << *quit;
+}
+
 }  // namespace
 }  // namespace chatpr
