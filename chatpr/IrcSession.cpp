@@ -1,20 +1,18 @@
 #include "chatpr/IrcSession.h"
 
-#include <QFile>
 #include <QObject>
 #include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslSocket>
+#include <QString>
 #include <QTimer>
 
 #include <algorithm>
 #include <charconv>
 #include <functional>
 
+#include "chatpr/Connection.h"
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
 #include "chatpr/NickForm.h"
-#include "chatpr/irc/Parser.h"
 #include "chatpr/irc/ServerAddress.h"
 #include "chatpr/irc/Splitter.h"
 #include "platform/automation/DispatchError.h"
@@ -64,35 +62,6 @@ std::optional<int> ToInt(std::string_view s) {
         return std::nullopt;
     }
     return v;
-}
-
-// IRCv3 tag value escaping; the serializer checks the rest of the line.
-std::string EscapeTagValue(std::string_view v) {
-    std::string out;
-    for (char c : v) {
-        switch (c) {
-            case ';':
-                out += "\\:";
-                break;
-            case ' ':
-                out += "\\s";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\0':
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 // A note's or message's lines; CR LF, LF and CR all end a line.
@@ -198,13 +167,12 @@ Ref<automation::Dispatch> AsObject(ChannelObject& ch) {
 IrcSession::IrcSession(automation::ConnectionPoint& events) : events_(events) {}
 
 IrcSession::~IrcSession() {
-    if (socket_ != nullptr) {
-        socket_->disconnect(context_.get());
+    if (connection_ != nullptr) {
+        QObject::disconnect(connection_, nullptr, context_.get(), nullptr);
         if (state_ >= state::kRegistering) {
-            socket_->write(Serializer::Quit("Leaving").bytes().c_str());
-            socket_->flush();
+            connection_->quit("Leaving");
         }
-        socket_->abort();
+        connection_->abort();
     }
     for (auto& [key, ch] : channels_) {
         ch->Reset();
@@ -281,52 +249,23 @@ ChannelObject& IrcSession::RequireOpen(ChannelObject& ch) const {
     return ch;
 }
 
-void IrcSession::Write(const irc::OutLine& line, bool urgent) {
+void IrcSession::Write(const irc::OutLine& line) {
     if (!line.ok()) {
         throw DispatchError::Raised(
             code::kBadArgument,
             std::string("The request cannot be sent: ") + irc::LineErrorText(line.error()));
     }
-    if (!throttle_) {
-        return;
+    if (connection_ != nullptr) {
+        connection_->send(line);
     }
-    if (urgent) {
-        throttle_->pushUrgent(line.bytes());
-    } else {
-        throttle_->push(line.bytes());
-    }
-    Flush();
 }
 
-void IrcSession::WriteTagged(std::string_view tags, const irc::OutLine& line) {
-    if (!line.ok() || tags.empty()) {
-        Write(line);
-        return;
-    }
-    if (!throttle_) {
-        return;
-    }
-    throttle_->push("@" + std::string(tags) + " " + line.bytes());
-    Flush();
+bool IrcSession::HasTags() const {
+    return connection_ != nullptr && connection_->capabilities().count("message-tags") != 0;
 }
 
-void IrcSession::Flush() {
-    if (socket_ == nullptr || !throttle_ || state_ < state::kRegistering) {
-        return;
-    }
-    for (const std::string& line : throttle_->takeReady()) {
-        // A write can report a broken connection at once, and that drops the socket.
-        if (socket_ == nullptr) {
-            return;
-        }
-        socket_->write(line.data(), qint64(line.size()));
-    }
-    if (socket_ == nullptr || !throttle_) {
-        return;
-    }
-    if (auto wait = throttle_->timeUntilNext()) {
-        throttleTimer_->start(int(std::max<long long>(1, wait->count())));
-    }
+bool IrcSession::HasUserHosts() const {
+    return connection_ != nullptr && connection_->capabilities().count("userhost-in-names") != 0;
 }
 
 // ---- connection ----------------------------------------------------------------------
@@ -350,12 +289,15 @@ void IrcSession::Login(std::string_view server, std::string_view wireNick,
         nick_ = nick;
         if (state_ == state::kRegistering) {
             Write(nickLine);
+        } else if (connection_ != nullptr) {
+            connection_->setRegistrationNickname(nick);
         }
         return;
     }
     if (state_ != state::kDisconnected) {
         Disconnect();
     }
+    server_ = std::string(server);
     host_ = address->host;
     port_ = address->port;
     tls_ = address->tls;
@@ -366,66 +308,72 @@ void IrcSession::Login(std::string_view server, std::string_view wireNick,
 
 void IrcSession::Connect() {
     context_ = std::make_unique<QObject>();
-    socket_ = new QSslSocket(context_.get());
-    throttleTimer_ = new QTimer(context_.get());
-    throttleTimer_->setSingleShot(true);
-    pingTimer_ = new QTimer(context_.get());
-    noteTimer_ = new QTimer(context_.get());
-    throttle_ = std::make_unique<irc::OutputThrottle>(settings_.throttle);
-    reader_.clear();
-    capTags_ = false;
-    capUserHosts_ = false;
-    capLsDone_ = false;
-    capOffered_.clear();
+    QObject* ctx = context_.get();
+    connection_ = new Connection(ctx);
+    noteTimer_ = new QTimer(ctx);
     serverError_.clear();
 
-    QObject* ctx = context_.get();
-    QObject::connect(throttleTimer_, &QTimer::timeout, ctx, [this] { Flush(); });
-    QObject::connect(pingTimer_, &QTimer::timeout, ctx, [this] { OnPingTimer(); });
     QObject::connect(noteTimer_, &QTimer::timeout, ctx, [this] { FlushStaleNotes(false); });
-    QObject::connect(socket_, &QIODevice::readyRead, ctx, [this] { OnReadable(); });
-    QObject::connect(socket_, &QAbstractSocket::disconnected, ctx, [this] { OnSocketGone(); });
-    QObject::connect(socket_, &QAbstractSocket::errorOccurred, ctx,
-                     [this](QAbstractSocket::SocketError) { OnSocketGone(); });
+    QObject::connect(connection_, &Connection::stateChanged, ctx, [this](Connection::State s) {
+        if (s == Connection::State::Registering) {
+            OnRegistering();
+        }
+    });
+    QObject::connect(connection_, &Connection::registered, ctx, [this] { OnRegistered(); });
+    QObject::connect(connection_, &Connection::messageReceived, ctx, [this](const irc::Message& m) {
+        try {
+            Handle(m);
+        } catch (const DispatchError&) {
+            // A reply we could not act on (an unsendable answer) changes nothing.
+        }
+    });
+    QObject::connect(connection_, &Connection::closed, ctx,
+                     [this](Connection::CloseReason, const QString& detail) {
+                         OnClosed(text::Utf8ToCp949(detail.toStdString()));
+                     });
+
+    ConnectionSettings s;
+    s.server = server_;
+    s.nickname = nick_;
+    s.userName = userName_;
+    // A user name that cannot go in the real-name field leaves it to a neutral one.
+    bool realNameFits =
+        !userName_.empty() && Serializer::User(irc::MakeIdent(userName_), Wire(userName_)).ok();
+    s.realName = realNameFits ? userName_ : std::string("Confab");
+    s.encoding = settings_.encoding;
+    s.capabilities = {"message-tags", "userhost-in-names"};
+    s.throttle = settings_.throttle;
+    // Silence for one interval brings a PING, a second one without an answer ends it; a server
+    // that never welcomes us is given as long.
+    s.pingAfterSilence = settings_.pingInterval;
+    s.pingTimeout = settings_.pingInterval;
+    s.registrationTimeout = 2 * settings_.pingInterval;
+    if (!settings_.tlsCaFile.empty()) {
+        s.caCertificates = QSslCertificate::fromPath(QString::fromStdString(settings_.tlsCaFile));
+    }
+    s.verifyPeer = settings_.tlsVerifyPeer;
 
     state_ = state::kConnecting;
     Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
-
-    QString host = QString::fromStdString(host_);
-    if (tls_) {
-        QSslConfiguration conf = socket_->sslConfiguration();
-        if (!settings_.tlsCaFile.empty()) {
-            auto extra = QSslCertificate::fromPath(QString::fromStdString(settings_.tlsCaFile));
-            auto all = conf.caCertificates();
-            all.append(extra);
-            conf.setCaCertificates(all);
-        }
-        conf.setPeerVerifyMode(settings_.tlsVerifyPeer ? QSslSocket::VerifyPeer
-                                                       : QSslSocket::VerifyNone);
-        socket_->setSslConfiguration(conf);
-        QObject::connect(socket_, &QSslSocket::encrypted, ctx, [this] { OnConnected(); });
-        socket_->connectToHostEncrypted(host, port_);
-    } else {
-        QObject::connect(socket_, &QAbstractSocket::connected, ctx, [this] { OnConnected(); });
-        socket_->connectToHost(host, port_);
+    if (!connection_->open(s)) {
+        PostError(code::kServerRefused, "Cannot connect to the server " + host_);
+        Drop(true);
     }
 }
 
-void IrcSession::OnConnected() {
+void IrcSession::OnRegistering() {
     state_ = state::kRegistering;
     Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
-    lastHeard_ = std::chrono::steady_clock::now();
-    pingOutstanding_ = false;
-    pingTimer_->start(int(std::max<long long>(100, settings_.pingInterval.count() / 2)));
-    std::string realName = userName_.empty() ? std::string("Confab") : Wire(userName_);
-    Write(Serializer::CapLs());
-    Write(Serializer::Nick(Wire(nick_)));
-    irc::OutLine user = Serializer::User(irc::MakeIdent(userName_), realName);
-    Write(user.ok() ? user : Serializer::User(irc::MakeIdent(userName_), "Confab"));
 }
 
-void IrcSession::OnSocketGone() {
-    if (state_ == state::kDisconnected || socket_ == nullptr) {
+void IrcSession::OnRegistered() {
+    nick_ = Name(connection_->nickname());
+    state_ = state::kLoggedIn;
+    Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
+}
+
+void IrcSession::OnClosed(const std::string& whyCp949) {
+    if (state_ == state::kDisconnected || connection_ == nullptr) {
         return;
     }
     if (!serverError_.empty()) {
@@ -433,9 +381,8 @@ void IrcSession::OnSocketGone() {
         PostError(code::kServerRefused,
                   DescribeRefusal("The server " + host_ + " closed the connection", serverError_));
     } else if (state_ < state::kLoggedIn) {
-        std::string why = text::Utf8ToCp949(socket_->errorString().toStdString());
         PostError(code::kServerRefused,
-                  DescribeRefusal("Cannot connect to the server " + host_, why));
+                  DescribeRefusal("Cannot connect to the server " + host_, whyCp949));
     }
     Drop(true);
 }
@@ -444,31 +391,22 @@ void IrcSession::Disconnect() {
     if (state_ == state::kDisconnected) {
         return;
     }
-    if (socket_ != nullptr && state_ >= state::kRegistering) {
-        std::string quit = Serializer::Quit("Leaving").bytes();
-        socket_->write(quit.data(), qint64(quit.size()));
-        socket_->flush();
+    if (connection_ != nullptr && state_ >= state::kRegistering) {
+        connection_->quit("Leaving");  // goes out before Drop cuts the connection
     }
     Drop(true);
 }
 
 void IrcSession::Drop(bool post) {
-    if (socket_ != nullptr) {
-        socket_->disconnect(context_.get());
-        throttleTimer_->stop();
-        pingTimer_->stop();
+    if (connection_ != nullptr) {
+        QObject::disconnect(connection_, nullptr, context_.get(), nullptr);
         noteTimer_->stop();
-        socket_->disconnectFromHost();
-        if (socket_->state() != QAbstractSocket::UnconnectedState) {
-            socket_->abort();
-        }
-        // The socket may be the sender of the signal running now.
+        connection_->abort();
+        // The connection may be the sender of the signal running now.
         context_.release()->deleteLater();
-        socket_ = nullptr;
-        throttleTimer_ = pingTimer_ = noteTimer_ = nullptr;
+        connection_ = nullptr;
+        noteTimer_ = nullptr;
     }
-    throttle_.reset();
-    reader_.clear();
     FlushStaleNotes(true);
     auto open = std::move(channels_);
     channels_.clear();
@@ -490,54 +428,13 @@ void IrcSession::Drop(bool post) {
     }
 }
 
-void IrcSession::OnPingTimer() {
-    auto now = std::chrono::steady_clock::now();
-    auto quiet = now - lastHeard_;
-    if (quiet >= 2 * settings_.pingInterval) {
-        Drop(true);
-        return;
-    }
-    if (quiet >= settings_.pingInterval && !pingOutstanding_) {
-        pingOutstanding_ = true;
-        Write(Serializer::Ping("confab"), true);
-    }
-}
-
-void IrcSession::OnReadable() {
-    if (socket_ == nullptr) {
-        return;
-    }
-    QByteArray bytes = socket_->readAll();
-    reader_.append(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    while (socket_ != nullptr) {
-        std::optional<std::string> line = reader_.next();
-        if (!line) {
-            break;
-        }
-        lastHeard_ = std::chrono::steady_clock::now();
-        pingOutstanding_ = false;
-        if (auto m = irc::ParseLine(*line)) {
-            try {
-                Handle(*m);
-            } catch (const DispatchError&) {
-                // A reply we could not act on (an unsendable answer) changes nothing.
-            }
-        }
-    }
-}
-
 // ---- incoming ------------------------------------------------------------------------
 
 void IrcSession::Handle(const irc::Message& m) {
     const std::string& c = m.command;
-    if (c == "PING") {
-        Write(Serializer::Pong(m.param(0)), true);
-    } else if (c == "ERROR") {
+    // PING, CAP and the welcome are the connection's.
+    if (c == "ERROR") {
         serverError_ = Text(m.param(0));
-    } else if (c == "CAP") {
-        OnCap(m);
-    } else if (c == "001") {
-        OnWelcome(m);
     } else if (c == "005") {
         OnSupport(m);
     } else if (c == "431" || c == "432" || c == "433" || c == "436") {
@@ -594,57 +491,6 @@ void IrcSession::Handle(const irc::Message& m) {
     } else if (c == "404" || c == "441" || c == "442" || c == "467" || c == "482") {
         OnOtherError(m);
     }
-}
-
-void IrcSession::OnCap(const irc::Message& m) {
-    const std::string& sub = m.param(1);
-    if (sub == "LS" && !capLsDone_) {
-        bool more = m.params.size() >= 4 && m.param(2) == "*";
-        capOffered_ += " " + (more ? m.param(3) : m.param(2));
-        if (more) {
-            return;
-        }
-        capLsDone_ = true;
-        std::string wanted;
-        std::size_t pos = 0;
-        std::string offered = capOffered_ + " ";
-        while ((pos = offered.find_first_not_of(' ', pos)) != std::string::npos) {
-            std::size_t end = offered.find(' ', pos);
-            std::string cap = offered.substr(pos, end - pos);
-            cap = cap.substr(0, cap.find('='));
-            if (cap == "message-tags" || cap == "userhost-in-names") {
-                if (!wanted.empty()) {
-                    wanted += ' ';
-                }
-                wanted += cap;
-            }
-            pos = end;
-        }
-        if (wanted.empty()) {
-            Write(Serializer::CapEnd());
-        } else {
-            Write(Serializer::CapReq(wanted));
-        }
-    } else if (sub == "ACK" || sub == "NAK") {
-        if (sub == "ACK") {
-            std::string acked = " " + m.params.back() + " ";
-            if (acked.find(" message-tags ") != std::string::npos) {
-                capTags_ = true;
-            }
-            if (acked.find(" userhost-in-names ") != std::string::npos) {
-                capUserHosts_ = true;
-            }
-        }
-        if (state_ == state::kRegistering) {
-            Write(Serializer::CapEnd());
-        }
-    }
-}
-
-void IrcSession::OnWelcome(const irc::Message& m) {
-    nick_ = Name(m.param(0));
-    state_ = state::kLoggedIn;
-    Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
 }
 
 void IrcSession::OnSupport(const irc::Message& m) {
@@ -763,7 +609,7 @@ void IrcSession::OnJoin(const irc::Message& m) {
             // The key and limit are not in the join replies, nor, without userhost-in-names,
             // the members' user ids; one WHO gets those for the whole channel.
             Write(Serializer::Mode(WireName(ch->Name())));
-            if (!capUserHosts_) {
+            if (!HasUserHosts()) {
                 Write(Serializer::Who(WireName(ch->Name())));
                 whos_.push_back(
                     {WhoRequest::Purpose::Fill, ch->Name(), Ref<ChannelObject>(ch), {}, false});
@@ -1463,7 +1309,7 @@ void IrcSession::OnOtherError(const irc::Message& m) {
 // ---- outgoing ------------------------------------------------------------------------
 
 void IrcSession::SendText(std::string_view wireTarget, std::string_view cp949,
-                          std::string_view tags, std::string_view wirePrefix) {
+                          const Serializer::Tags& tags, std::string_view wirePrefix) {
     std::size_t budget =
         irc::TextBudget("PRIVMSG", wireTarget, irc::PrefixLengthEstimate(Wire(nick_)));
     budget = budget > wirePrefix.size() + 4 ? budget - wirePrefix.size() : 4;
@@ -1475,14 +1321,15 @@ void IrcSession::SendText(std::string_view wireTarget, std::string_view cp949,
             pieces.push_back(" ");  // an empty text still goes
         }
         for (const std::string& piece : pieces) {
-            lines.push_back(Serializer::Privmsg(wireTarget, std::string(wirePrefix) + piece));
+            lines.push_back(Serializer::WithTags(
+                tags, Serializer::Privmsg(wireTarget, std::string(wirePrefix) + piece)));
             if (!lines.back().ok()) {
                 Write(lines.back());  // raises
             }
         }
     }
     for (const auto& line : lines) {
-        WriteTagged(tags, line);
+        Write(line);
     }
 }
 
@@ -1555,18 +1402,18 @@ void IrcSession::SendNote(std::string_view text, std::string_view recipient) {
             pieces.push_back({cut[i], i > 0});
         }
     }
-    std::vector<std::pair<std::string, irc::OutLine>> out;
+    std::vector<irc::OutLine> out;
     std::string id =
         std::to_string(++noteCounter_) + "x" +
         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         std::string body = pieces[i].text;
-        std::string tags;
-        if (capTags_) {
-            tags = std::string(kNoteTag) + "=" + id + "/" + std::to_string(i + 1) + "/" +
-                   std::to_string(pieces.size());
+        Serializer::Tags tags;
+        if (HasTags()) {
+            tags.emplace_back(
+                kNoteTag, id + "/" + std::to_string(i + 1) + "/" + std::to_string(pieces.size()));
             if (pieces[i].continues) {
-                tags += ";" + std::string(kNoteContinuesTag);
+                tags.emplace_back(kNoteContinuesTag, "");
             }
             if (body.empty()) {
                 body = " ";
@@ -1576,13 +1423,13 @@ void IrcSession::SendNote(std::string_view text, std::string_view recipient) {
         } else if (body.empty()) {
             body = " ";
         }
-        out.emplace_back(tags, Serializer::Privmsg(target, body));
-        if (!out.back().second.ok()) {
-            Write(out.back().second);  // raises
+        out.push_back(Serializer::WithTags(tags, Serializer::Privmsg(target, body)));
+        if (!out.back().ok()) {
+            Write(out.back());  // raises
         }
     }
-    for (const auto& [tags, line] : out) {
-        WriteTagged(tags, line);
+    for (const auto& line : out) {
+        Write(line);
     }
 }
 
@@ -1646,18 +1493,17 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
     RequireOpen(ch);
     std::string channel = WireName(ch.Name());
     if (type == 0) {
-        SendText(channel, text, "", "");
+        SendText(channel, text, {}, "");
     } else if (type == 32) {
         std::string target = WireName(IrcNickFromWire(recipient));
         if (target.empty()) {
             throw DispatchError::Raised(code::kNoSuchNickname,
                                         DescribeError(code::kNoSuchNickname, recipient));
         }
-        if (capTags_) {
-            SendText(target, text, std::string(kChannelContextTag) + "=" + EscapeTagValue(channel),
-                     "");
+        if (HasTags()) {
+            SendText(target, text, {{std::string(kChannelContextTag), channel}}, "");
         } else {
-            SendText(target, text, "", "[" + channel + "] ");
+            SendText(target, text, {}, "[" + channel + "] ");
         }
     } else {
         throw DispatchError::Raised(code::kBadArgument,

@@ -1,5 +1,6 @@
-// The component's connection to an IRC server, mapped onto its operations and events.
-// Every event is posted; nothing is fired from inside a call.
+// The component's session on an IRC server, mapped onto its operations and events. The
+// transport (TLS, registration, PING, throttle, timeouts) is a chatpr::Connection, one per
+// login. Every event is posted; nothing is fired from inside a call.
 //
 // How the control's world maps onto IRC:
 // - Nicknames: the control's "_N_" is N on IRC, and N is reported as "_N_" (NickForm.h), so
@@ -40,17 +41,17 @@
 #include "chatpr/ChannelObject.h"
 #include "chatpr/ItemCollection.h"
 #include "chatpr/irc/Encoding.h"
-#include "chatpr/irc/LineReader.h"
 #include "chatpr/irc/Message.h"
 #include "chatpr/irc/OutputThrottle.h"
 #include "chatpr/irc/Serializer.h"
 #include "platform/automation/ConnectionPoint.h"
 
-class QSslSocket;
 class QTimer;
 class QObject;
 
 namespace chatpr {
+
+class Connection;
 
 struct SessionSettings {
     irc::WireEncoding encoding = irc::WireEncoding::Utf8;
@@ -75,7 +76,7 @@ public:
 
     SessionSettings& settings() { return settings_; }
     int state() const { return state_; }
-    bool HasTags() const { return capTags_; }
+    bool HasTags() const;
 
     // Control operations. Text is CP949; names as the control writes them (nicknames "_N_").
     void Login(std::string_view server, std::string_view wireNick, std::string_view userName);
@@ -133,20 +134,19 @@ private:
     void RequireConnection() const;
     void Connect();
     void Drop(bool post);
-    void OnConnected();
-    void OnReadable();
-    void OnSocketGone();
-    void OnPingTimer();
-    void Write(const irc::OutLine& line, bool urgent = false);
-    void WriteTagged(std::string_view tags, const irc::OutLine& line);
-    void Flush();
+    void OnRegistering();
+    void OnRegistered();
+    // The connection is gone; whyCp949 is the socket's word when it never came up.
+    void OnClosed(const std::string& whyCp949);
+    bool HasUserHosts() const;
+    void Write(const irc::OutLine& line);
     void Post(automation::DispId id, automation::EventArgs args);
     void PostError(std::uint16_t code, std::string description);
     void PostChannelError(ChannelObject& ch, std::uint16_t code, std::string description);
     void PostChannelClosed(ChannelObject& ch);
     // Each line of the text, cut to fit, as its own PRIVMSG with the tags and text prefix.
-    void SendText(std::string_view wireTarget, std::string_view cp949, std::string_view tags,
-                  std::string_view wirePrefix);
+    void SendText(std::string_view wireTarget, std::string_view cp949,
+                  const irc::Serializer::Tags& tags, std::string_view wirePrefix);
 
     std::string Wire(std::string_view cp949) const;
     std::string Text(std::string_view wire) const;
@@ -158,9 +158,7 @@ private:
     ChannelObject* Channel(std::string_view name) const;
 
     void Handle(const irc::Message& m);
-    void OnWelcome(const irc::Message& m);
     void OnSupport(const irc::Message& m);
-    void OnCap(const irc::Message& m);
     void OnNickRefused(const irc::Message& m);
     void OnJoin(const irc::Message& m);
     void OnPart(const irc::Message& m);
@@ -205,25 +203,17 @@ private:
     SessionSettings settings_;
     int state_ = 0;
 
+    // One connection per login, with the note timer; replaced whole on the next one.
     std::unique_ptr<QObject> context_;
-    QSslSocket* socket_ = nullptr;
-    QTimer* throttleTimer_ = nullptr;
-    QTimer* pingTimer_ = nullptr;
+    Connection* connection_ = nullptr;
     QTimer* noteTimer_ = nullptr;
-    irc::LineReader reader_;
-    std::unique_ptr<irc::OutputThrottle> throttle_;
-    std::chrono::steady_clock::time_point lastHeard_;
-    bool pingOutstanding_ = false;
 
+    std::string server_;
     std::string host_;
     std::uint16_t port_ = 0;
     bool tls_ = false;
-    std::string nick_;      // CP949, our IRC nickname
-    std::string userName_;  // CP949
-    bool capTags_ = false;
-    bool capUserHosts_ = false;
-    bool capLsDone_ = false;
-    std::string capOffered_;
+    std::string nick_;         // CP949, our IRC nickname
+    std::string userName_;     // CP949
     std::string serverError_;  // the text of an ERROR line, told when the server closes
 
     // Server features.

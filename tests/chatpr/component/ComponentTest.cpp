@@ -1259,6 +1259,15 @@ TEST_F(Component, TlsLoginVerifiesTheServer) {
     for (const auto& e : wary.rec()->Of(event::kConnectionState)) {
         EXPECT_NE(e.IntAt(0), 4);
     }
+
+    // Verification turned off takes any certificate.
+    Peer& blind = NewPeer();
+    blind.control().settings().tlsVerifyPeer = false;
+    blind.driver().InvokeMethod(92, address, Nick("blind"), Variant::Text("t"), Variant(),
+                                Variant(), Variant());
+    ASSERT_TRUE(blind.rec()->WaitFor(event::kConnectionState,
+                                     [](const Event& e) { return e.IntAt(0) == 4; }));
+    EXPECT_EQ(blind.rec()->Count(event::kError), 0u);
 }
 
 TEST_F(Component, UsersOnTwoLinkedServersChat) {

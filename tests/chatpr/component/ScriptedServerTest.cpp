@@ -327,6 +327,30 @@ TEST_F(Scripted, TheServersReasonForClosingIsTold) {
     EXPECT_NE(err.TextAt(1).find("Killed (oper (flooding))"), std::string::npos);
 }
 
+TEST_F(Scripted, ASecondLoginWhileConnectingOnlyChangesTheNickname) {
+    for (const char* nick : {kMe, "_again_"}) {
+        peer_->driver().InvokeMethod(92, server_.address(), std::string(nick), Variant::Text(""),
+                                     Variant(), Variant(), Variant());
+    }
+    // Without a user name the real-name field is a neutral one.
+    ASSERT_TRUE(server_.waitForLine("USER confab 0 * :Confab"));
+    server_.welcome("again");
+    ASSERT_TRUE(peer_->rec()->WaitFor(event::kConnectionState,
+                                      [](const Event& e) { return e.IntAt(0) == 4; }));
+    std::vector<std::string> nicks;
+    for (const auto& line : server_.lines()) {
+        if (line.starts_with("NICK ")) {
+            nicks.push_back(line);
+        }
+    }
+    EXPECT_EQ(nicks, std::vector<std::string>{"NICK again"});
+    std::vector<std::int32_t> states;
+    for (const auto& e : peer_->rec()->Of(event::kConnectionState)) {
+        states.push_back(e.IntAt(0));
+    }
+    EXPECT_EQ(states, (std::vector<std::int32_t>{1, 3, 4}));
+}
+
 TEST_F(Scripted, AServerThatCannotBeReachedEndsInStateZeroWithAReason) {
     quint16 closedPort = 0;
     {
