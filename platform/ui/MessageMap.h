@@ -205,17 +205,27 @@ CMessageRow<C> OnMessageRow(unsigned message, LRESULT (C::*pmf)(WPARAM, LPARAM))
 
 // WM_COMMAND with a control notification code from control (or menu item) id:
 // void OnSomething(). Menu commands and button clicks carry code 0 (BN_CLICKED).
+namespace detail {
+// A row for a notification code from a control id.
 template <class C>
-CMessageRow<C> OnControlRow(int code, int id, void (C::*pmf)()) {
+CMessageRow<C> CodeRow(CMessageEntry::Kind kind, int code, int id,
+                       std::function<LRESULT(CWnd&, WPARAM, LPARAM)> f) {
     CMessageRow<C> row;
-    row.entry.kind = CMessageEntry::Kind::Command;
+    row.entry.kind = kind;
     row.entry.code = code;
     row.entry.id = id;
-    row.entry.call = [pmf](CWnd& w, WPARAM, LPARAM) -> LRESULT {
-        (detail::As<C>(w).*pmf)();
-        return 0;
-    };
+    row.entry.call = std::move(f);
     return row;
+}
+}  // namespace detail
+
+template <class C>
+CMessageRow<C> OnControlRow(int code, int id, void (C::*pmf)()) {
+    return detail::CodeRow<C>(CMessageEntry::Kind::Command, code, id,
+                              [pmf](CWnd& w, WPARAM, LPARAM) -> LRESULT {
+                                  (detail::As<C>(w).*pmf)();
+                                  return 0;
+                              });
 }
 // A menu command or a button click.
 template <class C>
@@ -235,28 +245,20 @@ CMessageRow<C> OnEnChangeRow(int id, void (C::*pmf)()) {
 // or nothing.
 template <class C>
 CMessageRow<C> OnNotifyRow(int code, int id, void (C::*pmf)(const CNotifyHeader&, LRESULT&)) {
-    CMessageRow<C> row;
-    row.entry.kind = CMessageEntry::Kind::Notify;
-    row.entry.code = code;
-    row.entry.id = id;
-    row.entry.call = [pmf](CWnd& w, WPARAM, LPARAM l) -> LRESULT {
-        LRESULT result = 0;
-        (detail::As<C>(w).*pmf)(*reinterpret_cast<const CNotifyHeader*>(l), result);
-        return result;
-    };
-    return row;
+    return detail::CodeRow<C>(
+        CMessageEntry::Kind::Notify, code, id, [pmf](CWnd& w, WPARAM, LPARAM l) -> LRESULT {
+            LRESULT result = 0;
+            (detail::As<C>(w).*pmf)(*reinterpret_cast<const CNotifyHeader*>(l), result);
+            return result;
+        });
 }
 template <class C>
 CMessageRow<C> OnNotifyRow(int code, int id, void (C::*pmf)()) {
-    CMessageRow<C> row;
-    row.entry.kind = CMessageEntry::Kind::Notify;
-    row.entry.code = code;
-    row.entry.id = id;
-    row.entry.call = [pmf](CWnd& w, WPARAM, LPARAM) -> LRESULT {
-        (detail::As<C>(w).*pmf)();
-        return 0;
-    };
-    return row;
+    return detail::CodeRow<C>(CMessageEntry::Kind::Notify, code, id,
+                              [pmf](CWnd& w, WPARAM, LPARAM) -> LRESULT {
+                                  (detail::As<C>(w).*pmf)();
+                                  return 0;
+                              });
 }
 
 }  // namespace ui
