@@ -142,6 +142,24 @@ TEST_F(ModalityTest, ScriptedDialogAndABoxInsideItHoldEventsUntilTheDialogCloses
     EXPECT_TRUE(runner.Errors().empty());
 }
 
+// What happens while a scripted menu is open (an event arrives, the loop turns) waits
+// until the menu closes.
+TEST_F(ModalityTest, ScriptedMenuHoldsEventsWhileOpen) {
+    std::vector<std::string> log;
+    ui::CScriptedModalRunner runner;
+    runner.ExpectMenu(0, [&] {
+        EventQueue::Instance().Post([&] { log.push_back("event"); });
+        ui::CApplication::ProcessPendingEvents();
+        log.push_back("menu open");
+    });
+    ui::CPopupMenu menu;
+    ASSERT_TRUE(menu.Load(kMenu, 0));
+    EXPECT_EQ(menu.Track(0, ui::CPoint{1, 1}, &top), 0);
+    ui::CApplication::ProcessPendingEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"menu open", "event"}));
+    EXPECT_TRUE(runner.Errors().empty());
+}
+
 // The application's own runner: Qt's nested loop turns and runs posted work, but no
 // posted event; the event follows the dialog's end.
 TEST_F(ModalityTest, QtNestedLoopRunsWorkButNoEvent) {
