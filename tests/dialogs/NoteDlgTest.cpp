@@ -8,6 +8,7 @@
 #include "dialogs/NoteDlg.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/EditBox.h"
+#include "platform/ui/UserInput.h"
 
 namespace {
 
@@ -72,6 +73,19 @@ TEST_F(NoteDlgTest, SendModeKeepsTheTemplatesTexts) {
     EXPECT_EQ(dlg.m_strMessage, KO("안녕"));
     EXPECT_EQ(dlg.m_strNickname, KO("영희"));
     EXPECT_TRUE(dlg.m_bSendMode);
+}
+
+// The Tab key follows the template's order: send, text, cancel, nickname, and round.
+TEST_F(NoteDlgTest, TabOrderIsTheTemplateOrder) {
+    CNoteDlg dlg(&owner, true);
+    dlg.m_strNickname = "lee";
+    std::vector<int> seen;
+    auto tab = step::Inspect([&seen](ui::CDialogDriver& d) {
+        seen.push_back(d.FocusedId());
+        ui::CUserInput::PressKey(*d.Dialog().GetDlgItem(d.FocusedId()), ui::CUserInput::Key::Tab);
+    });
+    EXPECT_EQ(Show(dlg, {tab, tab, tab, tab, tab, step::Click(IDCANCEL)}), IDCANCEL);
+    EXPECT_EQ(seen, (std::vector<int>{IDOK, kMessage, IDCANCEL, kNickname, IDOK}));
 }
 
 // Enter starts a new line, and each line break counts towards the 200 bytes.
