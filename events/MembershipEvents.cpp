@@ -96,8 +96,7 @@ void CConfabCtrl::OnListDoneMschatpr(automation::Dispatch* pObject, std::int32_t
     }
 }
 
-void CConfabCtrl::OnAddMemberMschatpr(automation::Dispatch* pChannel,
-                                      const std::string& szNickname,
+void CConfabCtrl::OnAddMemberMschatpr(automation::Dispatch* pChannel, const std::string& szNickname,
                                       automation::Dispatch* pMemberItems) {
     CRoom* room = FindRoom(pChannel);
     if (room == nullptr) {
@@ -139,8 +138,7 @@ void CConfabCtrl::OnMemberPropertyMschatpr(automation::Dispatch* pChannel,
 }
 
 void CConfabCtrl::OnMemberPropertyChangedMschatpr(automation::Dispatch* pChannel,
-                                                  const std::string& szNickname,
-                                                  const std::string&,
+                                                  const std::string& szNickname, const std::string&,
                                                   const std::string& szProperty,
                                                   const automation::Variant&,
                                                   const automation::Variant& vNewValue) {
@@ -168,9 +166,8 @@ void CConfabCtrl::OnMemberPropertyChangedMschatpr(automation::Dispatch* pChannel
     }
 }
 
-void CConfabCtrl::OnKickMemberMschatpr(automation::Dispatch* pChannel,
-                                       const std::string& szKicked, const std::string& szKicker,
-                                       const std::string& szReason) {
+void CConfabCtrl::OnKickMemberMschatpr(automation::Dispatch* pChannel, const std::string& szKicked,
+                                       const std::string& szKicker, const std::string& szReason) {
     CRoom* room = FindRoom(pChannel);
     if (room == nullptr) {
         return;

@@ -54,14 +54,15 @@ void CConfabCtrl::OnInvitationMschatpr(const std::string& szChannelName,
     CInvitationDlg dlg(this);
     std::string inviter;
     if (!RunGuarded(*this, "List Channels", [&] {
-            inviter = CItemsDispatch{automation::Ref<automation::Dispatch>(pInviterItems)}
-                          .GetItemText("Nickname");
+            inviter =
+                CItemsDispatch{automation::Ref<automation::Dispatch>(pInviterItems)}.GetItemText(
+                    "Nickname");
         })) {
         return;
     }
-    dlg.m_strMessage = text::FormatText(
-        KO("'%s'님이 '%s' 방으로 당신을 초대하였습니다.\r\n초대에 응하겠습니까?"),
-        {ToDisplayNickname(inviter), ToRoomName(szChannelName)});
+    dlg.m_strMessage =
+        text::FormatText(KO("'%s'님이 '%s' 방으로 당신을 초대하였습니다.\r\n초대에 응하겠습니까?"),
+                         {ToDisplayNickname(inviter), ToRoomName(szChannelName)});
     // "아니요" tells the inviter nothing.
     if (dlg.DoModal() == ui::IDOK) {
         JoinChannel(szChannelName, "");

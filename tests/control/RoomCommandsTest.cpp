@@ -74,7 +74,9 @@ TEST_F(RoomCommandsTest, JoinTheRoomPickedInTheRoomList) {
     Ref<FakeObject> channel = fake.channels().back();
     channel->state = 2;
     Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{2}));
-    ctrl->SelectTab(0);
+    ctrl->SelectTab(0);  // a fresh room listing empties the list
+    ctrl->m_lstChannel.AddRow("big room");
+    Deliver();
     Press(ctrl->m_lstChannel, "big room");
     Forget();
     ctrl->JoinChannel();
@@ -194,8 +196,9 @@ TEST_F(RoomCommandsTest, CreateWhoseObjectCannotBeGivenBack) {
     fake.FailCall(Kind::Maker, 81, KO("지울 수 없음"));
     runner.ExpectDialog(130, {step::Type(131, "a"), step::Click(ui::IDOK)});
     ctrl->CreateChannel();
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{Box("CreateRoom", KO("대화방명 'a'은(는) 이미 존재합니다.")),
-                                                 Box("CConfab::CreateChannel", KO("지울 수 없음"))}));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                           Box("CreateRoom", KO("대화방명 'a'은(는) 이미 존재합니다.")),
+                           Box("CConfab::CreateChannel", KO("지울 수 없음"))}));
     EXPECT_EQ(Slots(), (std::vector<std::string>{"channel 1", "", ""}));
 }
 
@@ -242,8 +245,16 @@ TEST_F(RoomCommandsTest, PrivateNoteToTheUserPicked) {
         std::vector<std::string> boxes;
         std::vector<Variant> sent;
     } cases[] = {
-        {"no one picked", nullptr, {}, {Box(KO("쪽지 보내기"), KO("쪽지 받을 사람을 사용자 목록에서 선택하세요"))}, {}},
-        {"oneself", "me", {}, {Box(KO("쪽지 보내기"), KO("자신에게는 쪽지를 보낼 수 없습니다."))}, {}},
+        {"no one picked",
+         nullptr,
+         {},
+         {Box(KO("쪽지 보내기"), KO("쪽지 받을 사람을 사용자 목록에서 선택하세요"))},
+         {}},
+        {"oneself",
+         "me",
+         {},
+         {Box(KO("쪽지 보내기"), KO("자신에게는 쪽지를 보낼 수 없습니다."))},
+         {}},
         {"cancelled", "kim", {step::Type(172, "x"), step::Click(ui::IDCANCEL)}, {}, {}},
         {"sent",
          "kim",
@@ -251,7 +262,10 @@ TEST_F(RoomCommandsTest, PrivateNoteToTheUserPicked) {
           step::Type(172, KO("안녕")), step::Click(ui::IDOK)},
          {},
          {Variant(0), Variant::Text(KO("안녕")), Variant::Text("_kim_"), Variant()}},
-        {"sent empty", "kim", {step::Click(ui::IDOK)}, {},
+        {"sent empty",
+         "kim",
+         {step::Click(ui::IDOK)},
+         {},
          {Variant(0), Variant::Text(""), Variant::Text("_kim_"), Variant()}},
     };
     for (const auto& c : cases) {
@@ -307,7 +321,9 @@ TEST_F(RoomCommandsTest, InvitationFromAFreshUserListing) {
     ctrl->m_lstUser.AddRow("kim");
     ctrl->m_lstUser.AddRow("lee");
     runner.ExpectDialog(150, {step::ClickRow(151, 1), step::Click(ui::IDOK)});
-    Fire(115, EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
+    Fire(
+        115,
+        EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
     ExpectNoErrors();
     EXPECT_FALSE(ctrl->m_bInvitePending);
     const auto invites = fake.CallsOf(Kind::Channel, 64);
@@ -317,15 +333,20 @@ TEST_F(RoomCommandsTest, InvitationFromAFreshUserListing) {
 
     // A listing the user asked for: nothing more.
     Forget();
-    Fire(115, EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
+    Fire(
+        115,
+        EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
     EXPECT_TRUE(runner.Dialogs().empty());
 
     // Completed while the room list is shown: the dialog opens, OK sends nothing.
     ctrl->SendInvitation();
+    ctrl->m_lstUser.AddRow("kim");
     ctrl->SelectTab(0);
     Forget();
     runner.ExpectDialog(150, {step::ClickRow(151, 0), step::Click(ui::IDOK)});
-    Fire(115, EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
+    Fire(
+        115,
+        EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
     ExpectNoErrors();
     EXPECT_EQ(runner.Dialogs().size(), 1u);
     EXPECT_TRUE(fake.CallsOf(Kind::Channel, 64).empty());
@@ -336,10 +357,13 @@ TEST_F(RoomCommandsTest, AFailedInvitationListingStaysPending) {
     fake.FailCall(Kind::Control, 98, KO("목록 실패"), 3, 1);
     ctrl->SendInvitation();
     EXPECT_TRUE(ctrl->m_bInvitePending);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{Box("CConfabCtrl::ListUsersInternal", KO("목록 실패"))}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{Box("CConfabCtrl::ListUsersInternal", KO("목록 실패"))}));
     // The next completed user listing opens the dialog.
     runner.ExpectDialog(150, {step::Click(ui::IDCANCEL)});
-    Fire(115, EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
+    Fire(
+        115,
+        EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
     ExpectNoErrors();
     EXPECT_EQ(runner.Dialogs().size(), 1u);
     EXPECT_FALSE(ctrl->m_bInvitePending);

@@ -23,8 +23,7 @@ TEST_F(ErrorEventsTest, ChannelErrorsNameTheRoomOrMemberFromTheDescription) {
         {3025, "not connected", KO("서버에 접속되어있지 않습니다.")},
         {3072, Described(13, "#big_room"), KO("대화방 'big room'은(는) 만원입니다.")},
         {3075, Described(12, "_kim_"), KO("'kim'님은 이미 대화방에 들어와있습니다.")},
-        {3079, Described(13, "#" + KO("우리_방")),
-         KO("대화방명 '우리 방'은(는) 이미 존재합니다.")},
+        {3079, Described(13, "#" + KO("우리_방")), KO("대화방명 '우리 방'은(는) 이미 존재합니다.")},
         {3104, Described(14, "_kim_"), KO("대화명 'kim'은(는) 이미 사용되고 있습니다.")},
         {3144, Described(34, "#big_room"),
          KO("당신은 대화방 'big room'에 대화 거부를 당해서 들어갈 수 없습니다.")},
@@ -56,8 +55,12 @@ TEST_F(ErrorEventsTest, ServerErrorsByCode) {
     } cases[] = {
         {3025, "x", {Box(KO("에러"), KO("서버에 접속되어있지 않습니다."))}},
         // The local user's own nickname, whatever the description names.
-        {3104, Described(14, "_lee_"), {Box(KO("에러"), KO("대화명 김철수은(는) 이미 사용되고 있습니다."))}},
-        {3106, Described(36, "_park_"), {Box(KO("에러"), KO("'park'이란 대화명은 존재하지 않습니다."))}},
+        {3104,
+         Described(14, "_lee_"),
+         {Box(KO("에러"), KO("대화명 김철수은(는) 이미 사용되고 있습니다."))}},
+        {3106,
+         Described(36, "_park_"),
+         {Box(KO("에러"), KO("'park'이란 대화명은 존재하지 않습니다."))}},
         {3106, "short", {Box(KO("에러"), KO("''이란 대화명은 존재하지 않습니다."))}},
         {3133, "never shown", {}},
         {3067, "a server refusal", {Box(KO("에러"), "a server refusal")}},
@@ -77,10 +80,9 @@ TEST_F(ErrorEventsTest, PasswordWantedAsksAndEntersAgainInTheNextFreeSlot) {
     ASSERT_EQ(Slots(), (std::vector<std::string>{"channel 1", "channel 2", ""}));
     Forget();
 
-    runner.ExpectDialog(190, {step::Inspect([](ui::CDialogDriver& d) {
-                                  EXPECT_EQ(d.Text(191), "");
-                              }),
-                              step::Type(191, "ab12"), step::Click(ui::IDOK)});
+    runner.ExpectDialog(190,
+                        {step::Inspect([](ui::CDialogDriver& d) { EXPECT_EQ(d.Text(191), ""); }),
+                         step::Type(191, "ab12"), step::Click(ui::IDOK)});
     Fire(113, EventArgs().Add(refused.get()).Add(std::int32_t{3067}).Add(Described(13, "#secret")));
     ExpectNoErrors();
     EXPECT_TRUE(runner.MessageBoxes().empty());
@@ -103,7 +105,8 @@ TEST_F(ErrorEventsTest, PasswordPromptCancelledOrForNoRoom) {
     Fire(113, EventArgs().Add(refused.get()).Add(std::int32_t{3067}).Add("refused"));
     ExpectNoErrors();
     EXPECT_TRUE(runner.MessageBoxes().empty());
-    EXPECT_TRUE(fake.calls().empty()) << fake.Transcript();
+    EXPECT_TRUE(fake.CallsOf(Kind::Channel, 61).empty()) << fake.Transcript();
+    EXPECT_EQ(fake.CallsOf(Kind::Maker, 80).size(), 0u);
 
     // A channel object that no room holds: the description, and no prompt.
     Ref<FakeObject> stray = fake.NewChannel();

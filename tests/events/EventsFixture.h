@@ -138,9 +138,7 @@ protected:
         return cells;
     }
 
-    void ExpectNoErrors() {
-        EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
-    }
+    void ExpectNoErrors() { EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front(); }
 };
 
 }  // namespace eventstest

@@ -46,19 +46,28 @@ TEST_F(ListingEventsTest, RoomAnswersBecomeRows) {
           {"MemberCount", Variant(3)},
           {"MaxMemberCount", Variant(10)}},
          {"big room", KO("잡담"), KO("비공개"), "3/10"}},
-        {"public", {{"Name", Variant::Text("#a")}, {"Modes", Variant(48)}}, {"a", "", KO("공개"), ""}},
-        {"other modes", {{"Name", Variant::Text("#a")}, {"Modes", Variant(49)}},
+        {"public",
+         {{"Name", Variant::Text("#a")}, {"Modes", Variant(48)}},
+         {"a", "", KO("공개"), ""}},
+        {"other modes",
+         {{"Name", Variant::Text("#a")}, {"Modes", Variant(49)}},
          {"a", "", KO("미확인"), ""}},
-        {"no modes", {{"Name", Variant::Text("#a")}, {"Modes", Variant(0)}},
+        {"no modes",
+         {{"Name", Variant::Text("#a")}, {"Modes", Variant(0)}},
          {"a", "", KO("미확인"), ""}},
         {"no kind at all", {{"Name", Variant::Text("#a")}}, {"a", "", "", ""}},
-        {"count without capacity", {{"Name", Variant::Text("#a")}, {"MemberCount", Variant(3)}},
+        {"count without capacity",
+         {{"Name", Variant::Text("#a")}, {"MemberCount", Variant(3)}},
          {"a", "", "", ""}},
         {"no limit",
-         {{"Name", Variant::Text("#a")}, {"MemberCount", Variant(3)}, {"MaxMemberCount", Variant(-1)}},
+         {{"Name", Variant::Text("#a")},
+          {"MemberCount", Variant(3)},
+          {"MaxMemberCount", Variant(-1)}},
          {"a", "", "", ""}},
         {"unsigned cell",
-         {{"Name", Variant::Text("#a")}, {"MemberCount", Variant(0)}, {"MaxMemberCount", Variant(-2)}},
+         {{"Name", Variant::Text("#a")},
+          {"MemberCount", Variant(0)},
+          {"MaxMemberCount", Variant(-2)}},
          {"a", "", "", "0/4294967294"}},
         {"other items skipped",
          {{"Name", Variant::Text("#a")}, {"Owner", Variant(5)}, {"topic", Variant::Text("t")}},
@@ -165,7 +174,11 @@ TEST_F(ListingEventsTest, UserAnswersByFilter) {
         {"by nickname, case matters", 1, "KIM", {}, {}},
         {"by user id", 2, "~", {{"kim", "~kim", "big room"}}, {}},
         // Only the "~" of an unverified id is dropped: "alice" stays whole.
-        {"a picked room's members", 3, "", {}, {{"alice", "alice"}, {"kim", "kim"}, {"lee", "lee9"}}},
+        {"a picked room's members",
+         3,
+         "",
+         {},
+         {{"alice", "alice"}, {"kim", "kim"}, {"lee", "lee9"}}},
         {"unknown kind", 4, "", {}, {}},
     };
     for (const auto& c : cases) {
@@ -189,7 +202,8 @@ TEST_F(ListingEventsTest, UnreadableUserAnswerAddsNoRow) {
     fake.FailCall(Kind::Items, 4, KO("읽기 실패"), 0, 1);
     UserAnswer({{"Nickname", Variant::Text("_kim_")}});
     EXPECT_EQ(ctrl->m_lstUser.GetItemCount(), 0);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{Box("OnChannelPropertyMschatpr", KO("읽기 실패"))}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{Box("OnChannelPropertyMschatpr", KO("읽기 실패"))}));
 }
 
 TEST_F(ListingEventsTest, OnlyTheLocalUsersNicknameChangeIsTakenOver) {
@@ -203,9 +217,17 @@ TEST_F(ListingEventsTest, OnlyTheLocalUsersNicknameChangeIsTakenOver) {
     } cases[] = {
         {"another user", "_kim_", "Nickname", Variant::Text("_lee_"), "_me_", {}},
         {"another property", "_me_", "UserName", Variant::Text("_lee_"), "_me_", {}},
-        {"the local user", "_me_", "Nickname", Variant::Text(KO("_새이름_")), KO("_새이름_"),
+        {"the local user",
+         "_me_",
+         "Nickname",
+         Variant::Text(KO("_새이름_")),
+         KO("_새이름_"),
          {Box(KO("대화명 변경"), KO("대화명이 '새이름'(으)로 변경되었습니다."))}},
-        {"no text", "_me_", "Nickname", Variant(5), "",
+        {"no text",
+         "_me_",
+         "Nickname",
+         Variant(5),
+         "",
          {Box(KO("대화명 변경"), KO("대화명이 ''(으)로 변경되었습니다."))}},
     };
     for (const auto& c : cases) {

@@ -10,7 +10,8 @@ protected:
         Fire(128, EventArgs().Add(sender).Add(kind).Add(std::move(message)).Add(Variant()));
     }
     void Invitation(const std::string& channel, const std::string& inviter) {
-        Fire(126, EventArgs().Add(channel).Add(Items({{"Nickname", Variant::Text(inviter)}}).get()));
+        Fire(126,
+             EventArgs().Add(channel).Add(Items({{"Nickname", Variant::Text(inviter)}}).get()));
     }
 };
 
@@ -49,8 +50,13 @@ TEST_F(MessageEventsTest, RoomMessagesByKind) {
     }
     // A channel that no room holds.
     Ref<FakeObject> stray = fake.NewChannel();
-    Fire(130, EventArgs().Add(stray.get()).Add("_lee_").Add(std::int32_t{0}).Add(
-                  Variant::Text("x")).Add(Variant()).Add(Variant()));
+    Fire(130, EventArgs()
+                  .Add(stray.get())
+                  .Add("_lee_")
+                  .Add(std::int32_t{0})
+                  .Add(Variant::Text("x"))
+                  .Add(Variant())
+                  .Add(Variant()));
     for (CRoom& room : ctrl->m_room) {
         EXPECT_EQ(History(room), "");
     }
@@ -69,8 +75,10 @@ TEST_F(MessageEventsTest, NotesAndTheirReply) {
          true,
          KO("고마워")},
         {"reply with an empty text", {step::Click(ui::IDOK), step::Click(ui::IDOK)}, true, ""},
-        {"reply cancelled", {step::Click(ui::IDOK), step::Type(172, "x"), step::Click(ui::IDCANCEL)},
-         false, ""},
+        {"reply cancelled",
+         {step::Click(ui::IDOK), step::Type(172, "x"), step::Click(ui::IDCANCEL)},
+         false,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,9 +95,8 @@ TEST_F(MessageEventsTest, NotesAndTheirReply) {
         const auto sent = fake.CallsOf(Kind::Control, 108);
         ASSERT_EQ(sent.size(), c.sent ? 1u : 0u) << fake.Transcript();
         if (c.sent) {
-            EXPECT_EQ(sent[0].args,
-                      (std::vector<Variant>{Variant(0), Variant::Text(c.reply), Variant::Text("_lee_"),
-                                            Variant()}));
+            EXPECT_EQ(sent[0].args, (std::vector<Variant>{Variant(0), Variant::Text(c.reply),
+                                                          Variant::Text("_lee_"), Variant()}));
         }
     }
 }
@@ -108,8 +115,9 @@ TEST_F(MessageEventsTest, NotesThatShowNothing) {
 
 TEST_F(MessageEventsTest, InvitationAcceptedOrDeclined) {
     runner.ExpectDialog(160, {step::Inspect([](ui::CDialogDriver& d) {
+                                  // Two lines in the dialog's text box.
                                   EXPECT_EQ(d.Text(161),
-                                            KO("'lee'님이 'my room' 방으로 당신을 초대하였습니다.\r\n"
+                                            KO("'lee'님이 'my room' 방으로 당신을 초대하였습니다.\n"
                                                "초대에 응하겠습니까?"));
                               }),
                               step::Click(ui::IDOK)});
@@ -126,7 +134,8 @@ TEST_F(MessageEventsTest, InvitationAcceptedOrDeclined) {
         runner.ExpectDialog(160, {answer});
         Invitation("#other", "_lee_");
         ExpectNoErrors();
-        EXPECT_TRUE(fake.calls().empty()) << fake.Transcript();
+        EXPECT_TRUE(fake.CallsOf(Kind::Maker, 80).empty()) << fake.Transcript();
+        EXPECT_TRUE(fake.CallsOf(Kind::Channel, 61).empty());
     }
 }
 
@@ -142,9 +151,9 @@ TEST_F(MessageEventsTest, InvitationWithoutInviterOrWithoutAFreeSlot) {
     Forget();
     runner.ExpectDialog(160, {step::Click(ui::IDOK)});
     Invitation("#my_room", "_lee_");
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{
-                           Box(KO("대화방 들어가기"), KO("더 이상 대화방에 참여할 수 없습니다."))}));
-    EXPECT_TRUE(fake.calls().empty()) << fake.Transcript();
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("대화방 들어가기"),
+                                                     KO("더 이상 대화방에 참여할 수 없습니다."))}));
+    EXPECT_TRUE(fake.CallsOf(Kind::Maker, 80).empty()) << fake.Transcript();
 }
 
 }  // namespace

@@ -13,19 +13,21 @@ class ModalOrderTest : public EventsTest {};
 TEST_F(ModalOrderTest, AnInvitationDuringCreateWaitsAndTakesTheNextSlot) {
     std::vector<std::string> seen;
     runner.ExpectDialog(
-        130, {step::Type(131, "mine"), step::Inspect([&](ui::CDialogDriver&) {
-                  fake.Fire(126, EventArgs().Add("#theirs").Add(
-                                     Items({{"Nickname", Variant::Text("_lee_")}}).get()));
-                  Deliver();
-                  seen.push_back(runner.Dialogs().size() == 1 ? "only 130 open" : "invitation inside");
-              }),
-              step::Click(ui::IDOK)});
-    runner.ExpectDialog(160, {step::Inspect([&](ui::CDialogDriver&) {
-                                  seen.push_back("invitation after " +
-                                                 std::to_string(fake.CallsOf(Kind::Channel, 60).size()) +
-                                                 " create");
-                              }),
-                              step::Click(ui::IDOK)});
+        130,
+        {step::Type(131, "mine"), step::Inspect([&](ui::CDialogDriver&) {
+             fake.Fire(126, EventArgs().Add("#theirs").Add(
+                                Items({{"Nickname", Variant::Text("_lee_")}}).get()));
+             Deliver();
+             seen.push_back(runner.Dialogs().size() == 1 ? "only 130 open" : "invitation inside");
+         }),
+         step::Click(ui::IDOK)});
+    runner.ExpectDialog(160,
+                        {step::Inspect([&](ui::CDialogDriver&) {
+                             seen.push_back("invitation after " +
+                                            std::to_string(fake.CallsOf(Kind::Channel, 60).size()) +
+                                            " create");
+                         }),
+                         step::Click(ui::IDOK)});
     ctrl->CreateChannel();
     EXPECT_EQ(seen, (std::vector<std::string>{"only 130 open"}));
     Deliver();
