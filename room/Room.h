@@ -108,4 +108,9 @@ protected:
     void OnMemberKick();
     void OnMemberWhisper();
     void OnMemberGrantHost();
+
+private:
+    // The member to whisper to, or empty after telling the user why there is none.
+    std::string WhisperTarget();
+    void Whisper(const std::string& member, const std::string& text);
 };

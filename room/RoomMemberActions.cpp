@@ -1,11 +1,109 @@
 // Actions on a member of the room: the member list's menu, whisper, invitation, kick
-// and host rights.
+// and host rights. The member is the row under the last press in the member list.
+#include "control/ConfabCtrl.h"
+#include "control/GuardedBlock.h"
+#include "control/WireNames.h"
+#include "platform/text/Cp949.h"
+#include "platform/ui/PopupMenu.h"
 #include "room/Room.h"
 
-void CRoom::OnContextMenu(ui::CWnd*, ui::CPoint) {}
+using automation::Variant;
 
-void CRoom::OnMemberKick() {}
+void CRoom::OnContextMenu(ui::CWnd*, ui::CPoint point) {
+    if (m_lstMember.m_nClickedRow == -1) {
+        return;
+    }
+    // A request from the keyboard comes with a point outside the list: no menu.
+    ui::CRect list;
+    m_lstMember.GetClientRect(list);
+    m_lstMember.ClientToScreen(list);
+    if (!list.PtInRect(point)) {
+        return;
+    }
+    ui::CPopupMenu menu;
+    if (!menu.Load(kMemberMenuId, 0)) {
+        return;
+    }
+    const unsigned hostOnly = IsHost() ? ui::MF_ENABLED : ui::MF_GRAYED | ui::MF_DISABLED;
+    menu.EnableItem(ID_MEMBER_KICK, hostOnly);
+    menu.EnableItem(ID_MEMBER_GRANT_HOST, hostOnly);
+    menu.Track(ui::TPM_LEFTALIGN | ui::TPM_RIGHTBUTTON, point, this);
+    menu.Destroy();
+}
+
+void CRoom::OnMemberKick() {
+    KickMember();
+}
 
 void CRoom::OnMemberWhisper() {}
 
-void CRoom::OnMemberGrantHost() {}
+void CRoom::SendWhisper(const std::string& text) {
+    const std::string member = WhisperTarget();
+    if (!member.empty()) {
+        Whisper(member, text);
+    }
+}
+
+std::string CRoom::WhisperTarget() {
+    const std::string member = m_lstMember.GetClickedRowText(0);
+    if (member.empty()) {
+        MessageBox(KO("귓말 상대를 참여자 목록에서 선택하세요"), KO("귓말하기"));
+        return {};
+    }
+    if (member == g_strMyNickname) {
+        MessageBox(KO("자신에게는 귓말을 보낼 수 없습니다."), KO("귓말하기"));
+        return {};
+    }
+    return member;
+}
+
+// Sent as typed: no colour prefix, no text commands, an empty text too.
+void CRoom::Whisper(const std::string& member, const std::string& text) {
+    RunGuarded(*this, "CRoom::SendMessage", [&] {
+        m_channel.SendMessage(CChannelDispatch::kWhisper, text, ToWireNickname(member));
+        m_edtHistory.AddWhisper(member, text, true);
+    });
+}
+
+// The invitation dialog always names someone; only oneself is refused.
+void CRoom::SendInvitation(const std::string& nickname) {
+    if (nickname == g_strMyNickname) {
+        MessageBox(KO("자신을 초대할 수는 없습니다."), KO("초대하기"));
+        return;
+    }
+    RunGuarded(*this, "CRoom::SendInvitation",
+               [&] { m_channel.InviteMember(ToWireNickname(nickname)); });
+}
+
+void CRoom::KickMember() {}
+
+// The room changes nothing itself: the protocol reports both new modes, and the
+// local user's 0x200 then clears the host flag.
+void CRoom::OnMemberGrantHost() {
+    if (!IsHost()) {
+        return;
+    }
+    const std::string member = m_lstMember.GetClickedRowText(0);
+    if (member == g_strMyNickname) {
+        MessageBox(KO("자신은 방장권한을 줄 수 없습니다."), KO("방장권한"));
+        return;
+    }
+    if (member.empty()) {
+        MessageBox(KO("방장권한을 줄 사람을 참여자 중에서 선택하세요."), KO("방장권한"));
+        return;
+    }
+    RunGuarded(*this, "CRoom::SendMessage", [&] {
+        m_channel.ChangeMemberProperty("Modes", Variant(kHostMode), ToWireNickname(member));
+        m_channel.ChangeMemberProperty("Modes", Variant(kHostGivenAwayMode),
+                                       ToWireNickname(g_strMyNickname));
+    });
+}
+
+CItemsDispatch CRoom::CreateQueryItems() {
+    CItemsDispatch items;
+    if (g_pChatPr == nullptr) {
+        return items;
+    }
+    RunGuarded(*this, "CRoom::SendMessage", [&] { items.Attach(g_pChatPr->GetNewItems()); });
+    return items;
+}

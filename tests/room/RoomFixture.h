@@ -108,6 +108,9 @@ protected:
         }
         Deliver();
     }
+    // A menu command reaching the room, as the member menu sends it.
+    void Command(int id) { room().SendMessage(ui::WM_COMMAND, static_cast<ui::WPARAM>(id), 0); }
+
     // A press on the member list below its last row.
     void PressBelowMembers(bool right = false) {
         ui::CRect client;
