@@ -163,6 +163,9 @@ protected:
     ui::LRESULT OnSendPrivateMessage(ui::WPARAM wParam, ui::LPARAM lParam);
     void OnDblclkLscChannels(const ui::CNotifyHeader& header, ui::LRESULT& result);
 
+    // The room of the first free slot, with a new channel object for it; nullptr (after
+    // the message) when all slots are taken or no object could be had.
+    CRoom* RoomForNewChannel(automation::Ref<automation::Dispatch>& channel);
     // The room of the selected tab; nullptr while tab 0 or 1 is selected.
     CRoom* CurrentRoom();
     // The component discards a channel object; false after a failure it reported, shown

@@ -27,17 +27,23 @@ bool CConfabCtrl::DiscardChannel(const automation::Ref<automation::Dispatch>& ch
     });
 }
 
-void CConfabCtrl::CreateChannel() {
+CRoom* CConfabCtrl::RoomForNewChannel(automation::Ref<automation::Dispatch>& channel) {
     const int slot = FindFreeSlot();
     if (slot < 0) {
         NoMoreRooms(*this);
+        return nullptr;
+    }
+    channel = AddChannel();
+    return channel ? &m_room[slot] : nullptr;
+}
+
+void CConfabCtrl::CreateChannel() {
+    automation::Ref<automation::Dispatch> channel;
+    CRoom* slotRoom = RoomForNewChannel(channel);
+    if (slotRoom == nullptr) {
         return;
     }
-    const automation::Ref<automation::Dispatch> channel = AddChannel();
-    if (!channel) {
-        return;
-    }
-    CRoom& room = m_room[slot];
+    CRoom& room = *slotRoom;
     const bool created = room.CreateRoom(channel);
     // A refused create leaves the object in a room without a tab, and a cancelled one
     // never attached it: either way the component discards it, so that the slot is not
@@ -66,16 +72,12 @@ void CConfabCtrl::JoinChannel() {
 }
 
 void CConfabCtrl::JoinChannel(const std::string& channelName, const std::string& password) {
-    const int slot = FindFreeSlot();
-    if (slot < 0) {
-        NoMoreRooms(*this);
+    automation::Ref<automation::Dispatch> channel;
+    CRoom* slotRoom = RoomForNewChannel(channel);
+    if (slotRoom == nullptr) {
         return;
     }
-    const automation::Ref<automation::Dispatch> channel = AddChannel();
-    if (!channel) {
-        return;
-    }
-    CRoom& room = m_room[slot];
+    CRoom& room = *slotRoom;
     // The room opens when the component reports the channel open.
     if (room.JoinRoom(channel, channelName, password)) {
         return;
