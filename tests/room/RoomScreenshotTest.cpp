@@ -1,7 +1,10 @@
 // A room as a user sees it: coloured Hangul chat lines on the left, the members with
 // and without the host's crown on the right, and the strip of 3D face between them.
+// The picture stays in the build tree (screenshots/room.png beside this executable).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -67,7 +70,9 @@ TEST_F(RoomScreenshotTest, HistoryMembersAndTheStripBetween) {
     ASSERT_EQ(cx, 760 - 10);
     ASSERT_EQ(cy, 420 - 30);
 
-    const std::string path = std::string(CONFAB_ARTIFACT_DIR) + "/room_screenshot.png";
+    std::filesystem::create_directories(CONFAB_SCREENSHOT_DIR);
+    const std::string path = std::string(CONFAB_SCREENSHOT_DIR) + "/room.png";
+    std::filesystem::remove(path);
     ASSERT_TRUE(r.SaveScreenshot(path));
     std::ifstream file(path, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(file), {}};
