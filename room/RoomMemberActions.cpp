@@ -3,7 +3,10 @@
 #include "control/ConfabCtrl.h"
 #include "control/GuardedBlock.h"
 #include "control/WireNames.h"
+#include "dialogs/KickDlg.h"
+#include "dialogs/WhisperDlg.h"
 #include "platform/text/Cp949.h"
+#include "platform/text/Format.h"
 #include "platform/ui/PopupMenu.h"
 #include "room/Room.h"
 
@@ -35,7 +38,17 @@ void CRoom::OnMemberKick() {
     KickMember();
 }
 
-void CRoom::OnMemberWhisper() {}
+void CRoom::OnMemberWhisper() {
+    CWhisperDlg dlg(this);
+    const std::string member = WhisperTarget();
+    if (member.empty()) {
+        return;
+    }
+    dlg.m_strPrompt = text::FormatText(KO(" '%s'님에게 귓말하기"), {member});
+    if (dlg.DoModal() == ui::IDOK) {
+        Whisper(member, dlg.m_strMessage);
+    }
+}
 
 void CRoom::SendWhisper(const std::string& text) {
     const std::string member = WhisperTarget();
@@ -75,7 +88,38 @@ void CRoom::SendInvitation(const std::string& nickname) {
                [&] { m_channel.InviteMember(ToWireNickname(nickname)); });
 }
 
-void CRoom::KickMember() {}
+// The kick goes first; the ban only when asked for, there is a collection to carry
+// it, and the kick went through.
+void CRoom::KickMember() {
+    if (!IsHost()) {
+        return;
+    }
+    CKickDlg dlg(this);
+    // Released when the kick ends, whichever way.
+    const CItemsDispatch query = CreateQueryItems();
+    const std::string member = m_lstMember.GetClickedRowText(0);
+    if (member == g_strMyNickname) {
+        MessageBox(KO("자신은 추방할 수 없습니다."), KO("추방하기"));
+        return;
+    }
+    if (member.empty()) {
+        MessageBox(KO("추방할 사람을 참여자 중에서 선택하세요."), KO("추방하기"));
+        return;
+    }
+    dlg.m_strPrompt = text::FormatText(KO("'%s'님을 추방하겠습니까?"), {member});
+    if (dlg.DoModal() != ui::IDOK) {
+        return;
+    }
+    const std::string wireNickname = ToWireNickname(member);
+    RunGuarded(*this, "CRoom::KickMember", [&] {
+        m_channel.KickMember(wireNickname, dlg.m_strReason);
+        if (dlg.m_bRefuseChat && !query.IsEmpty()) {
+            query.SetAssociatedType("Query");
+            query.SetItem("Nickname", Variant::Text(wireNickname));
+            m_channel.BanMembers(query.object().get());
+        }
+    });
+}
 
 // The room changes nothing itself: the protocol reports both new modes, and the
 // local user's 0x200 then clears the host flag.

@@ -14,12 +14,21 @@ using automation::Variant;
 using fake::Kind;
 using roomtest::Box;
 using roomtest::HistoryText;
+using ui::step::Click;
+using ui::step::Inspect;
+using ui::step::Type;
 
 const Box kWhisperNoOne() {
     return {KO("귓말 상대를 참여자 목록에서 선택하세요"), KO("귓말하기")};
 }
 const Box kWhisperSelf() {
     return {KO("자신에게는 귓말을 보낼 수 없습니다."), KO("귓말하기")};
+}
+const Box kKickSelf() {
+    return {KO("자신은 추방할 수 없습니다."), KO("추방하기")};
+}
+const Box kKickNoOne() {
+    return {KO("추방할 사람을 참여자 중에서 선택하세요."), KO("추방하기")};
 }
 const Box kHostSelf() {
     return {KO("자신은 방장권한을 줄 수 없습니다."), KO("방장권한")};
@@ -153,6 +162,58 @@ TEST_F(RoomMemberActionsTest, WhisperFromTheHostChecksTheSelectionThenOneself) {
     }
 }
 
+TEST_F(RoomMemberActionsTest, WhisperFromTheMenuAsksForTheText) {
+    constexpr int kIdPrompt = 141;
+    constexpr int kIdMessage = 142;
+    struct Case {
+        const char* name;
+        int press;  // -1 below the rows
+        bool ok;
+        bool dialog;
+        std::vector<Box> boxes;
+        std::vector<std::string> calls;
+        const char* history;
+    };
+    const std::vector<Case> cases = {
+        {"sent",
+         kOther,
+         true,
+         true,
+         {},
+         {"channel 1 method 63(I4(32), BStr(\"안녕 kim\"), BStr(\"_kim_\"), Empty)"},
+         "kim\t<- 안녕 kim\n"},
+        {"cancelled", kOther, false, true, {}, {}, ""},
+        {"to oneself", kMe, true, false, {kWhisperSelf()}, {}, ""},
+        {"no one picked", -1, true, false, {kWhisperNoOne()}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        room().m_edtHistory.SetWindowText("");
+        room().m_strColor = "/blue";  // whispers are never coloured
+        if (c.press >= 0) {
+            PressMember(c.press);
+        } else {
+            PressBelowMembers();
+        }
+        Forget();
+        if (c.dialog) {
+            runner.ExpectDialog(
+                140, {Inspect([&](ui::CDialogDriver& d) {
+                          EXPECT_EQ(d.Dialog().GetOwner(), static_cast<ui::CWnd*>(&room()));
+                          EXPECT_EQ(d.Text(kIdPrompt), KO(" 'kim'님에게 귓말하기"));
+                          EXPECT_FALSE(d.IsEnabled(ui::IDOK));
+                      }),
+                      Type(kIdMessage, KO("안녕 kim")), Click(c.ok ? ui::IDOK : ui::IDCANCEL)});
+        }
+        Command(CRoom::ID_MEMBER_WHISPER);
+        EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
+        EXPECT_EQ(runner.Dialogs().size(), c.dialog ? 1u : 0u);
+        EXPECT_EQ(Boxes(), c.boxes);
+        EXPECT_EQ(ChannelCalls(), c.calls);
+        EXPECT_EQ(HistoryText(room().m_edtHistory), c.history);
+    }
+}
+
 TEST_F(RoomMemberActionsTest, ARefusedWhisperIsNotShown) {
     PressMember(kOther);
     fake.FailCall(Kind::Channel, 63, KO("귓말 실패"));
@@ -168,9 +229,13 @@ TEST_F(RoomMemberActionsTest, OrderOfTheChecks) {
     room().m_bHost = true;
     ASSERT_EQ(room().m_lstMember.GetClickedRowText(0), "");
     room().SendWhisper("x");
+    Command(CRoom::ID_MEMBER_WHISPER);
     Command(CRoom::ID_MEMBER_GRANT_HOST);
-    EXPECT_EQ(Boxes(), (std::vector<Box>{kWhisperNoOne(), kHostSelf()}));
-    EXPECT_TRUE(fake.calls().empty()) << fake.Transcript();
+    room().KickMember();
+    EXPECT_EQ(Boxes(),
+              (std::vector<Box>{kWhisperNoOne(), kWhisperNoOne(), kHostSelf(), kKickSelf()}));
+    EXPECT_TRUE(runner.Dialogs().empty());
+    EXPECT_TRUE(ChannelCalls().empty()) << fake.Transcript();
 }
 
 TEST_F(RoomMemberActionsTest, InvitationRefusesOnlyOneself) {
@@ -248,6 +313,102 @@ TEST_F(RoomMemberActionsTest, HostRightsPickedFromTheMenu) {
               (std::vector<std::string>{
                   "channel 1 method 67(BStr(\"Modes\"), I4(256), BStr(\"_kim_\"))",
                   "channel 1 method 67(BStr(\"Modes\"), I4(512), BStr(\"_나_\"))"}));
+}
+
+TEST_F(RoomMemberActionsTest, KickThenBanAndNoBanAfterAFailedKick) {
+    constexpr int kIdPrompt = 181;
+    constexpr int kIdRefuseChat = 182;
+    constexpr int kIdReasonButton = 183;
+    constexpr int kIdReason = 185;
+    const std::string kKick = "channel 1 method 69(BStr(\"_kim_\"), BStr(\"도배\"))";
+    const std::string kBan = "channel 1 method 68(Dispatch(object), I4(1))";
+    const Box kRefused = {KO("거부"), "CRoom::KickMember"};
+    struct Case {
+        const char* name;
+        bool host;
+        int press;  // -1 below the rows
+        bool dialog;
+        bool ok;
+        bool refuse;
+        automation::DispId failing;  // on the channel; 47 on the control; 0 none
+        bool chatPr;                 // g_pChatPr set
+        std::vector<Box> boxes;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"not host", false, kOther, false, true, true, 0, true, {}, {}},
+        {"oneself", true, kMe, false, true, true, 0, true, {kKickSelf()}, {}},
+        {"no one picked", true, -1, false, true, true, 0, true, {kKickNoOne()}, {}},
+        {"cancelled", true, kOther, true, false, true, 0, true, {}, {}},
+        {"kick only", true, kOther, true, true, false, 0, true, {}, {kKick}},
+        {"kick then ban", true, kOther, true, true, true, 0, true, {}, {kKick, kBan}},
+        {"kick refused: no ban", true, kOther, true, true, true, 69, true, {kRefused}, {kKick}},
+        {"ban refused", true, kOther, true, true, true, 68, true, {kRefused}, {kKick, kBan}},
+        {"no collection to ban with",
+         true,
+         kOther,
+         true,
+         true,
+         true,
+         47,
+         true,
+         {{KO("거부"), "CRoom::SendMessage"}},
+         {kKick}},
+        {"not logged in: no collection", true, kOther, true, true, true, 0, false, {}, {kKick}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.ClearScripts();
+        g_pChatPr = c.chatPr ? &ctrl->m_wndChatPr : nullptr;
+        room().m_bHost = c.host;
+        if (c.press >= 0) {
+            PressMember(c.press);
+        } else {
+            PressBelowMembers();
+        }
+        Forget();
+        if (c.failing != 0) {
+            fake.FailCall(c.failing == 47 ? Kind::Control : Kind::Channel, c.failing, KO("거부"));
+        }
+        if (c.dialog) {
+            runner.ExpectDialog(
+                180, {Inspect([&](ui::CDialogDriver& d) {
+                          EXPECT_EQ(d.Dialog().GetOwner(), static_cast<ui::CWnd*>(&room()));
+                          EXPECT_EQ(d.Text(kIdPrompt), KO("'kim'님을 추방하겠습니까?"));
+                      }),
+                      // A reason typed and hidden again still counts.
+                      Click(kIdReasonButton), Type(kIdReason, KO("도배")), Click(kIdReasonButton),
+                      ui::step::SetChecked(kIdRefuseChat, c.refuse),
+                      Click(c.ok ? ui::IDOK : ui::IDCANCEL)});
+        }
+        room().KickMember();
+        EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
+        EXPECT_EQ(runner.Dialogs().size(), c.dialog ? 1u : 0u);
+        EXPECT_EQ(Boxes(), c.boxes);
+        EXPECT_EQ(ChannelCalls(), c.calls);
+        // A collection is asked for only by a host, before the checks.
+        EXPECT_EQ(fake.CallsOf(Kind::Control, 47).size(), c.host && c.chatPr ? 1u : 0u);
+        const auto bans = fake.CallsOf(Kind::Channel, 68);
+        if (!bans.empty()) {
+            auto* query = dynamic_cast<fake::FakeObject*>(bans[0].args.at(0).ToDispatch().get());
+            ASSERT_NE(query, nullptr);
+            EXPECT_EQ(query->kind(), Kind::Items);
+            EXPECT_EQ(query->itemsKind, "Query");
+            const Variant* nickname = query->FindItem("Nickname");
+            ASSERT_NE(nickname, nullptr);
+            EXPECT_EQ(nickname->ToCp949(), "_kim_");
+        }
+    }
+}
+
+TEST_F(RoomMemberActionsTest, KickPickedFromTheMenu) {
+    room().m_bHost = true;
+    runner.ExpectMenu(CRoom::ID_MEMBER_KICK);
+    runner.ExpectDialog(180, {Click(ui::IDOK)});
+    PressMember(kOther, true);
+    EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
+    EXPECT_EQ(ChannelCalls(),
+              (std::vector<std::string>{"channel 1 method 69(BStr(\"_kim_\"), BStr(\"\"))"}));
 }
 
 TEST_F(RoomMemberActionsTest, QueryItemsComeFromTheChatProtocolControl) {

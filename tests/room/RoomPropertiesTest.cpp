@@ -10,18 +10,12 @@ namespace {
 using automation::Variant;
 using fake::Kind;
 using roomtest::Box;
+namespace room130 = roomtest::room130;
 using ui::step::ClearText;
 using ui::step::Click;
 using ui::step::Inspect;
 using ui::step::SelectItem;
 using ui::step::Type;
-
-constexpr int kIdName = 131;
-constexpr int kIdCapacity = 132;
-constexpr int kIdPublic = 133;
-constexpr int kIdPrivate = 134;
-constexpr int kIdPassword = 136;
-constexpr int kIdTopic = 138;
 
 class RoomPropertiesTest : public roomtest::RoomTest {
 protected:
@@ -94,8 +88,9 @@ TEST_F(RoomPropertiesTest, TheDialogShowsTheChannelAndTheWritesFollowInOrder) {
          0,
          2,
          "",
-         {ClearText(kIdTopic), Type(kIdTopic, KO("새 주제")), SelectItem(kIdCapacity, 8),
-          Click(kIdPrivate), Type(kIdPassword, "pw12"), Click(ui::IDOK)},
+         {ClearText(room130::kTopic), Type(room130::kTopic, KO("새 주제")),
+          SelectItem(room130::kCapacity, 8), Click(room130::kPrivate),
+          Type(room130::kPassword, "pw12"), Click(ui::IDOK)},
          {kTopic, capacity(10), kPrivateMode, keyword("pw12")}},
         {"private to public",
          6,
@@ -104,7 +99,7 @@ TEST_F(RoomPropertiesTest, TheDialogShowsTheChannelAndTheWritesFollowInOrder) {
          1,
          4,
          "abcd",
-         {Click(kIdPublic), Click(ui::IDOK)},
+         {Click(room130::kPublic), Click(ui::IDOK)},
          {kKeepTopic, capacity(6), kPublicMode, keyword("")}},
         {"private stays private",
          20,
@@ -113,7 +108,7 @@ TEST_F(RoomPropertiesTest, TheDialogShowsTheChannelAndTheWritesFollowInOrder) {
          1,
          18,
          "abcd",
-         {ClearText(kIdTopic), Type(kIdTopic, KO("새 주제")), Click(ui::IDOK)},
+         {ClearText(room130::kTopic), Type(room130::kTopic, KO("새 주제")), Click(ui::IDOK)},
          {kTopic, capacity(20), kPrivateMode}},
         {"public stays public",
          2,
@@ -149,7 +144,7 @@ TEST_F(RoomPropertiesTest, TheDialogShowsTheChannelAndTheWritesFollowInOrder) {
          1,
          2,
          "abcd",
-         {ClearText(kIdTopic), Type(kIdTopic, "x"), Click(ui::IDCANCEL)},
+         {ClearText(room130::kTopic), Type(room130::kTopic, "x"), Click(ui::IDCANCEL)},
          {}},
         // A room without a limit selects no capacity: none is written, so the room
         // is not shrunk to a limit of 1.
@@ -169,7 +164,7 @@ TEST_F(RoomPropertiesTest, TheDialogShowsTheChannelAndTheWritesFollowInOrder) {
          0,
          -1,
          "",
-         {SelectItem(kIdCapacity, 0), Click(ui::IDOK)},
+         {SelectItem(room130::kCapacity, 0), Click(ui::IDOK)},
          {kKeepTopic, capacity(2), kPublicMode, keyword("")}},
         {"limit above the list",
          50,
@@ -187,13 +182,13 @@ TEST_F(RoomPropertiesTest, TheDialogShowsTheChannelAndTheWritesFollowInOrder) {
         HostRoom(c.maxMembers, c.modes, c.keyword);
         std::vector<ui::CDialogStep> steps = {Inspect([&](ui::CDialogDriver& d) {
             EXPECT_EQ(d.Dialog().GetOwner(), static_cast<ui::CWnd*>(&room()));
-            EXPECT_EQ(d.Text(kIdName), KO("우리 방"));
-            EXPECT_TRUE(d.IsReadOnly(kIdName));
-            EXPECT_EQ(d.Text(kIdTopic), KO("옛 주제"));
-            EXPECT_EQ(d.Selection(kIdCapacity), c.shownCapacity);
-            EXPECT_EQ(d.CheckState(kIdPrivate) == ui::BST_CHECKED, c.shownKind == 1);
-            EXPECT_EQ(d.Text(kIdPassword), c.shownPassword);
-            EXPECT_EQ(d.IsReadOnly(kIdPassword), c.shownKind == 1);
+            EXPECT_EQ(d.Text(room130::kName), KO("우리 방"));
+            EXPECT_TRUE(d.IsReadOnly(room130::kName));
+            EXPECT_EQ(d.Text(room130::kTopic), KO("옛 주제"));
+            EXPECT_EQ(d.Selection(room130::kCapacity), c.shownCapacity);
+            EXPECT_EQ(d.CheckState(room130::kPrivate) == ui::BST_CHECKED, c.shownKind == 1);
+            EXPECT_EQ(d.Text(room130::kPassword), c.shownPassword);
+            EXPECT_EQ(d.IsReadOnly(room130::kPassword), c.shownKind == 1);
             EXPECT_TRUE(d.IsEnabled(ui::IDOK));
         })};
         steps.insert(steps.end(), c.steps.begin(), c.steps.end());

@@ -12,18 +12,13 @@ namespace {
 
 using fake::Kind;
 using roomtest::Box;
+namespace room130 = roomtest::room130;
 using roomtest::HistoryText;
 using roomtest::MemberRows;
 using ui::CRect;
 using ui::step::Click;
 using ui::step::Inspect;
 using ui::step::Type;
-
-constexpr int kIdName = 131;
-constexpr int kIdPrivate = 134;
-constexpr int kIdPassword = 136;
-constexpr int kIdTopic = 138;
-constexpr int kIdCapacity = 132;
 
 class RoomWindowTest : public roomtest::RoomTest {};
 
@@ -182,18 +177,18 @@ TEST_F(RoomWindowTest, CreateRoomRunsDialog130ThenTheCreateCall) {
         std::vector<ui::CDialogStep> steps = {
             Inspect([&](ui::CDialogDriver& d) {
                 EXPECT_EQ(d.Dialog().GetOwner(), static_cast<ui::CWnd*>(&room()));
-                EXPECT_EQ(d.Text(kIdName), "");
-                EXPECT_EQ(d.Text(kIdTopic), "");
-                EXPECT_EQ(d.Selection(kIdCapacity), 2);  // 4 members
+                EXPECT_EQ(d.Text(room130::kName), "");
+                EXPECT_EQ(d.Text(room130::kTopic), "");
+                EXPECT_EQ(d.Selection(room130::kCapacity), 2);  // 4 members
                 EXPECT_FALSE(d.IsEnabled(ui::IDOK));
-                EXPECT_FALSE(d.IsReadOnly(kIdName));
+                EXPECT_FALSE(d.IsReadOnly(room130::kName));
             }),
-            Type(kIdName, kTyped), Type(kIdTopic, KO("주제입니다")),
-            ui::step::SelectItem(kIdCapacity, 4),  // 6 members
+            Type(room130::kName, kTyped), Type(room130::kTopic, KO("주제입니다")),
+            ui::step::SelectItem(room130::kCapacity, 4),  // 6 members
         };
         if (c.privateRoom) {
-            steps.push_back(Click(kIdPrivate));
-            steps.push_back(Type(kIdPassword, "ab1"));
+            steps.push_back(Click(room130::kPrivate));
+            steps.push_back(Type(room130::kPassword, "ab1"));
         }
         steps.push_back(Click(c.ok ? ui::IDOK : ui::IDCANCEL));
         runner.ExpectDialog(130, steps);
