@@ -4,8 +4,11 @@
 #include <QButtonGroup>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -33,6 +36,18 @@ void DialogWidget::reject() {
     if (s && s->owner) {
         s->owner->SendMessage(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
     }
+}
+
+void DialogWidget::keyPressEvent(QKeyEvent* e) {
+    if (!isWindow() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        const auto buttons = findChildren<QPushButton*>();
+        if (std::none_of(buttons.begin(), buttons.end(),
+                         [](QPushButton* b) { return b->isDefault() && b->isVisible(); })) {
+            e->ignore();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
 }
 
 DialogUnits DialogUnits::For(const QFont& font) {
