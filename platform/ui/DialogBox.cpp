@@ -292,13 +292,6 @@ void CDialogBox::CloseChild() {
     }
 }
 
-CRect CDialogBox::MapDialogRect(const CRect& units) const {
-    const CDialogTemplate* t =
-        m_data->tpl ? m_data->tpl : CResources::FindDialog(m_data->templateId);
-    detail::DialogUnits du = detail::DialogUnits::For(t ? TemplateFont(*t) : m_data->font);
-    return CRect(du.X(units.left), du.Y(units.top), du.X(units.right), du.Y(units.bottom));
-}
-
 std::string CDialogBox::GetFontFamily() const {
     const CDialogTemplate* t =
         m_data->tpl ? m_data->tpl : CResources::FindDialog(m_data->templateId);
@@ -399,6 +392,17 @@ CDropList* CDialogBox::GetDropList(int id) const {
 }
 CReportList* CDialogBox::GetReportList(int id) const {
     return dynamic_cast<CReportList*>(GetDlgItem(id));
+}
+
+bool CDialogBox::MapDialogRect(CRect& rect) const {
+    if (!m_data->tpl) {
+        return false;
+    }
+    detail::DialogUnits du = detail::DialogUnits::For(m_data->font);
+    int left = du.X(rect.left);
+    int top = du.Y(rect.top);
+    rect = CRect(left, top, left + du.X(rect.Width()), top + du.Y(rect.Height()));
+    return true;
 }
 
 bool CDialogBox::OnInitDialog() {

@@ -45,8 +45,6 @@ public:
     // The template in use while the dialog is open.
     const CDialogTemplate* GetTemplate() const;
 
-    // Dialog units of the template's font to pixels.
-    CRect MapDialogRect(const CRect& dialogUnits) const;
     // The family of the template's font as installed (the face itself, or what the font
     // configuration puts in its place).
     std::string GetFontFamily() const;
@@ -69,6 +67,9 @@ public:
     CButton* GetButton(int id) const;
     CDropList* GetDropList(int id) const;
     CReportList* GetReportList(int id) const;
+    // Dialog units to pixels of the dialog's font, converted as the template's controls
+    // are placed: the position and the size each on its own. False while not open.
+    bool MapDialogRect(CRect& rect) const;
 
     static const CMessageMap<CDialogBox> kMessageMap;
     const CMessageMapBase& GetMessageMap() const override { return kMessageMap; }

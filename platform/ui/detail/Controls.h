@@ -23,6 +23,7 @@ public:
     void OnChanged();
     void SetReadOnly(bool ro);
     bool IsReadOnly() const;
+    void ShowReadOnly(bool ro);
 
     QLineEdit* line = nullptr;
     QPlainTextEdit* multi = nullptr;

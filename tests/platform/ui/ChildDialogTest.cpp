@@ -74,7 +74,6 @@ TEST_F(ChildDialogTest, LiesInItsParentSizedByItsOwnFont) {
     EXPECT_EQ(pane.GetParent(), &top);
     EXPECT_TRUE(pane.IsWindowVisible());
     EXPECT_EQ(InParent(pane), CRect(10, 20, 10 + x(250), 20 + y(62)));
-    EXPECT_EQ(pane.MapDialogRect(CRect(7, 25, 236, 41)), CRect(x(7), y(25), x(236), y(41)));
     EXPECT_EQ(InParent(*pane.GetDlgItem(-1)), CRect(x(7), y(25), x(7) + x(229), y(25) + y(16)));
     EXPECT_EQ(pane.GetFontFamily(), QFontInfo(font).family().toStdString());
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
 #include <QLineEdit>
 #include <string>
 #include <vector>
@@ -7,12 +9,15 @@
 #include "UiFixture.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/EditBox.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/UserInput.h"
 #include "platform/ui/detail/WindowState.h"
 
 namespace {
 
+using ui::COLORREF;
 using ui::CRect;
+using ui::RGB;
 
 class CEditOwner : public ui::CWnd {
 public:
@@ -115,6 +120,33 @@ TEST_F(EditBoxTest, ReadOnlyRefusesTyping) {
     ui::CUserInput::PressKey(single, ui::CUserInput::Key::End);
     ui::CUserInput::TypeText(single, "!");
     EXPECT_EQ(single.GetWindowText(), "fixed!");
+}
+
+// Read-only edits, made so or set so later, are drawn on the face colour of dialogs.
+TEST_F(EditBoxTest, ReadOnlyEditsShowTheFaceColour) {
+    ui::CEditBox prompt;
+    ASSERT_TRUE(prompt.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::ES_MULTILINE | ui::ES_READONLY,
+                              CRect(210, 0, 380, 60), &owner, 13));
+    auto background = [](ui::CEditBox& edit) {
+        std::string path =
+            testing::TempDir() + "/ui_edit_" + std::to_string(edit.GetDlgCtrlID()) + ".png";
+        EXPECT_TRUE(edit.SaveScreenshot(path));
+        QImage img(QString::fromStdString(path));
+        QColor c = img.pixelColor(img.width() - 6, img.height() - 6);
+        return RGB(c.red(), c.green(), c.blue());
+    };
+    const COLORREF face = ui::GetSysColor(ui::COLOR_3DFACE);
+    const COLORREF window = ui::GetSysColor(ui::COLOR_WINDOW);
+    ASSERT_NE(face, window);
+    EXPECT_EQ(background(prompt), face);
+    EXPECT_EQ(background(single), window);
+    EXPECT_EQ(background(multi), window);
+    single.SetReadOnly(true);
+    multi.SetReadOnly(true);
+    prompt.SetReadOnly(false);
+    EXPECT_EQ(background(single), face);
+    EXPECT_EQ(background(multi), face);
+    EXPECT_EQ(background(prompt), window);
 }
 
 TEST_F(EditBoxTest, DisabledParentLeavesTheChildsOwnState) {
