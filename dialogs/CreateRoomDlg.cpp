@@ -33,9 +33,15 @@ void CCreateRoomDlg::DoDataExchange(ui::CDataExchange& dx) {
     dx.Control(ui::IDOK, m_btnOK);
     dx.Control(kIdPasswordLabel, m_stcPassword);
     dx.Control(kIdKindGroup, m_grpKind);
-    dx.Text(kIdPassword, m_strPassword, kMaxPasswordBytes);
+    // A read-only box holds what the caller gave (change mode: the channel's name, a
+    // private room's password), which the user cannot shorten; its limit on OK would
+    // only keep the dialog from ever closing with OK.
+    auto limit = [&dx](const ui::CEditBox& edit, int maxBytes) {
+        return dx.IsSaving() && edit.IsReadOnly() ? 0 : maxBytes;
+    };
+    dx.Text(kIdPassword, m_strPassword, limit(m_edtPassword, kMaxPasswordBytes));
     dx.Text(kIdTopic, m_strTopic, kMaxTopicBytes);
-    dx.Text(kIdName, m_strName, kMaxNameBytes);
+    dx.Text(kIdName, m_strName, limit(m_edtName, kMaxNameBytes));
     dx.Radio(kIdPublic, m_nKind);
     dx.DropIndex(kIdCapacity, m_nCapacity);
 }

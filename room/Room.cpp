@@ -82,15 +82,19 @@ bool CRoom::CreateRoom(const automation::Ref<automation::Dispatch>& channel) {
     dlg.m_strPassword.clear();
     dlg.m_nKind = 0;
     dlg.m_nCapacity = 2;
+    // The slot counts as taken while the dialog is open: host calls still come in, and a
+    // join started meanwhile must take another slot rather than have its channel object
+    // replaced by this one after OK. A cancel gives the slot back untouched.
+    m_channel.Attach(channel);
     if (dlg.DoModal() != ui::IDOK) {
+        m_channel.Release();
         return true;
     }
 
     const std::string channelName = ToChannelName(dlg.m_strName);
     const std::int32_t modes = dlg.m_nKind != 0 ? kCreatePrivate : kCreatePublic;
-    // Kept even when the create call fails.
+    // Kept even when the create call fails, as the channel object is.
     m_strRoomTopic = dlg.m_strTopic;
-    m_channel.Attach(channel);
     try {
         m_channel.CreateChannel(channelName, dlg.m_strPassword, modes, dlg.m_nCapacity + 2);
     } catch (const automation::DispatchError& e) {

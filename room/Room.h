@@ -112,5 +112,9 @@ protected:
 private:
     // The member to whisper to, or empty after telling the user why there is none.
     std::string WhisperTarget();
+    // The member to kick or to give host rights, or empty after the message of the
+    // action (oneself, or no one picked) under its caption.
+    std::string HostActionTarget(const std::string& selfText, const std::string& noneText,
+                                 const std::string& caption);
     void Whisper(const std::string& member, const std::string& text);
 };

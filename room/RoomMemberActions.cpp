@@ -70,6 +70,22 @@ std::string CRoom::WhisperTarget() {
     return member;
 }
 
+// A host's actions refuse oneself before a missing pick (a whisper checks the other way
+// round); an empty nickname of one's own therefore counts as oneself.
+std::string CRoom::HostActionTarget(const std::string& selfText, const std::string& noneText,
+                                    const std::string& caption) {
+    const std::string member = m_lstMember.GetClickedRowText(0);
+    if (member == g_strMyNickname) {
+        MessageBox(selfText, caption);
+        return {};
+    }
+    if (member.empty()) {
+        MessageBox(noneText, caption);
+        return {};
+    }
+    return member;
+}
+
 // Sent as typed: no colour prefix, no text commands, an empty text too.
 void CRoom::Whisper(const std::string& member, const std::string& text) {
     RunGuarded(*this, "CRoom::SendMessage", [&] {
@@ -97,13 +113,10 @@ void CRoom::KickMember() {
     CKickDlg dlg(this);
     // Released when the kick ends, whichever way.
     const CItemsDispatch query = CreateQueryItems();
-    const std::string member = m_lstMember.GetClickedRowText(0);
-    if (member == g_strMyNickname) {
-        MessageBox(KO("자신은 추방할 수 없습니다."), KO("추방하기"));
-        return;
-    }
+    const std::string member =
+        HostActionTarget(KO("자신은 추방할 수 없습니다."),
+                         KO("추방할 사람을 참여자 중에서 선택하세요."), KO("추방하기"));
     if (member.empty()) {
-        MessageBox(KO("추방할 사람을 참여자 중에서 선택하세요."), KO("추방하기"));
         return;
     }
     dlg.m_strPrompt = text::FormatText(KO("'%s'님을 추방하겠습니까?"), {member});
@@ -127,13 +140,10 @@ void CRoom::OnMemberGrantHost() {
     if (!IsHost()) {
         return;
     }
-    const std::string member = m_lstMember.GetClickedRowText(0);
-    if (member == g_strMyNickname) {
-        MessageBox(KO("자신은 방장권한을 줄 수 없습니다."), KO("방장권한"));
-        return;
-    }
+    const std::string member =
+        HostActionTarget(KO("자신은 방장권한을 줄 수 없습니다."),
+                         KO("방장권한을 줄 사람을 참여자 중에서 선택하세요."), KO("방장권한"));
     if (member.empty()) {
-        MessageBox(KO("방장권한을 줄 사람을 참여자 중에서 선택하세요."), KO("방장권한"));
         return;
     }
     RunGuarded(*this, "CRoom::SendMessage", [&] {

@@ -128,6 +128,51 @@ TEST_F(RoomSlotsTest, TheValueFollowsHostRightsAtTheMomentOfSwitching) {
     EXPECT_TRUE(host->log.empty());
 }
 
+// Host calls still arrive while dialog 130 is open. The slot whose room asks for the new
+// room's name is taken meanwhile: a join started then goes to the next slot, and neither
+// room loses its channel object. A cancel gives the slot back.
+TEST_F(RoomSlotsTest, TheSlotOfAnOpenCreateDialogIsTaken) {
+    // The channel maker, as a completed login hands it over.
+    ctrl->m_dispChannels.Attach(Ref<automation::Dispatch>(&fake.maker()));
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "created" : "cancelled");
+        for (CRoom& room : ctrl->m_room) {
+            room.ResetRoom();
+        }
+        fake.ClearCalls();
+        int freeMeanwhile = -2;
+        runner.ExpectDialog(
+            130, {ui::step::Type(131, "mine"), ui::step::Inspect([&](ui::CDialogDriver&) {
+                      freeMeanwhile = ctrl->FindFreeSlot();
+                      ctrl->JoinChannel("#theirs", "");
+                  }),
+                  ui::step::Click(ok ? ui::IDOK : ui::IDCANCEL)});
+        ctrl->CreateChannel();
+        EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
+        EXPECT_EQ(freeMeanwhile, 1);
+
+        const auto creates = fake.CallsOf(Kind::Channel, 60);
+        const auto joins = fake.CallsOf(Kind::Channel, 61);
+        ASSERT_EQ(joins.size(), 1u);
+        ASSERT_EQ(creates.size(), ok ? 1u : 0u);
+        // The fake channel a slot's room holds, by name; empty for none.
+        auto held = [this](int slot) -> std::string {
+            auto* object =
+                dynamic_cast<fake::FakeObject*>(ctrl->m_room[slot].m_channel.object().get());
+            return object != nullptr ? object->name() : "";
+        };
+        EXPECT_EQ(held(1), joins[0].object);
+        EXPECT_EQ(ctrl->m_room[1].m_strRoomName, "theirs");
+        if (ok) {
+            EXPECT_EQ(held(0), creates[0].object);
+            EXPECT_EQ(ctrl->m_room[0].m_strRoomName, "mine");
+        } else {
+            EXPECT_EQ(held(0), "");
+            EXPECT_EQ(ctrl->FindFreeSlot(), 0);
+        }
+    }
+}
+
 // The tab strip spans the control: a room is seen, and takes clicks, only above it.
 TEST_F(RoomSlotsTest, AShownRoomLiesAboveTheTabStrip) {
     Take(0);

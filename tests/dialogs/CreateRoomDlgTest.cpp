@@ -336,4 +336,44 @@ TEST_F(CreateRoomDlgTest, TooLongTopicFromTheCallerIsRefusedOnOk) {
     EXPECT_EQ(dlg.m_strTopic, std::string(50, 's'));
 }
 
+// In change mode the name, and a private room's password, are read-only: the user
+// cannot shorten what the channel gave, so the limits that stop typing must not stop OK.
+TEST_F(CreateRoomDlgTest, ReadOnlyBoxesLongerThanTheirLimitsDoNotHoldUpOk) {
+    struct Case {
+        const char* what;
+        std::string name;
+        int kind;
+        std::string password;
+    };
+    const std::vector<Case> cases = {
+        {"a long name", std::string(30, 'n'), 0, ""},
+        {"a long Hangul name", KO("가나다라마바사아자차카타"), 0, ""},
+        {"a long password", "room", 1, "secret"},
+        {"both", std::string(21, 'n'), 1, "12345"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runner.Clear();
+        CCreateRoomDlg dlg(&room, true);
+        dlg.m_strName = c.name;
+        dlg.m_strTopic = "topic";
+        dlg.m_nKind = c.kind;
+        dlg.m_strPassword = c.password;
+        runner.ExpectDialog(CCreateRoomDlg::IDD, {
+                                                     step::Inspect([&](ui::CDialogDriver& d) {
+                                                         EXPECT_TRUE(d.IsReadOnly(kName));
+                                                         EXPECT_EQ(d.Text(kName), c.name);
+                                                         EXPECT_EQ(d.Text(kPassword), c.password);
+                                                     }),
+                                                     step::Click(IDOK),
+                                                 });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
+        EXPECT_TRUE(runner.MessageBoxes().empty());
+        EXPECT_EQ(dlg.m_strName, c.name);
+        EXPECT_EQ(dlg.m_strPassword, c.password);
+        EXPECT_EQ(dlg.m_nKind, c.kind);
+    }
+}
+
 }  // namespace

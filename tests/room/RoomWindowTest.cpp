@@ -134,7 +134,6 @@ TEST_F(RoomWindowTest, ResetRoomGivesTheChannelObjectBackAndKeepsTheColour) {
 }
 
 TEST_F(RoomWindowTest, CreateRoomRunsDialog130ThenTheCreateCall) {
-    const std::string kTyped = KO("우리 방");
     struct Case {
         const char* name;
         bool ok;
@@ -143,6 +142,7 @@ TEST_F(RoomWindowTest, CreateRoomRunsDialog130ThenTheCreateCall) {
         bool result;
         std::vector<Box> boxes;
         std::vector<std::string> calls;
+        std::string typed = KO("우리 방");
     };
     const std::string created =
         "channel 1 method 60(BStr(\"#우리_방\"), BStr(\"\"), I4(268435504), I4(6))";
@@ -164,6 +164,8 @@ TEST_F(RoomWindowTest, CreateRoomRunsDialog130ThenTheCreateCall) {
          {{KO("대화방명 '우리 방'은(는) 이미 존재합니다."), "CreateRoom"}},
          {created}},
         {"refused otherwise", true, false, 7, false, {{KO("서버 오류"), "CreateRoom"}}, {created}},
+        // The wire form is the same; the room keeps the name as typed, underscore and all.
+        {"a name with an underscore", true, false, -1, true, {}, {created}, KO("우리_방")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +185,7 @@ TEST_F(RoomWindowTest, CreateRoomRunsDialog130ThenTheCreateCall) {
                 EXPECT_FALSE(d.IsEnabled(ui::IDOK));
                 EXPECT_FALSE(d.IsReadOnly(room130::kName));
             }),
-            Type(room130::kName, kTyped), Type(room130::kTopic, KO("주제입니다")),
+            Type(room130::kName, c.typed), Type(room130::kTopic, KO("주제입니다")),
             ui::step::SelectItem(room130::kCapacity, 4),  // 6 members
         };
         if (c.privateRoom) {
@@ -203,7 +205,7 @@ TEST_F(RoomWindowTest, CreateRoomRunsDialog130ThenTheCreateCall) {
         EXPECT_EQ(ctrl->FindFreeSlot(), c.ok ? 1 : 0);
         EXPECT_EQ(room().m_strRoomTopic, c.ok ? KO("주제입니다") : "");
         EXPECT_EQ(room().IsHost(), c.ok && c.result);
-        EXPECT_EQ(room().m_strRoomName, c.ok && c.result ? kTyped : "");
+        EXPECT_EQ(room().m_strRoomName, c.ok && c.result ? c.typed : "");
     }
 }
 
