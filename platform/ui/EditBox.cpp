@@ -1,5 +1,6 @@
 #include "platform/ui/EditBox.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -96,6 +97,11 @@ void EditState::OnChanged() {
         }
         return;
     }
+    if (now == accepted) {
+        // A multi-line edit reports a syllable being composed as a change of its
+        // document; the text itself is as it was.
+        return;
+    }
     if (limitBytes > 0) {
         std::size_t bytes = Cp949Bytes(now);
         if (bytes > static_cast<std::size_t>(limitBytes) && bytes > Cp949Bytes(accepted)) {
@@ -150,6 +156,75 @@ void EditState::OnChanged() {
     }
     accepted = now;
     CommandParent(EN_CHANGE);
+}
+
+bool EditState::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::InputMethod && watched == widget && limitBytes > 0 &&
+        !forwardingInput && LimitInputMethod(*static_cast<QInputMethodEvent*>(event))) {
+        return true;
+    }
+    return WindowState::eventFilter(watched, event);
+}
+
+// An input method commits text and shows the syllable it is still composing (the
+// preedit) in one event. The commit is cut to what the limit leaves room for, and the
+// preedit is shown only while it would fit once committed, so a composed syllable never
+// appears where it cannot stay. True when a cut event went in instead of this one.
+bool EditState::LimitInputMethod(QInputMethodEvent& e) {
+    QString text = Text();
+    qsizetype cursor = 0;
+    qsizetype selStart = 0;
+    qsizetype selEnd = 0;
+    if (line) {
+        cursor = line->cursorPosition();
+        selStart = line->hasSelectedText() ? line->selectionStart() : cursor;
+        selEnd = line->hasSelectedText() ? line->selectionEnd() : cursor;
+    } else if (multi) {
+        QTextCursor c = multi->textCursor();
+        cursor = c.position();
+        selStart = c.selectionStart();
+        selEnd = c.selectionEnd();
+    } else {
+        return false;
+    }
+    // What stays of the text once the commit has replaced the selection and the range
+    // the input method names around the caret.
+    QString kept = text.left(selStart) + text.mid(selEnd);
+    cursor = selStart;
+    if (!e.commitString().isEmpty() || e.replacementLength() > 0) {
+        qsizetype from = std::clamp<qsizetype>(cursor + e.replacementStart(), 0, kept.size());
+        qsizetype count = std::clamp<qsizetype>(e.replacementLength(), 0, kept.size() - from);
+        kept.remove(from, count);
+    }
+    std::size_t keptBytes = Cp949Bytes(kept);
+    std::size_t room =
+        keptBytes >= static_cast<std::size_t>(limitBytes) ? 0 : limitBytes - keptBytes;
+
+    QString commit;
+    const QString& given = e.commitString();
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        QString one(given[i]);
+        if (given[i].isHighSurrogate() && i + 1 < given.size()) {
+            one += given[++i];
+        }
+        std::size_t b = Cp949Bytes(one);
+        if (b > room) {
+            break;
+        }
+        room -= b;
+        commit += one;
+    }
+    bool preeditFits = Cp949Bytes(e.preeditString()) <= room;
+    if (commit == given && preeditFits) {
+        return false;
+    }
+    QInputMethodEvent cut(preeditFits ? e.preeditString() : QString(),
+                          preeditFits ? e.attributes() : QList<QInputMethodEvent::Attribute>());
+    cut.setCommitString(commit, e.replacementStart(), e.replacementLength());
+    forwardingInput = true;
+    QCoreApplication::sendEvent(widget, &cut);
+    forwardingInput = false;
+    return true;
 }
 
 void EditState::SetReadOnly(bool ro) {
