@@ -169,7 +169,12 @@ int CConfabCtrl::OnCreate(ui::CCreateStruct& cs) {
         return -1;
     }
 
-    // The room windows come here, after the user list and before the font.
+    for (CRoom& room : m_room) {
+        if (!CreateChild(room, ui::WS_CHILD, IDC_ROOM)) {
+            MessageBox("Fail to create room", "CConfabCtrl::OnCreate");
+            return -1;
+        }
+    }
 
     // 9 points at the screen's resolution.
     const int height = -(9 * ui::GetScreenDeviceCaps(ui::LOGPIXELSY)) / 72;
@@ -194,6 +199,22 @@ void CConfabCtrl::OnSize(unsigned type, int cx, int cy) {
     m_lstChannel.MoveWindow(5, 25, cx - 165, cy - 30, true);
     m_lstChannelMember.MoveWindow(cx - 155, 25, 150, cy - 30, true);
     m_lstUser.MoveWindow(5, 25, cx - 10, cy - 30, true);
+    for (CRoom& room : m_room) {
+        room.MoveWindow(5, 25, cx - 10, cy - 30, true);
+    }
+}
+
+int CConfabCtrl::FindFreeSlot() const {
+    for (int slot = 0; slot < kRoomSlots; ++slot) {
+        if (m_room[slot].m_channel.IsEmpty()) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+CRoom* CConfabCtrl::RoomOfSlot(int slot) {
+    return slot >= 0 && slot < kRoomSlots ? &m_room[slot] : nullptr;
 }
 
 ui::LRESULT CConfabCtrl::OnSendPrivateMessage(ui::WPARAM, ui::LPARAM) {

@@ -19,6 +19,7 @@
 #include "platform/ui/Font.h"
 #include "protocol/ChannelMakerDispatch.h"
 #include "protocol/MsChatPr.h"
+#include "room/Room.h"
 #include "views/ChannelListCtrl.h"
 #include "views/ChatListCtrl.h"
 #include "views/ChatTabCtrl.h"
@@ -40,6 +41,9 @@ public:
     static constexpr int IDC_LSC_CHANNELS = 1002;
     static constexpr int IDC_LSC_CHANNEL_MEMBERS = 1003;
     static constexpr int IDC_LSC_USERS = 1004;
+    // Room windows have no control id.
+    static constexpr int IDC_ROOM = -1;
+    static constexpr int kRoomSlots = 3;
 
     // Dispatch ids of _DConfab.
     enum : automation::DispId {
@@ -87,6 +91,12 @@ public:
     void KickMember();
     void SendPrivateMessage();
 
+    // Room slots: the first slot whose room holds no channel object, -1 when all are
+    // taken.
+    int FindFreeSlot() const;
+    // The room of a slot (a room tab's datum); nullptr for a number that names none.
+    CRoom* RoomOfSlot(int slot);
+
     // Tab switching and listings.
     void SelectTab(int index);
     void OnSelChangeTab();
@@ -121,7 +131,7 @@ public:
     CChannelMakerDispatch m_dispChannels;
     ui::CFont m_font;
     CChatTabCtrl m_tabChat;
-    // The room slots go here, between the tab strip and the room list.
+    CRoom m_room[kRoomSlots];
     CChannelListCtrl m_lstChannel;
     CChatListCtrl m_lstChannelMember;
     CUserListCtrl m_lstUser;
@@ -137,8 +147,8 @@ public:
 protected:
     void DoPropExchange(activex::CPropExchange& px) override;
 
-    // Makes one child window (the tab strip or a list) with an empty rectangle; a
-    // control built for a test may refuse one.
+    // Makes one child window (the tab strip, a list or a room window) with an empty
+    // rectangle; a control built for a test may refuse one.
     virtual bool CreateChild(ui::CWnd& child, unsigned style, int id);
 
     // Window messages and notifications.

@@ -35,8 +35,11 @@ void CConfabCtrl::OnSelChangeTab() {
         m_lstChannelMember.ClearRows();
     } else if (m_nCurTab == 1) {
         m_lstUser.ShowWindow(ui::SW_HIDE);
+    } else if (m_nCurTab >= 2) {
+        if (CRoom* room = RoomOfSlot(m_tabChat.GetTabData(m_nCurTab))) {
+            room->ShowWindow(ui::SW_HIDE);
+        }
     }
-    // A room tab (2 or more) hides its room window once the room slots are in place.
 
     const int selected = m_tabChat.GetCurSel();
     std::int32_t value = 0;
@@ -50,9 +53,12 @@ void CConfabCtrl::OnSelChangeTab() {
         ListUsersInternal("", "");
         value = 1;
     } else if (selected >= 2) {
-        // A room tab: 2 when the local user is the room's host, else 3. Without room
-        // windows there is no host.
-        value = 3;
+        // A room tab: 2 when the local user is the room's host, else 3.
+        CRoom* room = RoomOfSlot(m_tabChat.GetTabData(-1));
+        if (room != nullptr) {
+            ShowOnTop(*room);
+        }
+        value = room != nullptr && room->IsHost() ? 2 : 3;
     }
     FireOnTabSelChanged(value);
     m_nCurTab = m_tabChat.GetCurSel();

@@ -1,8 +1,9 @@
 #include "views/HistoryEdit.h"
 
-#include <initializer_list>
-
 #include "platform/text/Cp949.h"
+#include "platform/text/Format.h"
+
+using text::FormatText;
 
 namespace {
 
@@ -20,23 +21,6 @@ constexpr NamedColour kColours[] = {
     {"cyan", ui::RGB(0, 255, 255)},    {"red", ui::RGB(255, 0, 0)},
     {"magenta", ui::RGB(255, 0, 255)}, {"yellow", ui::RGB(255, 255, 0)},
 };
-
-// Puts the arguments in place of each "%s" in turn. The arguments are never scanned
-// themselves, so a nickname or topic holding "%s" is shown as it is.
-std::string FormatText(const std::string& format, std::initializer_list<std::string> args) {
-    std::string out;
-    auto arg = args.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' &&
-            arg != args.end()) {
-            out += *arg++;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
-}
 
 }  // namespace
 

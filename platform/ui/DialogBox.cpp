@@ -323,6 +323,17 @@ CReportList* CDialogBox::GetReportList(int id) const {
     return dynamic_cast<CReportList*>(GetDlgItem(id));
 }
 
+bool CDialogBox::MapDialogRect(CRect& rect) const {
+    if (!m_data->tpl) {
+        return false;
+    }
+    detail::DialogUnits du = detail::DialogUnits::For(m_data->font);
+    int left = du.X(rect.left);
+    int top = du.Y(rect.top);
+    rect = CRect(left, top, left + du.X(rect.Width()), top + du.Y(rect.Height()));
+    return true;
+}
+
 bool CDialogBox::OnInitDialog() {
     UpdateData(false);
     return true;

@@ -57,6 +57,9 @@ public:
     CButton* GetButton(int id) const;
     CDropList* GetDropList(int id) const;
     CReportList* GetReportList(int id) const;
+    // Dialog units to pixels of the dialog's font, converted as the template's controls
+    // are placed: the position and the size each on its own. False while not open.
+    bool MapDialogRect(CRect& rect) const;
 
     static const CMessageMap<CDialogBox> kMessageMap;
     const CMessageMapBase& GetMessageMap() const override { return kMessageMap; }

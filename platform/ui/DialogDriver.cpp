@@ -162,6 +162,16 @@ bool CDialogDriver::DoubleClickRow(int id, int row) {
     return true;
 }
 
+bool CDialogDriver::RightClickRow(int id, int row) {
+    CPoint pt;
+    CWnd* list = nullptr;
+    if (!ListPoint(*this, m_dialog, id, row, pt, list)) {
+        return false;
+    }
+    CUserInput::RightClick(*list, pt);
+    return true;
+}
+
 bool CDialogDriver::PressEscape() {
     if (!m_dialog.HasWindow()) {
         return false;
@@ -267,8 +277,14 @@ CDialogStep ClickRow(int id, int row) {
 CDialogStep DoubleClickRow(int id, int row) {
     return [id, row](CDialogDriver& d) { d.DoubleClickRow(id, row); };
 }
+CDialogStep RightClickRow(int id, int row) {
+    return [id, row](CDialogDriver& d) { d.RightClickRow(id, row); };
+}
 CDialogStep PressEscape() {
     return [](CDialogDriver& d) { d.PressEscape(); };
+}
+CDialogStep PressEnter(int id) {
+    return [id](CDialogDriver& d) { d.PressEnter(id); };
 }
 CDialogStep CloseBox() {
     return [](CDialogDriver& d) { d.CloseBox(); };

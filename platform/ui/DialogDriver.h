@@ -27,6 +27,7 @@ public:
     bool SelectItem(int id, int index);          // drop-down list
     bool ClickRow(int id, int row);              // row -1: empty space below the rows
     bool DoubleClickRow(int id, int row);
+    bool RightClickRow(int id, int row);
     bool PressEscape();
     bool PressEnter(int id);  // Enter in a control
     bool CloseBox();
@@ -59,7 +60,9 @@ CDialogStep SetChecked(int id, bool checked);
 CDialogStep SelectItem(int id, int index);
 CDialogStep ClickRow(int id, int row);
 CDialogStep DoubleClickRow(int id, int row);
+CDialogStep RightClickRow(int id, int row);
 CDialogStep PressEscape();
+CDialogStep PressEnter(int id);
 CDialogStep CloseBox();
 // Any check against the live dialog (e.g. EXPECT_FALSE(d.IsEnabled(IDOK))).
 CDialogStep Inspect(std::function<void(CDialogDriver&)> check);

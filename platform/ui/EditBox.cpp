@@ -1,7 +1,9 @@
 #include "platform/ui/EditBox.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -61,6 +63,16 @@ EditState::EditState(CWnd* o, const CCreateStruct& cs) : WindowState(o, WindowKi
                          [this](const QString&) { OnChanged(); });
         Attach(line);
     }
+    ShowReadOnly((cs.style & ES_READONLY) != 0);
+}
+
+// A read-only edit is drawn on the face colour of dialogs, so that it reads as text
+// to look at rather than a box to type into.
+void EditState::ShowReadOnly(bool ro) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Base,
+               QApplication::palette().color(ro ? QPalette::Button : QPalette::Base));
+    widget->setPalette(p);
 }
 
 void EditState::SetText(const QString& given) {
@@ -233,6 +245,7 @@ void EditState::SetReadOnly(bool ro) {
     } else if (multi) {
         multi->setReadOnly(ro);
     }
+    ShowReadOnly(ro);
 }
 
 bool EditState::IsReadOnly() const {

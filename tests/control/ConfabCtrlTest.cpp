@@ -24,16 +24,21 @@ using confabtest::RectInParent;
 using ui::CRect;
 
 // A control whose creation of one child window can be refused, and that records the
-// order in which it asks for them.
+// order in which it asks for them. The room windows share one id: `pass` of them are
+// made before the refusal.
 class CRefusingCtrl : public CConfabCtrl {
 public:
     int refuse = 0;
+    int pass = 0;
     std::vector<int> asked;
 
 protected:
     bool CreateChild(ui::CWnd& child, unsigned style, int id) override {
         asked.push_back(id);
-        return id != refuse && CConfabCtrl::CreateChild(child, style, id);
+        if (id == refuse && pass-- == 0) {
+            return false;
+        }
+        return CConfabCtrl::CreateChild(child, style, id);
     }
 };
 
@@ -48,6 +53,11 @@ TEST_F(ConfabCtrlTest, ConstructionGivesTheDefaults) {
     EXPECT_FALSE(ctrl->m_lstChannel.HasWindow());
     EXPECT_FALSE(ctrl->m_lstChannelMember.HasWindow());
     EXPECT_FALSE(ctrl->m_lstUser.HasWindow());
+    for (const CRoom& room : ctrl->m_room) {
+        EXPECT_FALSE(room.HasWindow());
+        EXPECT_TRUE(room.m_channel.IsEmpty());
+    }
+    EXPECT_EQ(ctrl->FindFreeSlot(), 0);
     EXPECT_EQ(ctrl->m_strServer, DefaultChatServer());
     EXPECT_FALSE(ctrl->m_strServer.empty());
     EXPECT_EQ(ctrl->m_strWireNickname, "TestMan");
@@ -83,6 +93,17 @@ TEST_F(ConfabCtrlTest, WindowCreationMakesEveryChild) {
         EXPECT_EQ(c.wnd->GetParent(), ctrl.get());
         EXPECT_EQ((c.wnd->GetStyle() & ui::WS_VISIBLE) != 0, c.visible);
         EXPECT_TRUE(c.wnd->GetStyle() & ui::WS_CHILD);
+    }
+    // The three room windows: hidden children without an id, each with its history and
+    // member list.
+    for (CRoom& room : ctrl->m_room) {
+        ASSERT_TRUE(room.HasWindow());
+        EXPECT_EQ(room.GetParent(), ctrl.get());
+        EXPECT_EQ(room.GetDlgCtrlID(), -1);
+        EXPECT_TRUE(room.GetStyle() & ui::WS_CHILD);
+        EXPECT_FALSE(room.GetStyle() & ui::WS_VISIBLE);
+        EXPECT_TRUE(room.m_edtHistory.HasWindow());
+        EXPECT_TRUE(room.m_lstMember.HasWindow());
     }
     EXPECT_EQ(ctrl->m_wndChatPr.GetControlObject(),
               static_cast<automation::Object*>(fake.control()));
@@ -177,6 +198,9 @@ TEST_F(ConfabCtrlTest, LayoutFollowsTheClientSize) {
         EXPECT_EQ(RectInParent(ctrl->m_lstChannel), rect(5, 25, c.cx - 165, c.cy - 30));
         EXPECT_EQ(RectInParent(ctrl->m_lstChannelMember), rect(c.cx - 155, 25, 150, c.cy - 30));
         EXPECT_EQ(RectInParent(ctrl->m_lstUser), rect(5, 25, c.cx - 10, c.cy - 30));
+        for (const CRoom& room : ctrl->m_room) {
+            EXPECT_EQ(RectInParent(room), rect(5, 25, c.cx - 10, c.cy - 30));
+        }
         // The chat protocol control is never placed.
         EXPECT_EQ(RectInParent(ctrl->m_wndChatPr).Width(), 0);
     }
@@ -201,21 +225,27 @@ TEST_F(ConfabCtrlTest, RoomListColumnsFollowTheLayout) {
 TEST(ConfabCtrlCreation, EveryChildThatCannotBeMadeFailsTheCreation) {
     struct Case {
         int refuse;
+        int pass;
         const char* message;
+        const char* caption;
         std::vector<int> asked;  // the children asked for, in order, up to the refusal
     };
+    const char* const kCaption = "CConfab::OnCreate";
+    const char* const kRoomCaption = "CConfabCtrl::OnCreate";
     const std::vector<Case> cases = {
-        {1000, "Failed to create mschatpr ocx", {}},
-        {1001, "Failed to create tab control", {1001}},
-        {1002, "Failed to create channel list control", {1001, 1002}},
-        {1003, "Failed to create member list control", {1001, 1002, 1003}},
-        {1004, "Failed to create users list control", {1001, 1002, 1003, 1004}},
-        {0, nullptr, {1001, 1002, 1003, 1004}},
+        {1000, 0, "Failed to create mschatpr ocx", kCaption, {}},
+        {1001, 0, "Failed to create tab control", kCaption, {1001}},
+        {1002, 0, "Failed to create channel list control", kCaption, {1001, 1002}},
+        {1003, 0, "Failed to create member list control", kCaption, {1001, 1002, 1003}},
+        {1004, 0, "Failed to create users list control", kCaption, {1001, 1002, 1003, 1004}},
+        {-1, 0, "Fail to create room", kRoomCaption, {1001, 1002, 1003, 1004, -1}},
+        {-1, 2, "Fail to create room", kRoomCaption, {1001, 1002, 1003, 1004, -1, -1, -1}},
+        {0, 0, nullptr, nullptr, {1001, 1002, 1003, 1004, -1, -1, -1}},
     };
     ui::EnsureApplication();
     resources::RegisterAll();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.refuse);
+        SCOPED_TRACE(std::to_string(c.refuse) + " after " + std::to_string(c.pass));
         fake::FakeChatPr fake;
         ui::CScriptedModalRunner runner;
         auto ctrl = automation::MakeRef<CRefusingCtrl>();
@@ -223,6 +253,7 @@ TEST(ConfabCtrlCreation, EveryChildThatCannotBeMadeFailsTheCreation) {
             fake.FailCreation();
         } else {
             ctrl->refuse = c.refuse;
+            ctrl->pass = c.pass;
         }
         const bool made = ctrl->Create(ui::WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0);
         EXPECT_EQ(ctrl->asked, c.asked);
@@ -235,7 +266,7 @@ TEST(ConfabCtrlCreation, EveryChildThatCannotBeMadeFailsTheCreation) {
         EXPECT_FALSE(ctrl->HasWindow());
         ASSERT_EQ(runner.MessageBoxes().size(), 1u);
         EXPECT_EQ(runner.MessageBoxes()[0].text, c.message);
-        EXPECT_EQ(runner.MessageBoxes()[0].caption, "CConfab::OnCreate");
+        EXPECT_EQ(runner.MessageBoxes()[0].caption, c.caption);
         EXPECT_EQ(runner.MessageBoxes()[0].owner, static_cast<ui::CWnd*>(ctrl.get()));
         // The children already made went with the control's window.
         EXPECT_FALSE(ctrl->m_tabChat.HasWindow());

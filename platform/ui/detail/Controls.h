@@ -24,6 +24,7 @@ public:
     void OnChanged();
     void SetReadOnly(bool ro);
     bool IsReadOnly() const;
+    void ShowReadOnly(bool ro);
 
     QLineEdit* line = nullptr;
     QPlainTextEdit* multi = nullptr;

@@ -127,6 +127,29 @@ TEST_F(DialogTest, TemplateInDialogUnitsBecomesPixelsOfTheDialogFont) {
     EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
 }
 
+TEST_F(DialogTest, MapDialogRectAgreesWithThePlacedControls) {
+    CNickDlg dlg(&top);
+    CRect closed(10, 25, 100, 39);
+    EXPECT_FALSE(dlg.MapDialogRect(closed));  // no font before the dialog opens
+    EXPECT_EQ(closed, CRect(10, 25, 100, 39));
+    runner.ExpectDialog(9120, {step::Inspect([](ui::CDialogDriver& d) {
+                                   CRect edit(10, 25, 100, 39);
+                                   ASSERT_TRUE(d.Dialog().MapDialogRect(edit));
+                                   CRect placed;
+                                   d.Dialog().GetDlgItem(121)->GetWindowRect(placed);
+                                   d.Dialog().ScreenToClient(placed);
+                                   EXPECT_EQ(edit, placed);
+                                   CRect whole(0, 0, 179, 55);
+                                   ASSERT_TRUE(d.Dialog().MapDialogRect(whole));
+                                   CRect client;
+                                   d.Dialog().GetClientRect(client);
+                                   EXPECT_EQ(whole, client);
+                               }),
+                               step::Click(IDCANCEL)});
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
+}
+
 TEST_F(DialogTest, EditLimitCountsCp949Bytes) {
     runner.ExpectDialog(
         9120, {step::Type(121, KO("가나다라마바사")), step::Inspect([](ui::CDialogDriver& d) {
@@ -182,6 +205,10 @@ TEST_F(DialogTest, CancelPathsAndRunnerErrors) {
     cases.push_back({"Escape", {step::Type(121, "kim"), step::PressEscape()}, IDCANCEL, 0});
     cases.push_back({"close box", {step::CloseBox()}, IDCANCEL, 0});
     cases.push_back({"Enter presses the default button", {step::Type(121, "kim\n")}, IDOK, 0});
+    cases.push_back(
+        {"Enter in the edit", {step::Type(121, "kim"), step::PressEnter(121)}, IDOK, 0});
+    cases.push_back(
+        {"Enter with the default button disabled", {step::PressEnter(121)}, IDCANCEL, 1});
     cases.push_back({"left open", {step::Type(121, "kim")}, IDCANCEL, 1});
     cases.push_back({"a disabled button cannot be clicked", {step::Click(IDOK)}, IDCANCEL, 2});
     for (Case& c : cases) {
@@ -383,9 +410,15 @@ protected:
         clickedRow = HitTest(p);
         CReportList::OnLButtonDown(f, p);
     }
+    void OnRButtonDown(unsigned f, ui::CPoint p) {
+        clickedRow = HitTest(p);
+        CReportList::OnRButtonDown(f, p);
+    }
 };
 const ui::CMessageMap<CPickList> CPickList::kMessageMap{
-    &ui::CReportList::kMessageMap, {ui::OnLButtonDownRow(&CPickList::OnLButtonDown)}};
+    &ui::CReportList::kMessageMap,
+    {ui::OnLButtonDownRow(&CPickList::OnLButtonDown),
+     ui::OnRButtonDownRow(&CPickList::OnRButtonDown)}};
 
 class CPickDlg : public ui::CDialogBox {
 public:
@@ -431,7 +464,7 @@ const ui::CMessageMap<CPickDlg> CPickDlg::kMessageMap{
         ui::OnNotifyRow(ui::NM_DBLCLK, 151, &CPickDlg::OnDblClkList),
     }};
 
-TEST_F(DialogTest, AttachedListSeesPressesBeforeTheDialogHearsOfThem) {
+ui::CDialogTemplate PickTemplate() {
     ui::CDialogTemplate t;
     t.id = 9150;
     t.caption = KO("초대하기");
@@ -462,7 +495,11 @@ TEST_F(DialogTest, AttachedListSeesPressesBeforeTheDialogHearsOfThem) {
          {}},
         {IDCANCEL, CControlKind::PushButton, KO("취소"), 143, 226, 50, 14, 0, 0, {}},
     };
-    ui::CResources::RegisterDialog(t);
+    return t;
+}
+
+TEST_F(DialogTest, AttachedListSeesPressesBeforeTheDialogHearsOfThem) {
+    ui::CResources::RegisterDialog(PickTemplate());
 
     runner.ExpectDialog(
         9150, {step::ClickRow(151, 1), step::ClickRow(151, -1), step::DoubleClickRow(151, -1),
@@ -478,6 +515,22 @@ TEST_F(DialogTest, AttachedListSeesPressesBeforeTheDialogHearsOfThem) {
     EXPECT_EQ(dlg.clicksSeen, (std::vector<int>{1, -1, -1, 2}));
     ASSERT_EQ(runner.MessageBoxes().size(), 1u);
     EXPECT_EQ(runner.MessageBoxes()[0].caption, KO("초대하기"));
+    EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
+}
+
+TEST_F(DialogTest, ARightClickReachesTheListButNotTheDialogsClickHandler) {
+    ui::CResources::RegisterDialog(PickTemplate());
+    runner.ExpectDialog(9150, {step::ClickRow(151, 0), step::RightClickRow(151, -1),
+                               step::Inspect([](ui::CDialogDriver& d) {
+                                   EXPECT_TRUE(d.IsEnabled(IDOK));  // no NM_CLICK came
+                                   EXPECT_EQ(d.Selection(151), -1);
+                               }),
+                               step::Click(IDOK), step::RightClickRow(151, 1), step::Click(IDOK)});
+    CPickDlg dlg(&top);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.clicksSeen, (std::vector<int>{0}));
+    EXPECT_EQ(dlg.m_strNickname, "bae");
+    EXPECT_EQ(runner.MessageBoxes().size(), 1u);  // OK while the press hit no row
     EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
 }
 

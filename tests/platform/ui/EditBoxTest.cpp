@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <string>
@@ -9,12 +11,15 @@
 #include "UiFixture.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/EditBox.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/UserInput.h"
 #include "platform/ui/detail/WindowState.h"
 
 namespace {
 
+using ui::COLORREF;
 using ui::CRect;
+using ui::RGB;
 
 class CEditOwner : public ui::CWnd {
 public:
@@ -218,6 +223,33 @@ TEST_F(EditBoxTest, WithoutALimitInputMethodTextPassesAsItIs) {
     SendIme(w, {"ㅎ", ""});
     SendIme(w, {"", "한국어 입력기"});
     EXPECT_EQ(single.GetWindowText(), KO("한국어 입력기"));
+}
+
+// Read-only edits, made so or set so later, are drawn on the face colour of dialogs.
+TEST_F(EditBoxTest, ReadOnlyEditsShowTheFaceColour) {
+    ui::CEditBox prompt;
+    ASSERT_TRUE(prompt.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::ES_MULTILINE | ui::ES_READONLY,
+                              CRect(210, 0, 380, 60), &owner, 13));
+    auto background = [](ui::CEditBox& edit) {
+        std::string path =
+            testing::TempDir() + "/ui_edit_" + std::to_string(edit.GetDlgCtrlID()) + ".png";
+        EXPECT_TRUE(edit.SaveScreenshot(path));
+        QImage img(QString::fromStdString(path));
+        QColor c = img.pixelColor(img.width() - 6, img.height() - 6);
+        return RGB(c.red(), c.green(), c.blue());
+    };
+    const COLORREF face = ui::GetSysColor(ui::COLOR_3DFACE);
+    const COLORREF window = ui::GetSysColor(ui::COLOR_WINDOW);
+    ASSERT_NE(face, window);
+    EXPECT_EQ(background(prompt), face);
+    EXPECT_EQ(background(single), window);
+    EXPECT_EQ(background(multi), window);
+    single.SetReadOnly(true);
+    multi.SetReadOnly(true);
+    prompt.SetReadOnly(false);
+    EXPECT_EQ(background(single), face);
+    EXPECT_EQ(background(multi), face);
+    EXPECT_EQ(background(prompt), window);
 }
 
 TEST_F(EditBoxTest, DisabledParentLeavesTheChildsOwnState) {

@@ -1,0 +1,35 @@
+#include "dialogs/WhisperDlg.h"
+
+namespace {
+constexpr int kIdPrompt = 141;
+constexpr int kIdMessage = 142;
+}  // namespace
+
+const ui::CMessageMap<CWhisperDlg> CWhisperDlg::kMessageMap{
+    &ui::CDialogBox::kMessageMap,
+    {
+        ui::OnEnChangeRow(kIdMessage, &CWhisperDlg::OnChangeMessage),
+    }};
+
+CWhisperDlg::CWhisperDlg(ui::CWnd* parent) : ui::CDialogBox(IDD, parent) {}
+
+void CWhisperDlg::DoDataExchange(ui::CDataExchange& dx) {
+    ui::CDialogBox::DoDataExchange(dx);
+    // The controls first: writing the text fires the change handler, which uses them.
+    dx.Control(ui::IDOK, m_btnOK);
+    dx.Control(kIdMessage, m_edtMessage);
+    dx.Text(kIdMessage, m_strMessage, kMaxMessageBytes);
+    dx.Text(kIdPrompt, m_strPrompt);
+}
+
+// An empty whisper is never sent from here: OK waits for text. Callers leave the text
+// empty, so the button opens disabled; a text given beforehand counts as typed.
+bool CWhisperDlg::OnInitDialog() {
+    bool result = ui::CDialogBox::OnInitDialog();
+    OnChangeMessage();
+    return result;
+}
+
+void CWhisperDlg::OnChangeMessage() {
+    m_btnOK.EnableWindow(!m_edtMessage.GetWindowText().empty());
+}
