@@ -4,6 +4,7 @@
 #include "control/ConfabIds.h"
 #include "control/ServerSetting.h"
 #include "platform/text/Cp949.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/Screen.h"
 
 using automation::DispMethod;
@@ -122,6 +123,14 @@ automation::Guid CConfabCtrl::GetClassId() const {
 
 std::vector<automation::Guid> CConfabCtrl::GetPropertyPageIds() const {
     return {confab::kPropPageClsid};
+}
+
+std::string CConfabCtrl::GetUserTypeName() const {
+    return ui::CResources::LoadString(confab::IDS_CONFAB);
+}
+
+std::uint32_t CConfabCtrl::GetMiscStatus() const {
+    return confab::kControlMiscStatus;
 }
 
 void CConfabCtrl::DoPropExchange(activex::CPropExchange& px) {

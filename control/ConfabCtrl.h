@@ -118,6 +118,8 @@ public:
 
     automation::Guid GetClassId() const override;
     std::vector<automation::Guid> GetPropertyPageIds() const override;
+    std::string GetUserTypeName() const override;
+    std::uint32_t GetMiscStatus() const override;
 
     static const automation::DispatchMap<CConfabCtrl> kDispatchMap;
     static const automation::EventMap kEventMap;

@@ -3,6 +3,9 @@
 // first field, counting up in that order.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/activex/MiscStatus.h"
 #include "platform/automation/Guid.h"
 
 namespace confab {
@@ -17,6 +20,26 @@ inline const automation::Guid kControlClsid{
     0x6C0FAB13, 0x3D2A, 0x4B7E, {0x9A, 0x51, 0x1E, 0x0C, 0x0F, 0xAB, 0x00, 0x01}};
 inline const automation::Guid kPropPageClsid{
     0x6C0FAB14, 0x3D2A, 0x4B7E, {0x9A, 0x51, 0x1E, 0x0C, 0x0F, 0xAB, 0x00, 0x01}};
+
+inline constexpr const char* kControlProgId = "CONFAB.ConfabCtrl.1";
+inline constexpr const char* kPropPageProgId = "CONFAB.ConfabPropPage.1";
+
+// The type library's version: 1.0.
+inline constexpr std::uint16_t kTypeLibMajor = 1;
+inline constexpr std::uint16_t kTypeLibMinor = 0;
+
+// Resources: the control's name for users and toolbox picture, the property page's
+// name, template and caption.
+inline constexpr int IDS_CONFAB = 1;
+inline constexpr int IDB_CONFAB = 1;
+inline constexpr int IDS_CONFAB_PPG = 2;
+inline constexpr int IDD_PROPPAGE_CONFAB = 200;
+inline constexpr int IDS_CONFAB_PPG_CAPTION = 200;
+
+inline constexpr std::uint32_t kControlMiscStatus =
+    activex::OLEMISC_ACTIVATEWHENVISIBLE | activex::OLEMISC_SETCLIENTSITEFIRST |
+    activex::OLEMISC_INSIDEOUT | activex::OLEMISC_CANTLINKINSIDE |
+    activex::OLEMISC_RECOMPOSEONRESIZE;
 
 // Version of the control's persistent state: 1.0.
 inline constexpr unsigned kControlVersionMajor = 1;

@@ -107,6 +107,14 @@ std::vector<automation::Guid> COleControl::GetPropertyPageIds() const {
     return {};
 }
 
+std::string COleControl::GetUserTypeName() const {
+    return {};
+}
+
+std::uint32_t COleControl::GetMiscStatus() const {
+    return 0;
+}
+
 bool COleControl::DoVerb(int verb) {
     switch (verb) {
         case OLEIVERB_PROPERTIES:

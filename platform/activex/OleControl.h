@@ -83,6 +83,9 @@ public:
     // What the control answers about itself.
     virtual automation::Guid GetClassId() const;
     virtual std::vector<automation::Guid> GetPropertyPageIds() const;
+    // Its name for users (CP949) and its misc status bits; empty and 0 by default.
+    virtual std::string GetUserTypeName() const;
+    virtual std::uint32_t GetMiscStatus() const;
 
     // A verb of the container; false when the control has no such verb or it failed.
     bool DoVerb(int verb);

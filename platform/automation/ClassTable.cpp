@@ -2,10 +2,11 @@
 
 #include <dlfcn.h>
 
-#include <map>
-
+#include "platform/automation/ComponentCategories.h"
 #include "platform/automation/DispatchError.h"
 #include "platform/automation/ModuleExports.h"
+#include "platform/automation/ModuleLoader.h"
+#include "platform/registry/Registry.h"
 
 namespace automation {
 namespace {
@@ -15,17 +16,16 @@ ModuleLocator& Locator() {
     return locator;
 }
 
-// Modules stay loaded for the life of the process: objects they made may still live.
-std::map<std::string, void*>& LoadedModules() {
-    static std::map<std::string, void*> modules;
-    return modules;
-}
-
 }  // namespace
 
 ClassTable& ClassTable::Instance() {
     static ClassTable table;
     return table;
+}
+
+// The runtime's own classes are there from the start, like any other class.
+ClassTable::ClassTable() {
+    Register(kStdComponentCategoriesMgr, ComponentCategoryManagerFactory());
 }
 
 void ClassTable::Register(const Guid& clsid, Ref<ClassFactory> factory) {
@@ -46,19 +46,7 @@ void SetModuleLocator(ModuleLocator locator) {
 }
 
 Ref<ClassFactory> FactoryFromModule(const std::string& path, const Guid& clsid) {
-    auto& loaded = LoadedModules();
-    void* handle = nullptr;
-    if (auto it = loaded.find(path); it != loaded.end()) {
-        handle = it->second;
-    } else {
-        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            const char* why = dlerror();
-            throw CreationError(status::kClassNotRegistered,
-                                "Cannot load module " + path + ": " + (why ? why : "unknown"));
-        }
-        loaded[path] = handle;
-    }
+    void* handle = LoadModule(path);
     auto get = reinterpret_cast<DllGetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
     if (get == nullptr) {
         throw CreationError(status::kClassNotRegistered,
@@ -91,6 +79,28 @@ Ref<Object> CreateObject(const Guid& clsid) {
         throw CreationError(status::kFail, "The factory of " + clsid.ToString() + " made nothing");
     }
     return obj;
+}
+
+std::optional<Guid> ClassIdFromProgId(std::string_view progId) {
+    if (progId.empty()) {
+        return std::nullopt;
+    }
+    try {
+        registry::Registry reg;
+        auto text = reg.GetString(std::string(progId) + "\\CLSID", "");
+        return text ? Guid::Parse(*text) : std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;  // no readable registry, or a ProgID that is no key name
+    }
+}
+
+Ref<Object> CreateObjectByProgId(std::string_view progId) {
+    std::optional<Guid> clsid = ClassIdFromProgId(progId);
+    if (!clsid) {
+        throw CreationError(status::kInvalidClassString,
+                            "No class is registered under the ProgID " + std::string(progId));
+    }
+    return CreateObject(*clsid);
 }
 
 }  // namespace automation

@@ -10,12 +10,20 @@ namespace automation {
 // Status codes the runtime itself raises.
 namespace status {
 inline constexpr std::int32_t kMemberNotFound = static_cast<std::int32_t>(0x80020003);
+inline constexpr std::int32_t kUnknownName = static_cast<std::int32_t>(0x80020006);
 inline constexpr std::int32_t kTypeMismatch = static_cast<std::int32_t>(0x80020005);
 inline constexpr std::int32_t kException = static_cast<std::int32_t>(0x80020009);
 inline constexpr std::int32_t kBadParamCount = static_cast<std::int32_t>(0x8002000E);
 inline constexpr std::int32_t kNullObject = static_cast<std::int32_t>(0x80004003);
 inline constexpr std::int32_t kClassNotRegistered = static_cast<std::int32_t>(0x80040154);
 inline constexpr std::int32_t kFail = static_cast<std::int32_t>(0x80004005);
+inline constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002);
+inline constexpr std::int32_t kInvalidArg = static_cast<std::int32_t>(0x80070057);
+inline constexpr std::int32_t kInvalidClassString = static_cast<std::int32_t>(0x800401F3);
+// Type libraries.
+inline constexpr std::int32_t kRegistryAccess = static_cast<std::int32_t>(0x8002801C);
+inline constexpr std::int32_t kLibNotRegistered = static_cast<std::int32_t>(0x8002801D);
+inline constexpr std::int32_t kCantLoadLibrary = static_cast<std::int32_t>(0x80029C4A);
 }  // namespace status
 
 class DispatchError : public std::exception {

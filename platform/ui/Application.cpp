@@ -66,4 +66,11 @@ void EnsureApplication() {
     InstallQtLoop();
 }
 
+bool AttachAutomationLoop() {
+    if (QCoreApplication::instance()) {
+        InstallQtLoop();
+    }
+    return automation::CurrentEventLoop() != nullptr;
+}
+
 }  // namespace ui

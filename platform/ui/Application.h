@@ -27,4 +27,9 @@ private:
 // For tests: a process-wide application object, made on first call.
 void EnsureApplication();
 
+// Delivers the automation runtime's posted events from the Qt loop, when a Qt application
+// exists (made by anyone) and no other loop is installed yet. True when the runtime has a
+// loop afterwards. Makes no application.
+bool AttachAutomationLoop();
+
 }  // namespace ui

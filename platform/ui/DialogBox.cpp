@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QStyle>
@@ -46,9 +47,20 @@ DialogUnits DialogUnits::For(const QFont& font) {
 
 }  // namespace detail
 
+namespace {
+
+QFont TemplateFont(const CDialogTemplate& t) {
+    QFont font(detail::InstalledFamily(detail::ToQt(t.fontFace)));
+    font.setPixelSize(std::max(1, (t.pointSize * GetScreenDeviceCaps(LOGPIXELSY) + 36) / 72));
+    return font;
+}
+
+}  // namespace
+
 struct CDialogBox::Data {
     int templateId = 0;
     CWnd* owner = nullptr;
+    CWnd* childOf = nullptr;  // set while the dialog is a page of that window
     const CDialogTemplate* tpl = nullptr;
     std::vector<std::unique_ptr<CWnd>> controls;
     std::vector<std::unique_ptr<QButtonGroup>> groups;
@@ -71,6 +83,14 @@ CDialogBox::~CDialogBox() {
 
 std::unique_ptr<detail::WindowState> CDialogBox::NewWindowState(const CCreateStruct& cs) {
     auto state = std::make_unique<detail::DialogState>(this, cs);
+    if (m_data->childOf) {
+        // A page inside another window: a plain child, no window of its own.
+        auto* dialog = new detail::DialogWidget(m_data->childOf->State()->Container());
+        dialog->setWindowFlags(Qt::Widget);
+        state->dialog = dialog;
+        state->Attach(dialog);
+        return state;
+    }
     QWidget* ownerWidget = nullptr;
     if (m_data->owner && m_data->owner->HasWindow()) {
         ownerWidget = m_data->owner->State()->widget->window();
@@ -91,27 +111,31 @@ bool CDialogBox::MakeWindow() {
     m_data->tpl = t;
     m_data->ended = false;
     m_data->result = 0;
-    QFont font(detail::InstalledFamily(detail::ToQt(t->fontFace)));
-    font.setPixelSize(std::max(1, (t->pointSize * GetScreenDeviceCaps(LOGPIXELSY) + 36) / 72));
+    QFont font = TemplateFont(*t);
     m_data->font = font;
     detail::DialogUnits du = detail::DialogUnits::For(font);
 
     CRect rect(0, 0, du.X(t->cx), du.Y(t->cy));
-    if (!CreateEx(0, 0, rect, nullptr, 0)) {
+    CWnd* parent = m_data->childOf;
+    if (!CreateEx(0, parent ? WS_CHILD : 0, rect, parent, 0)) {
         return false;
     }
     auto* dialog = static_cast<detail::DialogState*>(State())->dialog;
     dialog->setFont(font);
     SetWindowText(t->caption);
-    dialog->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
-    dialog->resize(rect.Width(), rect.Height());
-    // Centred over the owner's window, or on the screen.
-    QRect area = dialog->parentWidget()
-                     ? dialog->parentWidget()->window()->geometry()
-                     : (QGuiApplication::primaryScreen()
-                            ? QGuiApplication::primaryScreen()->availableGeometry()
-                            : QRect(0, 0, 1024, 768));
-    dialog->move(area.center() - QPoint(rect.Width() / 2, rect.Height() / 2));
+    if (parent) {
+        dialog->resize(rect.Width(), rect.Height());
+    } else {
+        dialog->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+        dialog->resize(rect.Width(), rect.Height());
+        // Centred over the owner's window, or on the screen.
+        QRect area = dialog->parentWidget()
+                         ? dialog->parentWidget()->window()->geometry()
+                         : (QGuiApplication::primaryScreen()
+                                ? QGuiApplication::primaryScreen()->availableGeometry()
+                                : QRect(0, 0, 1024, 768));
+        dialog->move(area.center() - QPoint(rect.Width() / 2, rect.Height() / 2));
+    }
 
     QButtonGroup* group = nullptr;
     QWidget* previousTabStop = nullptr;
@@ -225,6 +249,45 @@ int CDialogBox::DoModal() {
     result = m_data->result;
     TearDown();
     return result;
+}
+
+bool CDialogBox::CreateChild(CWnd* parent, CPoint topLeft) {
+    if (m_data->open || !parent || !parent->HasWindow()) {
+        return false;
+    }
+    TearDown();
+    m_data->childOf = parent;
+    if (!MakeWindow()) {
+        CloseChild();
+        return false;
+    }
+    m_data->open = true;
+    CRect r;
+    GetClientRect(r);
+    MoveWindow(topLeft.x, topLeft.y, r.Width(), r.Height(), true);
+    SendMessage(WM_INITDIALOG, 0, 0);
+    ShowWindow(SW_SHOW);
+    return true;
+}
+
+void CDialogBox::CloseChild() {
+    if (m_data->childOf) {
+        TearDown();
+        m_data->childOf = nullptr;
+    }
+}
+
+CRect CDialogBox::MapDialogRect(const CRect& units) const {
+    const CDialogTemplate* t =
+        m_data->tpl ? m_data->tpl : CResources::FindDialog(m_data->templateId);
+    detail::DialogUnits du = detail::DialogUnits::For(t ? TemplateFont(*t) : m_data->font);
+    return CRect(du.X(units.left), du.Y(units.top), du.X(units.right), du.Y(units.bottom));
+}
+
+std::string CDialogBox::GetFontFamily() const {
+    const CDialogTemplate* t =
+        m_data->tpl ? m_data->tpl : CResources::FindDialog(m_data->templateId);
+    return detail::FromQt(QFontInfo(t ? TemplateFont(*t) : m_data->font).family());
 }
 
 void CDialogBox::TearDown() {

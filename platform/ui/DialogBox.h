@@ -29,6 +29,12 @@ public:
 
     // IDOK, IDCANCEL or another EndDialog code; -1 when there is no such template.
     int DoModal();
+    // Makes the dialog as a child window of parent with its top left corner at topLeft
+    // (the parent's client coordinates), runs OnInitDialog and shows it, without a loop of
+    // its own: a page inside another window. False when there is no such template or no
+    // window for it; CloseChild (or the dialog's end) takes it down again.
+    bool CreateChild(CWnd* parent, CPoint topLeft);
+    void CloseChild();
     // Closes the dialog with result as soon as the running handler returns.
     void EndDialog(int result);
     bool IsEnded() const;
@@ -38,6 +44,12 @@ public:
     CWnd* GetOwner() const;
     // The template in use while the dialog is open.
     const CDialogTemplate* GetTemplate() const;
+
+    // Dialog units of the template's font to pixels.
+    CRect MapDialogRect(const CRect& dialogUnits) const;
+    // The family of the template's font as installed (the face itself, or what the font
+    // configuration puts in its place).
+    std::string GetFontFamily() const;
 
     // Runs the data exchange: false writes fields into the controls, true reads them
     // back; false when a read failed.
