@@ -1,8 +1,6 @@
 #include "host/HostedControl.h"
 
 #include "host/ModuleRegistration.h"
-#include "host/TypeLibraryMembers.h"
-#include "platform/automation/ClassTable.h"
 #include "platform/automation/CreationError.h"
 #include "platform/automation/DispatchError.h"
 #include "platform/automation/EventSource.h"
@@ -38,33 +36,21 @@ std::unique_ptr<HostedControl> HostedControl::Create(const std::string& progId,
     if (!ModuleRegistration::EnsureRegistered(error)) {
         return nullptr;
     }
-    std::optional<automation::Guid> clsid;
+    std::unique_ptr<HostedControl> c(new HostedControl());
     try {
-        clsid = ModuleRegistration::RegisteredClass(progId);
+        c->m_named = automation::NamedDriver::CreateByProgId(progId);
+    } catch (const automation::CreationError& e) {
+        *error = "cannot make " + progId + ": " + e.what();
+        return nullptr;
     } catch (const registry::RegistryError& e) {
         *error = e.what();
         return nullptr;
     }
-    if (!clsid) {
-        *error = progId + " is not registered (register its module with confab-regsvr)";
-        return nullptr;
-    }
-
-    std::unique_ptr<HostedControl> c(new HostedControl());
-    try {
-        c->m_object = automation::CreateObject(*clsid);
-    } catch (const automation::CreationError& e) {
-        *error = "cannot make " + progId + ": " + e.what();
-        return nullptr;
-    }
-    c->m_dispatch = automation::QueryAs<automation::Dispatch>(c->m_object);
-    c->m_window = dynamic_cast<ui::CWnd*>(c->m_object.get());
-    automation::EventSource* events = automation::EventSourceOf(c->m_object.get());
-    if (!c->m_dispatch || c->m_window == nullptr || events == nullptr) {
-        *error = progId + " is not a control (no dispatch interface, window or events)";
-        return nullptr;
-    }
-    if (!LoadTypeLibraryMembers(*clsid, &c->m_members, &c->m_events, error)) {
+    const automation::Ref<automation::Object>& object = c->m_named.object();
+    c->m_window = dynamic_cast<ui::CWnd*>(object.get());
+    automation::EventSource* events = automation::EventSourceOf(object.get());
+    if (c->m_window == nullptr || events == nullptr || c->m_named.EventInterface() == nullptr) {
+        *error = progId + " is not a control (it has no window or no events)";
         return nullptr;
     }
     c->m_sink = automation::MakeRef<Sink>(c.get());
@@ -81,37 +67,56 @@ HostedControl::~HostedControl() {
         m_sink->Disconnect();
     }
     if (m_cookie != 0) {
-        if (automation::EventSource* events = automation::EventSourceOf(m_object.get())) {
+        if (automation::EventSource* events = automation::EventSourceOf(m_named.object().get())) {
             events->Events().Unadvise(m_cookie);
         }
     }
     if (m_window != nullptr) {
         m_window->DestroyWindow();
     }
-    m_dispatch.reset();
-    m_object.reset();
 }
 
-automation::Variant HostedControl::Invoke(const MemberInfo& member, automation::InvokeKind kind,
+const automation::MemberDesc* HostedControl::Member(std::string_view name) const {
+    return automation::FindMember(Interface(), name);
+}
+
+const automation::MemberDesc* HostedControl::EventMember(std::string_view name) const {
+    return automation::FindMember(EventInterface(), name);
+}
+
+automation::Variant HostedControl::Invoke(const automation::MemberDesc& member,
+                                          automation::InvokeKind kind,
                                           std::vector<automation::Variant> args) {
-    // The control may let the host go while a call waits in a dialog; keep it.
-    automation::Ref<automation::Dispatch> keep = m_dispatch;
-    return keep->Invoke(member.id, kind, args);
+    // The host may be let go of while a call waits in a dialog; the driver keeps the object.
+    automation::DispatchDriver driver = m_named.driver();
+    return driver.Invoke(member.id, kind, std::move(args));
 }
 
-automation::Variant HostedControl::Call(const std::string& name,
+automation::Variant HostedControl::Call(std::string_view name,
                                         std::vector<automation::Variant> args) {
-    const MemberInfo* m = m_members.Find(name);
-    if (m == nullptr) {
+    const automation::MemberDesc* m = Member(name);
+    if (m == nullptr || m->kind != automation::MemberKind::Method) {
         throw automation::DispatchError(0, automation::status::kMemberNotFound,
-                                        "The control has no member " + name);
+                                        "The control has no method " + std::string(name));
     }
     return Invoke(*m, automation::InvokeKind::Method, std::move(args));
 }
 
+std::string HostedControl::Names(const automation::TypeDesc& iface, bool methods,
+                                 bool properties) {
+    std::string names;
+    for (const automation::MemberDesc& m : iface.members) {
+        bool property = m.kind == automation::MemberKind::Property;
+        if ((property && properties) || (!property && methods)) {
+            names += (names.empty() ? "" : ", ") + m.name;
+        }
+    }
+    return names;
+}
+
 void HostedControl::Deliver(automation::DispId id, const std::vector<automation::Variant>& args) {
-    const MemberInfo* m = m_events.FindId(id);
-    m_log.push_back({m != nullptr ? m->name : "event " + std::to_string(id), id, args});
+    std::string name = m_named.EventName(id);
+    m_log.push_back({name.empty() ? "event " + std::to_string(id) : name, id, args});
     Event copy = m_log.back();
     for (auto& listener : m_listeners) {
         listener(copy);

@@ -18,7 +18,6 @@ namespace host {
 
 namespace {
 
-using automation::ParamKind;
 using automation::Variant;
 using Verb = ScriptCommand::Verb;
 
@@ -64,17 +63,18 @@ bool ToInt(const ScriptWord& w, int* out) {
     }
 }
 
-// A word as the parameter kind the type library gives.
-std::optional<Variant> ToValue(const ScriptWord& w, ParamKind kind, std::string* error) {
+// A word as the type the type library gives.
+std::optional<Variant> ToValue(const ScriptWord& w, automation::VarType type, std::string* error) {
+    using automation::VarType;
     int n = 0;
-    switch (kind) {
-        case ParamKind::Long:
+    switch (type) {
+        case VarType::I4:
             if (!ToInt(w, &n)) {
                 *error = "expected a number, not \"" + w.text + "\"";
                 return std::nullopt;
             }
             return Variant(static_cast<std::int32_t>(n));
-        case ParamKind::Bool:
+        case VarType::Bool:
             if (!w.quoted && (w.text == "true" || w.text == "on" || w.text == "1")) {
                 return Variant(true);
             }
@@ -83,16 +83,17 @@ std::optional<Variant> ToValue(const ScriptWord& w, ParamKind kind, std::string*
             }
             *error = "expected true or false, not \"" + w.text + "\"";
             return std::nullopt;
-        case ParamKind::Text:
+        case VarType::BStr:
             return Variant::Text(Cp949(w.text));
-        case ParamKind::Variant:
+        case VarType::Empty:
+            // Any value: a number when it reads as one.
             if (ToInt(w, &n)) {
                 return Variant(static_cast<std::int32_t>(n));
             }
             return Variant::Text(Cp949(w.text));
         default:
-            *error = std::string("a script cannot pass a value of kind ") +
-                     automation::ParamKindName(kind);
+            *error = std::string("a script cannot pass a value of type ") +
+                     automation::VarTypeName(type);
             return std::nullopt;
     }
 }
@@ -147,45 +148,52 @@ ScriptRunner::ScriptRunner(HostedControl& control, HostPage& page, ui::CScripted
 ScriptRunner::~ScriptRunner() = default;
 
 bool ScriptRunner::CheckOne(const ScriptCommand& c, std::string* error) const {
-    const MemberTable& members = m_control.Members();
+    using automation::MemberKind;
     switch (c.verb) {
         case Verb::Set:
         case Verb::Get: {
-            const MemberInfo* m = members.Find(c.name);
-            if (m == nullptr || !m->property) {
-                *error = "the control has no property " + c.name;
+            const automation::MemberDesc* m = m_control.Member(c.name);
+            if (m == nullptr || m->kind != MemberKind::Property) {
+                *error = "the control has no property " + c.name + " (it has " +
+                         HostedControl::Names(m_control.Interface(), false, true) + ")";
                 return false;
             }
-            if (c.verb == Verb::Set && !m->params.empty()) {
-                return ToValue(c.values[0], m->params[0], error).has_value();
+            if (c.verb == Verb::Set && m->readOnly) {
+                *error = "the property " + m->name + " cannot be written";
+                return false;
             }
-            return true;
+            return c.verb == Verb::Get || ToValue(c.values[0], m->type, error).has_value();
         }
         case Verb::Call: {
-            const MemberInfo* m = members.Find(c.name);
-            if (m == nullptr || m->property) {
-                *error =
-                    "the control has no method " + c.name + " (it has " + members.Names() + ")";
+            const automation::MemberDesc* m = m_control.Member(c.name);
+            if (m == nullptr || m->kind != MemberKind::Method) {
+                *error = "the control has no method " + c.name + " (it has " +
+                         HostedControl::Names(m_control.Interface(), true, false) + ")";
                 return false;
             }
             if (c.values.size() != m->params.size()) {
+                std::string names;
+                for (const auto& p : m->params) {
+                    names += (names.empty() ? "" : ", ") + p.name;
+                }
                 *error = m->name + " takes " + std::to_string(m->params.size()) + " argument" +
-                         (m->params.size() == 1 ? "" : "s") + ", not " +
+                         (m->params.size() == 1 ? "" : "s") +
+                         (names.empty() ? "" : " (" + names + ")") + ", not " +
                          std::to_string(c.values.size());
                 return false;
             }
             for (std::size_t i = 0; i < c.values.size(); ++i) {
-                if (!ToValue(c.values[i], m->params[i], error)) {
-                    *error = m->name + ", argument " + std::to_string(i + 1) + ": " + *error;
+                if (!ToValue(c.values[i], m->params[i].type, error)) {
+                    *error = m->name + ", " + m->params[i].name + ": " + *error;
                     return false;
                 }
             }
             return true;
         }
         case Verb::Wait:
-            if (c.waitKind == ScriptWaitKind::Event && !m_control.EventMembers().Find(c.name)) {
+            if (c.waitKind == ScriptWaitKind::Event && m_control.EventMember(c.name) == nullptr) {
                 *error = "the control has no event " + c.name + " (it has " +
-                         m_control.EventMembers().Names() +
+                         HostedControl::Names(m_control.EventInterface(), true, true) +
                          "; or wait for channels, channelmembers, users, members, history, "
                          "box, dialog, tab, status)";
                 return false;
@@ -384,12 +392,11 @@ ScriptRunner::Outcome ScriptRunner::SetOrGet(const ScriptCommand& c) {
         Fail(c, error);
         return Outcome::Failed;
     }
-    const MemberInfo& m = *m_control.Members().Find(c.name);
+    const automation::MemberDesc& m = *m_control.Member(c.name);
     try {
         if (c.verb == Verb::Set) {
-            ParamKind kind = m.params.empty() ? ParamKind::Variant : m.params[0];
             m_control.Invoke(m, automation::InvokeKind::PropertyPut,
-                             {*ToValue(c.values[0], kind, &error)});
+                             {*ToValue(c.values[0], m.type, &error)});
         } else {
             Variant v = m_control.Invoke(m, automation::InvokeKind::PropertyGet, {});
             m_out << m.name << " = " << Describe(v) << std::endl;
@@ -408,10 +415,10 @@ ScriptRunner::Outcome ScriptRunner::Call(const ScriptCommand& c) {
         Fail(c, error);
         return Outcome::Failed;
     }
-    const MemberInfo& m = *m_control.Members().Find(c.name);
+    const automation::MemberDesc& m = *m_control.Member(c.name);
     std::vector<Variant> args;
     for (std::size_t i = 0; i < c.values.size(); ++i) {
-        args.push_back(*ToValue(c.values[i], m.params[i], &error));
+        args.push_back(*ToValue(c.values[i], m.params[i].type, &error));
     }
     try {
         Variant result = m_control.Invoke(m, automation::InvokeKind::Method, std::move(args));

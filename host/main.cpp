@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
         return kExitCannotStart;
     }
     const std::string user = options->user.value_or(LoginName());
-    if (const host::MemberInfo* m = control->Members().Find("UserName")) {
+    if (const automation::MemberDesc* m = control->Member("UserName")) {
         try {
             control->Invoke(*m, automation::InvokeKind::PropertyPut,
                             {automation::Variant::Text(text::Utf8ToCp949(user))});
