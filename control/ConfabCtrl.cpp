@@ -18,7 +18,8 @@ CMsChatPr* g_pChatPr = nullptr;
 const automation::DispatchMap<CConfabCtrl> CConfabCtrl::kDispatchMap{
     DispProperty(dispidUserName, "UserName", &CConfabCtrl::GetUserName, &CConfabCtrl::SetUserName),
     DispMethod(dispidLogin, "Login", &CConfabCtrl::Login),
-    DispMethod(dispidJoinChannel, "JoinChannel", &CConfabCtrl::JoinChannel),
+    DispMethod(dispidJoinChannel, "JoinChannel",
+               static_cast<void (CConfabCtrl::*)()>(&CConfabCtrl::JoinChannel)),
     DispMethod(dispidLeaveChannel, "LeaveChannel", &CConfabCtrl::LeaveChannel),
     DispMethod(dispidChangeNickname, "ChangeNickname", &CConfabCtrl::ChangeNickname),
     DispMethod(dispidListChannels, "ListChannels", &CConfabCtrl::ListChannels),

@@ -91,6 +91,12 @@ public:
     void KickMember();
     void SendPrivateMessage();
 
+    // Room commands: a new channel object from the channel maker (none after a failure
+    // it reported), and the join that event handlers use too, by channel name in wire
+    // form, in the first free slot.
+    automation::Ref<automation::Dispatch> AddChannel();
+    void JoinChannel(const std::string& channelName, const std::string& password);
+
     // Room slots: the first slot whose room holds no channel object, -1 when all are
     // taken.
     int FindFreeSlot() const;
@@ -158,6 +164,24 @@ protected:
     void OnSize(unsigned type, int cx, int cy);
     ui::LRESULT OnSendPrivateMessage(ui::WPARAM wParam, ui::LPARAM lParam);
     void OnDblclkLscChannels(const ui::CNotifyHeader& header, ui::LRESULT& result);
+
+    // The room of the first free slot, with a new channel object for it; nullptr (after
+    // the message) when all slots are taken or no object could be had.
+    CRoom* RoomForNewChannel(automation::Ref<automation::Dispatch>& channel);
+    // The room of the selected tab; nullptr while tab 0 or 1 is selected.
+    CRoom* CurrentRoom();
+    // The component discards a channel object; false after a failure it reported, shown
+    // under caption.
+    bool DiscardChannel(const automation::Ref<automation::Dispatch>& channel,
+                        const std::string& caption);
+    // Rooms of an event's channel object, by identity, in slot order; the first of them.
+    std::vector<CRoom*> RoomsOf(automation::Dispatch* pChannel);
+    CRoom* FindRoom(automation::Dispatch* pChannel);
+    int SlotOf(const CRoom& room) const;
+    // The tab that carries a slot, -1 for none.
+    int FindRoomTab(int slot) const;
+    // A user listing is complete: a pending invitation's dialog opens.
+    void OnUserListingDone();
 
     // Events of the chat protocol control (the event sink map).
     void OnConnectionStateMschatpr(std::int32_t nState);

@@ -1,35 +1,191 @@
 // Rooms opening and closing, members arriving, leaving, changing and kicked.
 #include "control/ConfabCtrl.h"
+#include "control/GuardedBlock.h"
+#include "control/WireNames.h"
+#include "dialogs/KickedDlg.h"
+#include "platform/text/Cp949.h"
+#include "platform/text/Format.h"
+#include "protocol/ItemsDispatch.h"
 
-void CConfabCtrl::OnChannelState(automation::Dispatch*, std::int32_t) {
-    // Not built yet.
+namespace {
+
+constexpr std::int32_t kChannelClosed = 0;
+constexpr std::int32_t kChannelOpen = 2;
+constexpr std::int32_t kUserListingDone = 1;
+constexpr std::int32_t kMemberListingDone = 5;
+
+CItemsDispatch Items(automation::Dispatch* p) {
+    return CItemsDispatch{automation::Ref<automation::Dispatch>(p)};
 }
 
-void CConfabCtrl::OnListDoneMschatpr(automation::Dispatch*, std::int32_t) {
-    // Not built yet.
+}  // namespace
+
+CRoom* CConfabCtrl::FindRoom(automation::Dispatch* pChannel) {
+    const std::vector<CRoom*> rooms = RoomsOf(pChannel);
+    return rooms.empty() ? nullptr : rooms.front();
 }
 
-void CConfabCtrl::OnAddMemberMschatpr(automation::Dispatch*, const std::string&,
-                                      automation::Dispatch*) {
-    // Not built yet.
+// By identity of the object: names are not compared, and a free slot belongs to no
+// event.
+std::vector<CRoom*> CConfabCtrl::RoomsOf(automation::Dispatch* pChannel) {
+    std::vector<CRoom*> rooms;
+    if (pChannel == nullptr) {
+        return rooms;
+    }
+    for (CRoom& room : m_room) {
+        if (room.m_channel.object().get() == pChannel) {
+            rooms.push_back(&room);
+        }
+    }
+    return rooms;
 }
 
-void CConfabCtrl::OnRemoveMemberMschatpr(automation::Dispatch*, const std::string&) {
-    // Not built yet.
+int CConfabCtrl::SlotOf(const CRoom& room) const {
+    return static_cast<int>(&room - m_room);
 }
 
-void CConfabCtrl::OnMemberPropertyMschatpr(automation::Dispatch*, automation::Dispatch*) {
-    // Not built yet.
+// A room's tab is the one whose datum is its slot: its text may differ from the room's
+// name (an "_" shows as a space, a long name is cut).
+int CConfabCtrl::FindRoomTab(int slot) const {
+    for (int index = 2; index < m_tabChat.GetItemCount(); ++index) {
+        if (m_tabChat.GetTabData(index) == slot) {
+            return index;
+        }
+    }
+    return -1;
 }
 
-void CConfabCtrl::OnMemberPropertyChangedMschatpr(automation::Dispatch*, const std::string&,
-                                                  const std::string&, const std::string&,
+void CConfabCtrl::OnChannelState(automation::Dispatch* pChannel, std::int32_t nState) {
+    CRoom* room = FindRoom(pChannel);
+    if (room == nullptr) {
+        return;
+    }
+    const int slot = SlotOf(*room);
+    if (nState == kChannelOpen) {
+        // The creator pushes the topic chosen in the create-room dialog.
+        if (room->IsHost()) {
+            room->SetTopic();
+        }
+        const std::string title = ToRoomName(room->GetChannelName());
+        SelectTab(m_tabChat.InsertTab(title, slot));
+    } else if (nState == kChannelClosed) {
+        // A room that never had a tab (its entry was refused) leaves the view as it is.
+        const int index = FindRoomTab(slot);
+        if (index >= 0) {
+            SelectTab(0);
+            m_tabChat.DeleteItem(index);
+        }
+        if (DiscardChannel(room->m_channel.object(), "CConfabCtrl::OnChannelState")) {
+            room->ResetRoom();
+        }
+    }
+}
+
+void CConfabCtrl::OnListDoneMschatpr(automation::Dispatch* pObject, std::int32_t nKind) {
+    if (nKind == kUserListingDone) {
+        OnUserListingDone();
+    } else if (nKind == kMemberListingDone) {
+        // From here on arrivals are announced; a room without a topic of its own shows
+        // topic changes at once too.
+        for (CRoom* room : RoomsOf(pObject)) {
+            ++room->m_nStage;
+            if (room->m_strRoomTopic.empty()) {
+                ++room->m_nStage;
+            }
+        }
+    }
+}
+
+void CConfabCtrl::OnAddMemberMschatpr(automation::Dispatch* pChannel, const std::string& szNickname,
+                                      automation::Dispatch* pMemberItems) {
+    CRoom* room = FindRoom(pChannel);
+    if (room == nullptr) {
+        return;
+    }
+    std::int32_t modes = 0;
+    if (!RunGuarded(*this, "OnAddMemberMschatpr", [&] {
+            modes = Items(pMemberItems).GetItemLong("Modes");
+            room->RequestUserId(szNickname);
+        })) {
+        return;
+    }
+    room->OnMemberAdded(ToDisplayNickname(szNickname), modes & CRoom::kHostMode);
+}
+
+void CConfabCtrl::OnRemoveMemberMschatpr(automation::Dispatch* pChannel,
+                                         const std::string& szNickname) {
+    for (CRoom* room : RoomsOf(pChannel)) {
+        room->OnMemberRemoved(ToDisplayNickname(szNickname));
+    }
+}
+
+void CConfabCtrl::OnMemberPropertyMschatpr(automation::Dispatch* pChannel,
+                                           automation::Dispatch* pMemberItems) {
+    CRoom* room = FindRoom(pChannel);
+    if (room == nullptr) {
+        return;
+    }
+    std::string userId;
+    std::string nickname;
+    if (!RunGuarded(*this, "OnAddMemberMschatpr", [&] {
+            const CItemsDispatch items = Items(pMemberItems);
+            userId = items.GetItemText("UserName");
+            nickname = items.GetItemText("Nickname");
+        })) {
+        return;
+    }
+    room->OnMemberUserId(ToDisplayNickname(nickname), userId);
+}
+
+void CConfabCtrl::OnMemberPropertyChangedMschatpr(automation::Dispatch* pChannel,
+                                                  const std::string& szNickname, const std::string&,
+                                                  const std::string& szProperty,
                                                   const automation::Variant&,
-                                                  const automation::Variant&) {
-    // Not built yet.
+                                                  const automation::Variant& vNewValue) {
+    const std::string nickname = ToDisplayNickname(szNickname);
+    for (CRoom* room : RoomsOf(pChannel)) {
+        if (szProperty == "Nickname") {
+            const std::optional<std::string> newNickname = automation::TextOf(vNewValue);
+            if (!newNickname) {
+                return;
+            }
+            room->OnNicknameChanged(ToDisplayNickname(*newNickname), nickname);
+        } else if (szProperty == "Modes") {
+            const std::int32_t modes = vNewValue.ToI4();
+            // The host hears of the local user's new rights before the room's flag
+            // changes, whichever tab is shown.
+            if (nickname == g_strMyNickname) {
+                if (room->IsHost() && (modes & CRoom::kHostGivenAwayMode)) {
+                    FireOnTabSelChanged(3);
+                } else if (!room->IsHost() && (modes & CRoom::kHostMode)) {
+                    FireOnTabSelChanged(2);
+                }
+            }
+            room->OnMemberModes(nickname, modes);
+        }
+    }
 }
 
-void CConfabCtrl::OnKickMemberMschatpr(automation::Dispatch*, const std::string&,
-                                       const std::string&, const std::string&) {
-    // Not built yet.
+void CConfabCtrl::OnKickMemberMschatpr(automation::Dispatch* pChannel, const std::string& szKicked,
+                                       const std::string& szKicker, const std::string& szReason) {
+    CRoom* room = FindRoom(pChannel);
+    if (room == nullptr) {
+        return;
+    }
+    if (szKicked != m_strWireNickname) {
+        // The row stays until the member's departure is reported.
+        room->OnMemberKicked(ToDisplayNickname(szKicked), szReason);
+        return;
+    }
+    // The room stays open until the component reports its channel closed.
+    const std::string message =
+        text::FormatText(KO(" '%s'님이 당신을 추방하였습니다."), {ToDisplayNickname(szKicker)});
+    if (!szReason.empty()) {
+        CKickedDlg dlg(this);
+        dlg.m_strMessage = message;
+        dlg.m_strReason = szReason;
+        dlg.DoModal();
+    } else {
+        MessageBox(message, KO("추방"));
+    }
 }

@@ -33,13 +33,23 @@ void EventQueue::Post(std::function<void()> event) {
     Schedule();
 }
 
+void EventQueue::BeginHold() {
+    ++holds_;
+}
+
+void EventQueue::EndHold() {
+    if (holds_ > 0 && --holds_ == 0) {
+        Schedule();
+    }
+}
+
 void EventQueue::Kick() {
     scheduled_ = false;
     Schedule();
 }
 
 void EventQueue::Schedule() {
-    if (scheduled_ || delivering_ || queue_.empty() || g_loop == nullptr) {
+    if (scheduled_ || delivering_ || holds_ > 0 || queue_.empty() || g_loop == nullptr) {
         return;
     }
     scheduled_ = true;
@@ -55,7 +65,7 @@ void EventQueue::Schedule() {
 }
 
 bool EventQueue::DeliverOne() {
-    if (delivering_ || queue_.empty()) {
+    if (delivering_ || holds_ > 0 || queue_.empty()) {
         return false;
     }
     std::function<void()> event = std::move(queue_.front());

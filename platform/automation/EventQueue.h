@@ -1,7 +1,9 @@
 // Posted events. Objects never call their event sinks from inside a call into them:
-// they post, and the queue delivers from the event loop, one event at a time. While an
-// event is being delivered (its handler may sit in a modal dialog running a nested
-// loop), later events wait until it returns.
+// they post, and the queue delivers from the event loop, one event at a time. Later
+// events wait while an event is being delivered, and while the queue is held: the
+// window layer holds it for as long as any modal dialog, message box or popup menu is
+// open, whoever opened it, so that no handler runs in the middle of a command or of
+// another handler. What waited goes out in order once the last hold ends.
 #pragma once
 
 #include <cstddef>
@@ -18,13 +20,29 @@ public:
 
     // True while an event's handler runs.
     bool Delivering() const { return delivering_; }
+    // True while at least one hold is in force.
+    bool Held() const { return holds_ > 0; }
     std::size_t Pending() const { return queue_.size(); }
+
+    // Holds may nest; delivery resumes when the last one ends.
+    void BeginHold();
+    void EndHold();
+
+    // Holds the queue for its lifetime.
+    class Hold {
+    public:
+        Hold() { Instance().BeginHold(); }
+        ~Hold() { Instance().EndHold(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
 
     // Asks the current loop to deliver, e.g. after a loop has been installed.
     void Kick();
 
     // Delivers everything queued now and whatever those events post, without a loop;
-    // for tests that drive time themselves. Returns the number delivered.
+    // for tests that drive time themselves. Returns the number delivered (none while
+    // held).
     std::size_t DrainForTest();
 
 private:
@@ -34,6 +52,7 @@ private:
     std::deque<std::function<void()>> queue_;
     bool delivering_ = false;
     bool scheduled_ = false;
+    int holds_ = 0;
 };
 
 }  // namespace automation

@@ -240,7 +240,7 @@ int CDialogBox::DoModal() {
             }
         }
     }
-    int result = m_data->ended ? m_data->result : CModalRunner::Current().RunDialog(*this);
+    int result = m_data->ended ? m_data->result : CModalRunner::ShowDialog(*this);
     if (!m_data->ended) {
         // A runner that came back with the dialog open: it counts as cancelled.
         m_data->result = IDCANCEL;

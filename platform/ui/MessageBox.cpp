@@ -5,7 +5,7 @@
 namespace ui {
 
 int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption) {
-    return CModalRunner::Current().RunMessageBox(owner, text, caption);
+    return CModalRunner::ShowMessageBox(owner, text, caption);
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "platform/ui/ModalRunner.h"
 
+#include "platform/automation/EventQueue.h"
 #include "platform/ui/QtModalRunner.h"
 
 namespace ui {
@@ -11,6 +12,21 @@ CModalRunner* g_installed = nullptr;
 CModalRunner& CModalRunner::Current() {
     static CQtModalRunner qtRunner;
     return g_installed ? *g_installed : qtRunner;
+}
+
+int CModalRunner::ShowDialog(CDialogBox& dialog) {
+    automation::EventQueue::Hold hold;
+    return Current().RunDialog(dialog);
+}
+
+int CModalRunner::ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption) {
+    automation::EventQueue::Hold hold;
+    return Current().RunMessageBox(owner, text, caption);
+}
+
+int CModalRunner::ShowPopupMenu(const CPopupMenu& menu, CPoint screenPoint, CWnd* owner) {
+    automation::EventQueue::Hold hold;
+    return Current().RunPopupMenu(menu, screenPoint, owner);
 }
 
 CModalRunner* CModalRunner::Install(CModalRunner* runner) {

@@ -1,6 +1,11 @@
 // The modality seam: the one interface through which every modal dialog, message box
 // and popup menu is shown. The application uses Qt's nested loops (CQtModalRunner, the
 // default, QtModalRunner.h); tests install a CScriptedModalRunner that answers them.
+//
+// One rule holds for every runner: while a modal is open, whoever opened it, posted
+// events wait (automation::EventQueue is held) and are delivered in order once it
+// closes. Show modals through ShowDialog, ShowMessageBox and ShowPopupMenu, which keep
+// that rule; the Run functions are what a runner does inside them.
 #pragma once
 
 #include <string>
@@ -22,6 +27,11 @@ public:
     virtual int RunMessageBox(CWnd* owner, const std::string& text, const std::string& caption) = 0;
     // Returns the chosen item's id, 0 for none.
     virtual int RunPopupMenu(const CPopupMenu& menu, CPoint screenPoint, CWnd* owner) = 0;
+
+    // Shows through the runner in use, with posted events held until it returns.
+    static int ShowDialog(CDialogBox& dialog);
+    static int ShowMessageBox(CWnd* owner, const std::string& text, const std::string& caption);
+    static int ShowPopupMenu(const CPopupMenu& menu, CPoint screenPoint, CWnd* owner);
 
     // The runner in use: the installed one, else the Qt runner.
     static CModalRunner& Current();

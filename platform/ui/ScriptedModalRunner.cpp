@@ -23,8 +23,8 @@ void CScriptedModalRunner::ExpectDialog(int templateId, std::vector<CDialogStep>
     m_pendingDialogs.push_back({templateId, std::move(steps)});
 }
 
-void CScriptedModalRunner::ExpectMenu(int pickId) {
-    m_pendingMenus.push_back(pickId);
+void CScriptedModalRunner::ExpectMenu(int pickId, std::function<void()> whileOpen) {
+    m_pendingMenus.push_back({pickId, std::move(whileOpen)});
 }
 
 void CScriptedModalRunner::Clear() {
@@ -92,8 +92,12 @@ int CScriptedModalRunner::RunPopupMenu(const CPopupMenu& menu, CPoint screenPoin
         m_menus.push_back(record);
         return 0;
     }
-    int pick = m_pendingMenus.front();
+    PendingMenu pending = std::move(m_pendingMenus.front());
     m_pendingMenus.pop_front();
+    if (pending.whileOpen) {
+        pending.whileOpen();
+    }
+    int pick = pending.pickId;
     if (pick != 0 && !menu.IsItemEnabled(pick)) {
         AddError("popup menu item " + std::to_string(pick) +
                  " cannot be picked: missing or greyed");

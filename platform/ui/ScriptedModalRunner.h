@@ -58,8 +58,9 @@ public:
 
     // The next dialog: its template id (or kAnyDialog) and the steps to run on it.
     void ExpectDialog(int templateId, std::vector<CDialogStep> steps);
-    // The next popup menu: the item to pick, 0 for none.
-    void ExpectMenu(int pickId);
+    // The next popup menu: the item to pick, 0 for none. whileOpen, when given, runs
+    // while the menu is shown, before the pick (what happens meanwhile elsewhere).
+    void ExpectMenu(int pickId, std::function<void()> whileOpen = {});
 
     const std::vector<CDialogRecord>& Dialogs() const { return m_dialogs; }
     const std::vector<CMessageBoxRecord>& MessageBoxes() const { return m_boxes; }
@@ -82,7 +83,11 @@ private:
     };
     CModalRunner* m_previous = nullptr;
     std::deque<PendingDialog> m_pendingDialogs;
-    std::deque<int> m_pendingMenus;
+    struct PendingMenu {
+        int pickId;
+        std::function<void()> whileOpen;
+    };
+    std::deque<PendingMenu> m_pendingMenus;
     std::vector<CDialogRecord> m_dialogs;
     std::vector<CMessageBoxRecord> m_boxes;
     std::vector<CMenuRecord> m_menus;

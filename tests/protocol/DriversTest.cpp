@@ -124,7 +124,6 @@ TEST_F(DriversTest, ResultsComeBackTyped) {
     EXPECT_EQ(items.GetItemNames(), (std::vector<std::string>{"Name", "Modes"}));
     EXPECT_EQ(items.GetItemText("Name"), "#a");
     EXPECT_EQ(items.GetItemLong("Modes"), 0x100);
-    EXPECT_TRUE(items.GetItem("Topic").IsEmpty());
     items.SetItem("Topic", Variant::Text("t"));
     EXPECT_EQ(items.GetItemText("Topic"), "t");
 
@@ -138,6 +137,24 @@ TEST_F(DriversTest, ResultsComeBackTyped) {
     Ref<automation::Dispatch> fresh = chatpr.GetNewItems();
     ASSERT_TRUE(fresh);
     EXPECT_TRUE(CItemsDispatch(fresh).GetItemNames().empty());
+}
+
+// As in the real component: a missing item is a failure with error code 0, and item
+// names match whatever the case of their ASCII letters.
+TEST_F(DriversTest, ItemsFailWhenMissingAndMatchIgnoringCase) {
+    try {
+        items.GetItem("Topic");
+        FAIL() << "a missing item was read";
+    } catch (const DispatchError& e) {
+        EXPECT_EQ(e.wCode(), 0);
+    }
+    EXPECT_EQ(items.GetItemText("NAME"), "#a");
+    EXPECT_EQ(items.GetItemLong("modes"), 0x100);
+    items.SetItem("name", Variant::Text("#b"));
+    EXPECT_EQ(items.GetItemNames(), (std::vector<std::string>{"Name", "Modes"}))
+        << "a write under another case replaces the item";
+    EXPECT_EQ(items.GetItemText("Name"), "#b");
+    EXPECT_THROW(items.GetItem("Nam"), DispatchError);
 }
 
 TEST_F(DriversTest, ItemNamesThatAreNoTextAreAMismatch) {

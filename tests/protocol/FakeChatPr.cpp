@@ -39,6 +39,23 @@ std::string Call::Describe() const {
     return s + ")";
 }
 
+namespace {
+
+// Item names match as in the real component: ASCII letters without regard to case,
+// every other byte exactly.
+bool SameItemName(const std::string& a, const std::string& b) {
+    auto low = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (low(a[i]) != low(b[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 FakeObject::FakeObject(FakeChatPr& fake, Kind kind, std::string name)
     : fake_(&fake), kind_(kind), name_(std::move(name)) {}
 
@@ -46,7 +63,7 @@ FakeObject::~FakeObject() = default;
 
 void FakeObject::SetItem(const std::string& name, Variant value) {
     for (auto& [n, v] : items) {
-        if (n == name) {
+        if (SameItemName(n, name)) {
             v = std::move(value);
             return;
         }
@@ -56,7 +73,7 @@ void FakeObject::SetItem(const std::string& name, Variant value) {
 
 const Variant* FakeObject::FindItem(const std::string& name) const {
     for (const auto& [n, v] : items) {
-        if (n == name)
+        if (SameItemName(n, name))
             return &v;
     }
     return nullptr;
@@ -132,8 +149,12 @@ Variant FakeObject::Default(DispId id, InvokeKind how, std::vector<Variant>& arg
                 return Variant(std::move(names));
             }
             if (id == 4 && how == InvokeKind::PropertyGet) {
-                const Variant* v = FindItem(arg(0).ToCp949());
-                return v ? *v : Variant();
+                // A missing item is a failure with error code 0, as the real component
+                // raises it.
+                const std::string name = arg(0).ToCp949();
+                if (const Variant* v = FindItem(name))
+                    return *v;
+                throw DispatchError::Raised(0, "no item named '" + name + "'");
             }
             if (id == 4 && how == InvokeKind::PropertyPut) {
                 SetItem(arg(0).ToCp949(), arg(1).Deref());

@@ -80,6 +80,52 @@ TEST_F(EventQueueTest, EventsWaitWhileAHandlerRunsANestedLoop) {
               (std::vector<std::string>{"1:I4(0)", "handler 1 returns", "2:I4(0)", "3:I4(0)"}));
 }
 
+// A modal window holds the queue: a nested loop turns, a test drains, and nothing is
+// delivered until the last of the nested holds ends; then everything, in order.
+TEST_F(EventQueueTest, EventsWaitWhileHeldAndGoOutInOrderAfterTheLastHold) {
+    std::vector<std::string> log;
+    ConnectionPoint cp;
+    cp.Advise(MakeRef<RecordingSink>(&log));
+    cp.Post(1, EventArgs().Add(std::int32_t{0}));
+    {
+        EventQueue::Hold dialog;
+        EXPECT_TRUE(EventQueue::Instance().Held());
+        cp.Post(2, EventArgs().Add(std::int32_t{0}));
+        loop_.RunAll();
+        {
+            EventQueue::Hold messageBoxInside;
+            cp.Post(3, EventArgs().Add(std::int32_t{0}));
+            EXPECT_EQ(EventQueue::Instance().DrainForTest(), 0u);
+        }
+        loop_.RunAll();
+        EXPECT_TRUE(log.empty()) << "delivered while a modal was open: " << log.front();
+        EXPECT_EQ(EventQueue::Instance().Pending(), 3u);
+    }
+    EXPECT_FALSE(EventQueue::Instance().Held());
+    loop_.RunAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"1:I4(0)", "2:I4(0)", "3:I4(0)"}));
+}
+
+// A handler that opens a modal: the events it posts, and those already waiting, come
+// after it returns, in the order they were posted.
+TEST_F(EventQueueTest, AHoldInsideAHandlerKeepsTheOrder) {
+    std::vector<std::string> log;
+    ConnectionPoint cp;
+    auto sink = MakeRef<RecordingSink>(&log);
+    sink->onEvent = [&](DispId id) {
+        if (id == 1) {
+            EventQueue::Hold box;
+            cp.Post(3, EventArgs().Add(std::int32_t{0}));
+            loop_.RunAll();
+        }
+    };
+    cp.Advise(sink);
+    cp.Post(1, EventArgs().Add(std::int32_t{0}));
+    cp.Post(2, EventArgs().Add(std::int32_t{0}));
+    loop_.RunAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"1:I4(0)", "2:I4(0)", "3:I4(0)"}));
+}
+
 TEST_F(EventQueueTest, OneTurnOfTheLoopDeliversSeveralInOrder) {
     std::vector<std::string> log;
     ConnectionPoint cp;

@@ -1,0 +1,338 @@
+// Rooms as a user has them: the control with the real chat protocol component on a real
+// InspIRCd, with ordinary IRC clients (raw sockets) as the other people. Nothing here
+// reads the wording of the component's descriptions.
+#include <optional>
+
+#include "platform/ui/UserInput.h"
+#include "tests/e2e/ControlFixture.h"
+
+namespace {
+
+using confab::test::InspircdServer;
+using confab::test::RawIrcClient;
+namespace step = ui::step;
+
+std::string Utf8(const std::string& cp949) {
+    return text::Cp949ToUtf8(cp949);
+}
+
+ui::CPoint Center(const ui::CRect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+class RoomsTest : public e2etest::ControlTest {
+protected:
+    // Logs the control in under a display nickname.
+    void LogIn(const std::string& nickname) {
+        runner_.ExpectDialog(120, {step::Type(121, nickname), step::Click(ui::IDOK)});
+        ctrl_->Login();
+        ASSERT_TRUE(WaitUntil([&] { return host_->Saw("2:4"); }))
+            << testing::PrintToString(host_->log);
+    }
+
+    // An ordinary client, registered, and in the channels given (UTF-8 names).
+    std::unique_ptr<RawIrcClient> Peer(const std::string& nick,
+                                       std::vector<std::string> channels = {}) {
+        auto peer = std::make_unique<RawIrcClient>();
+        EXPECT_TRUE(peer->connect(server_->host(), server_->port()));
+        EXPECT_TRUE(peer->registerAs(nick));
+        for (const auto& c : channels) {
+            peer->sendLine("JOIN " + c);
+            EXPECT_TRUE(Await(*peer, " 366 ")) << nick << " did not get into " << c;
+        }
+        return peer;
+    }
+
+    // Reads the peer's lines while the control's loop turns, until one holds the text.
+    std::optional<std::string> Await(RawIrcClient& peer, const std::string& text,
+                                     std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
+        std::optional<std::string> found;
+        WaitUntil(
+            [&] {
+                while (auto line = peer.readLine(std::chrono::milliseconds(0))) {
+                    if (line->find(text) != std::string::npos) {
+                        found = line;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeout);
+        return found;
+    }
+
+    // Asks the server until its answer (the line with that numeric) satisfies the check:
+    // what the component sends after the room opened may still be on its way.
+    std::optional<std::string> AskUntil(RawIrcClient& peer, const std::string& query,
+                                        const std::string& numeric,
+                                        const std::function<bool(const std::string&)>& ok) {
+        std::optional<std::string> answer;
+        WaitUntil([&] {
+            peer.sendLine(query);
+            answer = Await(peer, numeric, std::chrono::seconds(5));
+            if (answer && ok(*answer)) {
+                return true;
+            }
+            WaitUntil([] { return false; }, std::chrono::milliseconds(200));
+            return false;
+        });
+        return answer;
+    }
+
+    // The slot of the room whose tab has that text, -1 while there is none.
+    int RoomTab(const std::string& title) { return ctrl_->m_tabChat.FindTab(title); }
+    CRoom& RoomOfTab(int index) { return ctrl_->m_room[ctrl_->m_tabChat.GetTabData(index)]; }
+    bool WaitForTab(const std::string& title) {
+        return WaitUntil([&] { return RoomTab(title) >= 0; });
+    }
+    bool HistoryHas(CRoom& room, const std::string& text) {
+        return room.m_edtHistory.GetText().find(text) != std::string::npos;
+    }
+
+    // A press on a member's row, as the user picks whom an action is for.
+    void PickMember(CRoom& room, const std::string& nickname) {
+        const int row = room.m_lstMember.FindMember(nickname);
+        ASSERT_GE(row, 0) << nickname;
+        ui::CUserInput::Click(room.m_lstMember, Center(room.m_lstMember.GetItemRect(row)));
+    }
+
+    // A room made through dialog 130 and open, with the control as its host.
+    CRoom& MakeRoom(const std::string& name) {
+        runner_.ExpectDialog(130, {step::Type(131, name), step::Click(ui::IDOK)});
+        ctrl_->CreateChannel();
+        EXPECT_TRUE(WaitForTab(name)) << "no tab for " << name;
+        const int tab = RoomTab(name);
+        return RoomOfTab(tab < 0 ? 0 : tab);
+    }
+
+    int FreeSlots() {
+        int n = 0;
+        for (CRoom& room : ctrl_->m_room) {
+            n += room.m_channel.IsEmpty() ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+TEST_F(RoomsTest, APrivateRoomWithTopicAndCapacityShowsInTheRoomList) {
+    LogIn(KO("방장"));
+    runner_.ExpectDialog(
+        130, {step::Type(131, KO("비밀 방")), step::Type(138, KO("오늘의 주제")), step::Click(134),
+              step::Type(136, "pw12"), step::SelectItem(132, 8), step::Click(ui::IDOK)});
+    ctrl_->CreateChannel();
+    ASSERT_TRUE(WaitForTab(KO("비밀 방")));
+    CRoom& room = RoomOfTab(RoomTab(KO("비밀 방")));
+    EXPECT_TRUE(room.IsHost());
+    EXPECT_EQ(host_->log.back(), "1:2");
+
+    // An ordinary client sees the topic, the key and the limit.
+    auto peer = Peer("viewer");
+    const std::string channel = Utf8("#" + KO("비밀_방"));
+    auto modes = AskUntil(*peer, "MODE " + channel, " 324 ", [](const std::string& line) {
+        return line.find('k') != std::string::npos && line.find("10") != std::string::npos;
+    });
+    ASSERT_TRUE(modes);
+    EXPECT_NE(modes->find('k'), std::string::npos) << *modes;
+    EXPECT_NE(modes->find("10"), std::string::npos) << *modes;
+    auto topic =
+        AskUntil(*peer, "TOPIC " + channel, " 332 ", [](const std::string&) { return true; });
+    ASSERT_TRUE(topic);
+    EXPECT_NE(topic->find(Utf8(KO("오늘의 주제"))), std::string::npos);
+
+    // The room list: the room as private, one member of ten.
+    ctrl_->SelectTab(0);
+    int row = -1;
+    ASSERT_TRUE(WaitUntil([&] {
+        row = ctrl_->m_lstChannel.FindItem(KO("비밀 방"));
+        return row >= 0 && !ctrl_->m_lstChannel.GetItemText(row, 3).empty();
+    }));
+    EXPECT_EQ(ctrl_->m_lstChannel.GetItemText(row, 1), KO("오늘의 주제"));
+    EXPECT_EQ(ctrl_->m_lstChannel.GetItemText(row, 2), KO("비공개"));
+    EXPECT_EQ(ctrl_->m_lstChannel.GetItemText(row, 3), "1/10");
+}
+
+TEST_F(RoomsTest, AKeyedRoomAsksForThePasswordAndEnters) {
+    auto owner = Peer("keeper", {"#keyed"});
+    owner->sendLine("MODE #keyed +k k3y");
+    ASSERT_TRUE(Await(*owner, "MODE #keyed +k"));
+    LogIn(KO("손님"));
+
+    // The user picks the room in the room list and joins it.
+    int row = -1;
+    ASSERT_TRUE(WaitUntil([&] { return (row = ctrl_->m_lstChannel.FindItem("keyed")) >= 0; }));
+    ui::CUserInput::Click(ctrl_->m_lstChannel, Center(ctrl_->m_lstChannel.GetItemRect(row)));
+    runner_.ExpectDialog(190, {step::Type(191, "k3y"), step::Click(ui::IDOK)});
+    ctrl_->JoinChannel();
+    ASSERT_TRUE(WaitForTab("keyed")) << testing::PrintToString(runner_.Errors());
+    EXPECT_EQ(runner_.PendingDialogs(), 0u);
+    EXPECT_TRUE(Await(*owner, "JOIN"));
+    // The refused first attempt left no slot behind and showed no message.
+    EXPECT_TRUE(WaitUntil([&] { return FreeSlots() == 2; }));
+    for (const auto& box : runner_.MessageBoxes()) {
+        EXPECT_EQ(box.text, KO("서버에 로그인 되었습니다."));
+    }
+}
+
+TEST_F(RoomsTest, HangulChatBothWaysWithColoursAndAWhisperOnlyItsRecipientSees) {
+    LogIn(KO("수다쟁이"));
+    CRoom& room = MakeRoom(KO("수다방"));
+    const std::string channel = Utf8("#" + KO("수다방"));
+    auto lee = Peer("lee", {channel});
+    auto park = Peer("park", {channel});
+    ASSERT_TRUE(WaitUntil([&] { return room.m_lstMember.FindMember("park") >= 0; }));
+
+    // Ours, in the default colour chosen with /color.
+    ctrl_->SendMessage("/color red");
+    ctrl_->SendMessage(KO("안녕하세요"));
+    auto line = Await(*lee, "PRIVMSG " + channel);
+    ASSERT_TRUE(line);
+    EXPECT_NE(line->find(":/red " + Utf8(KO("안녕하세요"))), std::string::npos) << *line;
+
+    // Theirs, in the colour their prefix names.
+    park->sendLine("PRIVMSG " + channel + " :/blue " + Utf8(KO("반가워요")));
+    ASSERT_TRUE(WaitUntil([&] { return HistoryHas(room, KO("반가워요")); }));
+    bool blue = false;
+    for (const auto& run : room.m_edtHistory.GetRuns()) {
+        if (run.text.find(KO("반가워요")) != std::string::npos) {
+            blue = run.colour == ui::RGB(0, 0, 255);
+        }
+    }
+    EXPECT_TRUE(blue);
+    EXPECT_FALSE(HistoryHas(room, "/blue"));
+
+    // A whisper to lee: lee has it, park does not (a later chat line reaches park first).
+    PickMember(room, "lee");
+    ctrl_->SendWhisper(KO("비밀 이야기"));
+    auto whisper = Await(*lee, Utf8(KO("비밀 이야기")));
+    ASSERT_TRUE(whisper);
+    EXPECT_NE(whisper->find("PRIVMSG lee"), std::string::npos) << *whisper;
+    ctrl_->SendMessage("everyone");
+    auto next = Await(*park, "everyone");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->find(Utf8(KO("비밀 이야기"))), std::string::npos);
+
+    // A whisper from lee, in the room it names.
+    lee->sendLine("PRIVMSG " + Utf8(KO("수다쟁이")) + " :[" + channel + "] psst");
+    ASSERT_TRUE(WaitUntil([&] { return HistoryHas(room, "lee\t-> psst"); }));
+}
+
+TEST_F(RoomsTest, ANoteAndItsReply) {
+    LogIn(KO("편지"));
+    auto kim = Peer("kim");
+    runner_.ExpectDialog(
+        170, {step::Inspect([](ui::CDialogDriver& d) {
+                  EXPECT_EQ(d.Text(171), "kim");
+                  EXPECT_EQ(d.Text(172), KO("잘 지내요?"));
+              }),
+              step::Click(ui::IDOK), step::Type(172, KO("네, 잘 지내요")), step::Click(ui::IDOK)});
+    kim->sendLine("PRIVMSG " + Utf8(KO("편지")) + " :" + Utf8(KO("잘 지내요?")));
+    ASSERT_TRUE(WaitUntil([&] { return runner_.PendingDialogs() == 0; }));
+    auto reply = Await(*kim, Utf8(KO("네, 잘 지내요")));
+    ASSERT_TRUE(reply);
+    EXPECT_NE(reply->find("PRIVMSG kim"), std::string::npos) << *reply;
+    EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
+}
+
+TEST_F(RoomsTest, AnInvitationAccepted) {
+    LogIn(KO("초대손님"));
+    auto host = Peer("partyhost", {"#party"});
+    runner_.ExpectDialog(160, {step::Inspect([](ui::CDialogDriver& d) {
+                                   EXPECT_NE(d.Text(161).find(KO("'partyhost'님이 'party' 방으로")),
+                                             std::string::npos);
+                               }),
+                               step::Click(ui::IDOK)});
+    host->sendLine("INVITE " + Utf8(KO("초대손님")) + " #party");
+    ASSERT_TRUE(WaitForTab("party"));
+    EXPECT_TRUE(Await(*host, "JOIN"));
+    EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
+}
+
+TEST_F(RoomsTest, TheHostGivesHostRightsAndTheIconsMove) {
+    LogIn(KO("넘겨줌"));
+    CRoom& room = MakeRoom("handover");
+    auto lee = Peer("lee2", {"#handover"});
+    ASSERT_TRUE(WaitUntil([&] { return room.m_lstMember.FindMember("lee2") >= 0; }));
+    auto image = [&](const std::string& nick) {
+        return room.m_lstMember.GetRowImage(room.m_lstMember.FindMember(nick));
+    };
+    EXPECT_EQ(image(KO("넘겨줌")), CMemberListCtrl::kHostImage);
+    EXPECT_EQ(image("lee2"), CMemberListCtrl::kMemberImage);
+
+    PickMember(room, "lee2");
+    runner_.ExpectMenu(CRoom::ID_MEMBER_GRANT_HOST);
+    const ui::CRect r = room.m_lstMember.GetItemRect(room.m_lstMember.FindMember("lee2"));
+    ui::CUserInput::RightClick(room.m_lstMember, Center(r));
+    ASSERT_TRUE(Await(*lee, "+o")) << testing::PrintToString(runner_.Errors())
+                                   << testing::PrintToString(runner_.Menus().size());
+    ASSERT_TRUE(WaitUntil([&] { return !room.IsHost(); }));
+    ASSERT_TRUE(WaitUntil([&] { return image("lee2") == CMemberListCtrl::kHostImage; }));
+    EXPECT_EQ(image(KO("넘겨줌")), CMemberListCtrl::kMemberImage);
+    EXPECT_EQ(room.m_lstMember.FindMember("lee2"), 0) << "the host is on top";
+    EXPECT_TRUE(HistoryHas(room, KO("'lee2'님이 새로운 방장이 되었습니다.")));
+    EXPECT_TRUE(host_->Saw("1:3"));
+}
+
+TEST_F(RoomsTest, AKickWithAReason) {
+    LogIn(KO("문지기"));
+    CRoom& room = MakeRoom("door");
+    auto pest = Peer("pest", {"#door"});
+    ASSERT_TRUE(WaitUntil([&] { return room.m_lstMember.FindMember("pest") >= 0; }));
+    PickMember(room, "pest");
+    runner_.ExpectDialog(
+        180, {step::Click(183), step::Type(185, KO("도배 금지")), step::Click(ui::IDOK)});
+    ctrl_->KickMember();
+    auto kick = Await(*pest, "KICK #door pest");
+    ASSERT_TRUE(kick);
+    EXPECT_NE(kick->find(Utf8(KO("도배 금지"))), std::string::npos) << *kick;
+    ASSERT_TRUE(WaitUntil([&] { return room.m_lstMember.FindMember("pest") < 0; }));
+    EXPECT_TRUE(HistoryHas(room, KO("'pest'님은 '도배 금지'와 같은 사유로 추방당했습니다.")));
+}
+
+// Kicked by an ordinary client's operator: the reason in dialog 210, then the room goes.
+TEST_F(RoomsTest, KickedWithAReason) {
+    auto op = Peer("bouncer", {"#arena"});
+    LogIn(KO("구경꾼"));
+    ctrl_->JoinChannel("#arena", "");
+    ASSERT_TRUE(WaitForTab("arena"));
+    ASSERT_TRUE(Await(*op, "JOIN"));
+    runner_.ExpectDialog(210, {step::Inspect([](ui::CDialogDriver& d) {
+                                   EXPECT_EQ(d.Text(211),
+                                             KO(" 'bouncer'님이 당신을 추방하였습니다."));
+                                   EXPECT_EQ(d.Text(212), KO("자리 없음"));
+                               }),
+                               step::Click(ui::IDOK)});
+    op->sendLine("KICK #arena " + Utf8(KO("구경꾼")) + " :" + Utf8(KO("자리 없음")));
+    ASSERT_TRUE(WaitUntil([&] { return RoomTab("arena") < 0; }));
+    EXPECT_EQ(runner_.PendingDialogs(), 0u);
+    EXPECT_EQ(FreeSlots(), 3);
+    EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
+}
+
+TEST_F(RoomsTest, TheServerKilledWhileInThreeRooms) {
+    InspircdServer own;
+    ASSERT_TRUE(own.start()) << own.lastError();
+    UseServer(own);
+    ctrl_->m_strServer = own.host() + ":" + std::to_string(own.port());
+    LogIn(KO("세방"));
+    MakeRoom("one");
+    MakeRoom("two");
+    MakeRoom("three");
+    ASSERT_EQ(FreeSlots(), 0);
+    ASSERT_EQ(ctrl_->m_tabChat.GetItemCount(), 5);
+
+    own.kill();
+    ASSERT_TRUE(WaitUntil([&] { return host_->Saw("2:0"); })) << testing::PrintToString(host_->log);
+    EXPECT_EQ(ctrl_->m_tabChat.GetItemCount(), 2);
+    EXPECT_EQ(FreeSlots(), 3);
+    EXPECT_EQ(ctrl_->m_tabChat.GetCurSel(), 0);
+
+    // Back on a server again: logging in works, and so does a room.
+    ASSERT_TRUE(own.start()) << own.lastError();
+    ctrl_->m_strServer = own.host() + ":" + std::to_string(own.port());
+    host_->log.clear();
+    LogIn(KO("세방"));
+    MakeRoom("again");
+    EXPECT_EQ(FreeSlots(), 2);
+}
+
+}  // namespace

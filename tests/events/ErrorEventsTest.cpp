@@ -1,0 +1,135 @@
+// The component's error reports: the messages by code with the name taken from the
+// description, and the password prompt of a private room.
+#include "tests/events/EventsFixture.h"
+
+namespace eventstest {
+namespace {
+
+class ErrorEventsTest : public EventsTest {};
+
+// A description as the component builds it: `start` bytes of lead-in, then the name
+// and an apostrophe.
+std::string Described(std::size_t start, const std::string& name) {
+    return std::string(start, '.') + name + "' and the rest";
+}
+
+TEST_F(ErrorEventsTest, ChannelErrorsNameTheRoomOrMemberFromTheDescription) {
+    Ref<FakeObject> channel = OpenRoom("#lobby");
+    const struct {
+        std::int32_t code;
+        std::string description;
+        std::string message;
+    } cases[] = {
+        {3025, "not connected", KO("서버에 접속되어있지 않습니다.")},
+        {3072, Described(13, "#big_room"), KO("대화방 'big room'은(는) 만원입니다.")},
+        {3075, Described(12, "_kim_"), KO("'kim'님은 이미 대화방에 들어와있습니다.")},
+        {3079, Described(13, "#" + KO("우리_방")), KO("대화방명 '우리 방'은(는) 이미 존재합니다.")},
+        {3104, Described(14, "_kim_"), KO("대화명 'kim'은(는) 이미 사용되고 있습니다.")},
+        {3144, Described(34, "#big_room"),
+         KO("당신은 대화방 'big room'에 대화 거부를 당해서 들어갈 수 없습니다.")},
+        // Too short, or no apostrophe after the start: the name is empty.
+        {3072, std::string(13, '.'), KO("대화방 ''은(는) 만원입니다.")},
+        {3072, "Cannot join '#x", KO("대화방 ''은(는) 만원입니다.")},
+        {3072, "'#early' then " + std::string(13, '.'), KO("대화방 ''은(는) 만원입니다.")},
+        // Codes without a message of their own show the description.
+        {3001, KO("알 수 없는 오류"), KO("알 수 없는 오류")},
+        {3133, "shown on a channel", "shown on a channel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        Forget();
+        Fire(113, EventArgs().Add(channel.get()).Add(c.code).Add(c.description));
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("채널 에러"), c.message)}));
+        EXPECT_EQ(runner.MessageBoxes()[0].owner, ctrl.get());
+        EXPECT_TRUE(runner.Dialogs().empty());
+        EXPECT_TRUE(fake.calls().empty()) << fake.Transcript();
+    }
+}
+
+TEST_F(ErrorEventsTest, ServerErrorsByCode) {
+    ctrl->m_strWireNickname = KO("_김철수_");
+    const struct {
+        std::int32_t code;
+        std::string description;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {3025, "x", {Box(KO("에러"), KO("서버에 접속되어있지 않습니다."))}},
+        // The local user's own nickname, whatever the description names.
+        {3104,
+         Described(14, "_lee_"),
+         {Box(KO("에러"), KO("대화명 김철수은(는) 이미 사용되고 있습니다."))}},
+        {3106,
+         Described(36, "_park_"),
+         {Box(KO("에러"), KO("'park'이란 대화명은 존재하지 않습니다."))}},
+        {3106, "short", {Box(KO("에러"), KO("''이란 대화명은 존재하지 않습니다."))}},
+        {3133, "never shown", {}},
+        {3067, "a server refusal", {Box(KO("에러"), "a server refusal")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        Forget();
+        Fire(111, EventArgs().Add(c.code).Add(c.description).Add(Variant()));
+        EXPECT_EQ(Boxes(), c.boxes);
+    }
+}
+
+TEST_F(ErrorEventsTest, PasswordWantedAsksAndEntersAgainInTheNextFreeSlot) {
+    OpenRoom("#lobby");
+    ctrl->JoinChannel("#secret", "");
+    Ref<FakeObject> refused = fake.channels().back();
+    ASSERT_EQ(Slots(), (std::vector<std::string>{"channel 1", "channel 2", ""}));
+    Forget();
+
+    runner.ExpectDialog(190,
+                        {step::Inspect([](ui::CDialogDriver& d) { EXPECT_EQ(d.Text(191), ""); }),
+                         step::Type(191, "ab12"), step::Click(ui::IDOK)});
+    Fire(113, EventArgs().Add(refused.get()).Add(std::int32_t{3067}).Add(Described(13, "#secret")));
+    ExpectNoErrors();
+    EXPECT_TRUE(runner.MessageBoxes().empty());
+    ASSERT_EQ(runner.Dialogs().size(), 1u);
+    EXPECT_EQ(runner.Dialogs()[0].caption, KO("대화방 암호"));
+    const auto joins = fake.CallsOf(Kind::Channel, 61);
+    ASSERT_EQ(joins.size(), 1u) << fake.Transcript();
+    EXPECT_EQ(joins[0].object, "channel 3");
+    EXPECT_EQ(joins[0].args[0].ToCp949(), "#secret");
+    EXPECT_EQ(joins[0].args[1].ToCp949(), "ab12");
+    // The refused channel's room is left as it is, for the closing report to free.
+    EXPECT_EQ(Slots(), (std::vector<std::string>{"channel 1", "channel 2", "channel 3"}));
+}
+
+TEST_F(ErrorEventsTest, PasswordPromptCancelledOrForNoRoom) {
+    ctrl->JoinChannel("#secret", "");
+    Ref<FakeObject> refused = fake.channels().back();
+    Forget();
+    runner.ExpectDialog(190, {step::Type(191, "ab12"), step::Click(ui::IDCANCEL)});
+    Fire(113, EventArgs().Add(refused.get()).Add(std::int32_t{3067}).Add("refused"));
+    ExpectNoErrors();
+    EXPECT_TRUE(runner.MessageBoxes().empty());
+    EXPECT_TRUE(fake.CallsOf(Kind::Channel, 61).empty()) << fake.Transcript();
+    EXPECT_EQ(fake.CallsOf(Kind::Maker, 80).size(), 0u);
+
+    // A channel object that no room holds: the description, and no prompt.
+    Ref<FakeObject> stray = fake.NewChannel();
+    Forget();
+    Fire(113, EventArgs().Add(stray.get()).Add(std::int32_t{3067}).Add("no room has it"));
+    EXPECT_TRUE(runner.Dialogs().empty());
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("채널 에러"), "no room has it")}));
+}
+
+TEST_F(ErrorEventsTest, IgnoredEventsChangeNothing) {
+    Ref<FakeObject> channel = OpenRoom("#lobby");
+    Forget();
+    Fire(114, EventArgs().Add(channel.get()).Add(std::int32_t{1}));
+    Fire(125, EventArgs().Add(channel.get()));
+    Fire(127, EventArgs().Add(channel.get()).Add(channel.get()).Add(std::int32_t{1}));
+    Fire(129, EventArgs().Add(std::int32_t{1}).Add("x"));
+    fake.Fire(131, EventArgs().Add("a").Add("b").Add(Variant()).AddBoolByRef(true));
+    Deliver();
+    EXPECT_TRUE(runner.MessageBoxes().empty());
+    EXPECT_TRUE(fake.calls().empty());
+    EXPECT_TRUE(host->log.empty());
+    EXPECT_EQ(TabTexts().size(), 3u);
+}
+
+}  // namespace
+}  // namespace eventstest

@@ -1,0 +1,160 @@
+// Room messages and whispers, notes with their reply, invitations with their join.
+#include "tests/events/EventsFixture.h"
+
+namespace eventstest {
+namespace {
+
+class MessageEventsTest : public EventsTest {
+protected:
+    void Note(const std::string& sender, std::int32_t kind, Variant message) {
+        Fire(128, EventArgs().Add(sender).Add(kind).Add(std::move(message)).Add(Variant()));
+    }
+    void Invitation(const std::string& channel, const std::string& inviter) {
+        Fire(126,
+             EventArgs().Add(channel).Add(Items({{"Nickname", Variant::Text(inviter)}}).get()));
+    }
+};
+
+TEST_F(MessageEventsTest, RoomMessagesByKind) {
+    const struct {
+        const char* name;
+        std::int32_t kind;
+        Variant message;
+        std::string line;  // "" for none
+        ui::COLORREF colour;
+    } cases[] = {
+        {"chat in red", 0, Variant::Text("/red hello"), "lee\t:  hello\n", ui::RGB(255, 0, 0)},
+        {"chat", 0, Variant::Text(KO("안녕")), KO("lee\t:  안녕\n"), 0},
+        {"chat without text", 0, Variant(7), "lee\t:  \n", 0},
+        {"whisper", 32, Variant::Text("psst"), "lee\t-> psst\n", ui::RGB(255, 0, 0)},
+        {"another kind", 1, Variant::Text("x"), "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<FakeObject> channel = OpenRoom("#lobby");
+        CRoom& room = RoomOf(channel.get());
+        Fire(130, EventArgs()
+                      .Add(channel.get())
+                      .Add("_lee_")
+                      .Add(c.kind)
+                      .AddByRef(c.message)
+                      .Add(Variant())
+                      .Add(Variant()));
+        EXPECT_EQ(History(room), c.line);
+        if (!c.line.empty()) {
+            const auto runs = room.m_edtHistory.GetRuns();
+            ASSERT_FALSE(runs.empty());
+            EXPECT_EQ(runs.front().colour, c.colour);
+        }
+        Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
+    }
+    // A channel that no room holds.
+    Ref<FakeObject> stray = fake.NewChannel();
+    Fire(130, EventArgs()
+                  .Add(stray.get())
+                  .Add("_lee_")
+                  .Add(std::int32_t{0})
+                  .Add(Variant::Text("x"))
+                  .Add(Variant())
+                  .Add(Variant()));
+    for (CRoom& room : ctrl->m_room) {
+        EXPECT_EQ(History(room), "");
+    }
+}
+
+TEST_F(MessageEventsTest, NotesAndTheirReply) {
+    const struct {
+        const char* name;
+        std::vector<ui::CDialogStep> steps;
+        bool sent;
+        std::string reply;
+    } cases[] = {
+        {"read and closed", {step::Click(ui::IDCANCEL)}, false, ""},
+        {"replied",
+         {step::Click(ui::IDOK), step::Type(172, KO("고마워")), step::Click(ui::IDOK)},
+         true,
+         KO("고마워")},
+        {"reply with an empty text", {step::Click(ui::IDOK), step::Click(ui::IDOK)}, true, ""},
+        {"reply cancelled",
+         {step::Click(ui::IDOK), step::Type(172, "x"), step::Click(ui::IDCANCEL)},
+         false,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Forget();
+        std::vector<ui::CDialogStep> steps{step::Inspect([](ui::CDialogDriver& d) {
+            EXPECT_EQ(d.Text(171), "lee");
+            EXPECT_EQ(d.Text(172), KO("안녕하세요"));
+        })};
+        steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+        runner.ExpectDialog(170, std::move(steps));
+        Note("_lee_", 0, Variant::Text(KO("안녕하세요")));
+        ExpectNoErrors();
+        ASSERT_EQ(runner.Dialogs().size(), 1u);
+        const auto sent = fake.CallsOf(Kind::Control, 108);
+        ASSERT_EQ(sent.size(), c.sent ? 1u : 0u) << fake.Transcript();
+        if (c.sent) {
+            EXPECT_EQ(sent[0].args, (std::vector<Variant>{Variant(0), Variant::Text(c.reply),
+                                                          Variant::Text("_lee_"), Variant()}));
+        }
+    }
+}
+
+TEST_F(MessageEventsTest, NotesThatShowNothing) {
+    Note("_lee_", 32, Variant::Text("a whisper kind"));
+    Note("_lee_", 0, Variant(12));
+    EXPECT_TRUE(runner.Dialogs().empty());
+
+    // A reply that fails is lost, with a message.
+    fake.FailCall(Kind::Control, 108, KO("보낼 수 없음"));
+    runner.ExpectDialog(170, {step::Click(ui::IDOK), step::Click(ui::IDOK)});
+    Note("_lee_", 0, Variant::Text("hi"));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{Box("LogIn", KO("보낼 수 없음"))}));
+}
+
+TEST_F(MessageEventsTest, InvitationAcceptedOrDeclined) {
+    runner.ExpectDialog(160, {step::Inspect([](ui::CDialogDriver& d) {
+                                  // Two lines in the dialog's text box.
+                                  EXPECT_EQ(d.Text(161),
+                                            KO("'lee'님이 'my room' 방으로 당신을 초대하였습니다.\n"
+                                               "초대에 응하겠습니까?"));
+                              }),
+                              step::Click(ui::IDOK)});
+    Invitation("#my_room", "_lee_");
+    ExpectNoErrors();
+    EXPECT_EQ(runner.Dialogs().at(0).caption, KO("초대 받음"));
+    const auto joins = fake.CallsOf(Kind::Channel, 61);
+    ASSERT_EQ(joins.size(), 1u) << fake.Transcript();
+    EXPECT_EQ(joins[0].args, (std::vector<Variant>{Variant::Text("#my_room"), Variant::Text("")}));
+    EXPECT_EQ(Slots()[0], joins[0].object);
+
+    for (auto answer : {step::Click(ui::IDCANCEL), step::CloseBox()}) {
+        Forget();
+        runner.ExpectDialog(160, {answer});
+        Invitation("#other", "_lee_");
+        ExpectNoErrors();
+        EXPECT_TRUE(fake.CallsOf(Kind::Maker, 80).empty()) << fake.Transcript();
+        EXPECT_TRUE(fake.CallsOf(Kind::Channel, 61).empty());
+    }
+}
+
+TEST_F(MessageEventsTest, InvitationWithoutInviterOrWithoutAFreeSlot) {
+    Fire(126, EventArgs().Add("#my_room").Add(Items({}).get()));
+    EXPECT_TRUE(runner.Dialogs().empty());
+    ASSERT_EQ(runner.MessageBoxes().size(), 1u);
+    EXPECT_EQ(runner.MessageBoxes()[0].caption, "List Channels");
+
+    OpenRoom("#a");
+    OpenRoom("#b");
+    OpenRoom("#c");
+    Forget();
+    runner.ExpectDialog(160, {step::Click(ui::IDOK)});
+    Invitation("#my_room", "_lee_");
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("대화방 들어가기"),
+                                                     KO("더 이상 대화방에 참여할 수 없습니다."))}));
+    EXPECT_TRUE(fake.CallsOf(Kind::Maker, 80).empty()) << fake.Transcript();
+}
+
+}  // namespace
+}  // namespace eventstest

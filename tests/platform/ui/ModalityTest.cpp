@@ -1,0 +1,186 @@
+// The one rule of the modality seam: while any modal dialog, message box or popup menu
+// is open, whoever opened it and whichever runner shows it, posted events wait, and are
+// delivered in order once it closes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "UiFixture.h"
+#include "platform/automation/EventQueue.h"
+#include "platform/ui/DialogBox.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/QtEventLoop.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/ScriptedModalRunner.h"
+#include "platform/ui/UserInput.h"
+
+namespace {
+
+using automation::EventQueue;
+
+constexpr int kTemplate = 9130;
+constexpr int kMenu = 9400;
+
+void RegisterResources() {
+    ui::CDialogTemplate t;
+    t.id = kTemplate;
+    t.caption = "modal";
+    t.cx = 100;
+    t.cy = 40;
+    t.controls = {{ui::IDOK,
+                   ui::CControlKind::PushButton,
+                   "OK",
+                   10,
+                   10,
+                   50,
+                   14,
+                   ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP,
+                   0,
+                   {}}};
+    ui::CResources::RegisterDialog(t);
+    ui::CMenuTemplate menu;
+    menu.id = kMenu;
+    menu.popups = {{"_Member_", {{410, "whisper", false}}}};
+    ui::CResources::RegisterMenu(menu);
+}
+
+// A runner that does what any nested loop does: while its modal is open it turns the
+// event loop, during which an event is posted.
+class CTurningRunner final : public ui::CModalRunner {
+public:
+    std::vector<std::string>* log = nullptr;
+    int RunDialog(ui::CDialogBox& dialog) override {
+        Turn("dialog");
+        dialog.EndDialog(ui::IDOK);
+        return ui::IDOK;
+    }
+    int RunMessageBox(ui::CWnd*, const std::string&, const std::string&) override {
+        Turn("box");
+        return ui::IDOK;
+    }
+    int RunPopupMenu(const ui::CPopupMenu&, ui::CPoint, ui::CWnd*) override {
+        Turn("menu");
+        return 0;
+    }
+
+private:
+    void Turn(const std::string& what) {
+        EventQueue::Instance().Post([l = log, what] { l->push_back("event posted in " + what); });
+        ui::CApplication::ProcessPendingEvents();
+        EventQueue::Instance().DrainForTest();
+        log->push_back(what + " closes");
+    }
+};
+
+class ModalityTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        uitest::UiTest::SetUp();
+        RegisterResources();
+        ui::CApplication::ProcessPendingEvents();
+    }
+};
+
+TEST_F(ModalityTest, EventsWaitWhileAnyModalIsOpenWhicheverRunnerShowsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(ui::CWnd& owner)> open;
+    };
+    const Case cases[] = {
+        {"dialog",
+         [](ui::CWnd& owner) {
+             ui::CDialogBox dlg(kTemplate, &owner);
+             EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+         }},
+        {"box", [](ui::CWnd& owner) { ui::ShowMessageBox(&owner, "text", "caption"); }},
+        {"menu",
+         [](ui::CWnd& owner) {
+             ui::CPopupMenu menu;
+             ASSERT_TRUE(menu.Load(kMenu, 0));
+             menu.Track(0, ui::CPoint{1, 1}, &owner);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        CTurningRunner runner;
+        runner.log = &log;
+        ui::CModalRunner* previous = ui::CModalRunner::Install(&runner);
+        EventQueue::Instance().Post([&] { log.push_back("event posted before"); });
+        c.open(top);
+        ui::CModalRunner::Install(previous);
+        ui::CApplication::ProcessPendingEvents();
+        const std::string name = c.name;
+        EXPECT_EQ(log, (std::vector<std::string>{name + " closes", "event posted before",
+                                                 "event posted in " + name}));
+        EXPECT_FALSE(EventQueue::Instance().Held());
+    }
+}
+
+// The scripted runner's steps are a user's actions inside the open dialog; a message
+// box opened from the dialog keeps the events waiting too, until the dialog closes.
+TEST_F(ModalityTest, ScriptedDialogAndABoxInsideItHoldEventsUntilTheDialogCloses) {
+    std::vector<std::string> log;
+    ui::CScriptedModalRunner runner;
+    ui::CDialogBox dlg(kTemplate, &top);
+    runner.ExpectDialog(kTemplate,
+                        {ui::step::Inspect([&](ui::CDialogDriver&) {
+                             EventQueue::Instance().Post([&] { log.push_back("event"); });
+                             ui::ShowMessageBox(&dlg, "inside", "caption");
+                             ui::CApplication::ProcessPendingEvents();
+                             log.push_back("box closed, dialog open");
+                         }),
+                         ui::step::Click(ui::IDOK)});
+    EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+    log.push_back("dialog closed");
+    ui::CApplication::ProcessPendingEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"box closed, dialog open", "dialog closed", "event"}));
+    EXPECT_TRUE(runner.Errors().empty());
+}
+
+// What happens while a scripted menu is open (an event arrives, the loop turns) waits
+// until the menu closes.
+TEST_F(ModalityTest, ScriptedMenuHoldsEventsWhileOpen) {
+    std::vector<std::string> log;
+    ui::CScriptedModalRunner runner;
+    runner.ExpectMenu(0, [&] {
+        EventQueue::Instance().Post([&] { log.push_back("event"); });
+        ui::CApplication::ProcessPendingEvents();
+        log.push_back("menu open");
+    });
+    ui::CPopupMenu menu;
+    ASSERT_TRUE(menu.Load(kMenu, 0));
+    EXPECT_EQ(menu.Track(0, ui::CPoint{1, 1}, &top), 0);
+    ui::CApplication::ProcessPendingEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"menu open", "event"}));
+    EXPECT_TRUE(runner.Errors().empty());
+}
+
+// The application's own runner: Qt's nested loop turns and runs posted work, but no
+// posted event; the event follows the dialog's end.
+TEST_F(ModalityTest, QtNestedLoopRunsWorkButNoEvent) {
+    ASSERT_EQ(ui::CModalRunner::Install(nullptr), nullptr);
+    std::vector<std::string> log;
+    ui::CDialogBox dlg(kTemplate, &top);
+    ui::QtEventLoop loop;
+    loop.Post([&] {
+        EventQueue::Instance().Post([&] { log.push_back("event"); });
+        // Queued after the event's delivery would be, had the dialog let it through.
+        loop.Post([&] {
+            log.push_back("OK clicked");
+            ui::CWnd* ok = dlg.GetDlgItem(ui::IDOK);
+            ui::CRect r;
+            ok->GetClientRect(r);
+            ui::CUserInput::Click(*ok, ui::CPoint{r.Width() / 2, r.Height() / 2});
+        });
+    });
+    EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+    ui::CApplication::ProcessPendingEvents();
+    EXPECT_EQ(log, (std::vector<std::string>{"OK clicked", "event"}));
+}
+
+}  // namespace
