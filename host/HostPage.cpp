@@ -150,6 +150,11 @@ HostPage::HostPage(HostedControl& control, std::string server)
     statusBar()->addPermanentWidget(m_reconnectCancel);
 
     m_control.OnEvent([this](const HostedControl::Event& e) { OnEvent(e); });
+    // What the control says while it logs in again by itself goes to the status line.
+    m_modal.OnQuietBox([this](const std::string& text, const std::string&) {
+        m_note = text::Cp949ToUtf8(text);
+        ShowState();
+    });
     ShowState();
     UpdateEnabled();
 }
@@ -209,6 +214,7 @@ void HostPage::Login() {
     if (m_reconnect.Pending()) {
         m_reconnect.Cancel();
     }
+    m_modal.SetQuiet(false);
     try {
         m_control.Call("Login");
     } catch (const automation::DispatchError& e) {
@@ -217,28 +223,33 @@ void HostPage::Login() {
 }
 
 bool HostPage::LoginAgain() {
-    const std::string nickname = m_nicknames.Nickname();
+    const std::string nickname = m_modal.Nickname();
     if (nickname.empty()) {
         Login();
         return true;
     }
-    // The nickname dialog is answered as the user answered it last time.
+    // The nickname dialog is answered as the user answered it last time; until this
+    // attempt ends (state 4 or 0), the control's message boxes go to the status line.
+    m_modal.SetQuiet(true);
     ui::CScriptedModalRunner answer;
     answer.ExpectDialog(
-        NicknameMemory::kNicknameDialog,
-        {ui::step::Type(NicknameMemory::kNicknameEdit, nickname), ui::step::Click(ui::IDOK)});
+        LoginModalRunner::kNicknameDialog,
+        {ui::step::Type(LoginModalRunner::kNicknameEdit, nickname), ui::step::Click(ui::IDOK)});
+    bool sent = false;
     try {
         m_control.Call("Login");
+        sent = answer.Errors().empty() && answer.MessageBoxes().empty() &&
+               !answer.Dialogs().empty() && answer.Dialogs().back().result == ui::IDOK;
+        if (!answer.MessageBoxes().empty()) {
+            ShowError(text::Cp949ToUtf8(answer.MessageBoxes().back().text));
+        }
     } catch (const automation::DispatchError& e) {
         ShowError(text::Cp949ToUtf8(e.description()));
-        return false;
     }
-    if (!answer.MessageBoxes().empty()) {
-        ShowError(text::Cp949ToUtf8(answer.MessageBoxes().back().text));
-        return false;
+    if (!sent) {
+        m_modal.SetQuiet(false);
     }
-    return answer.Errors().empty() && !answer.Dialogs().empty() &&
-           answer.Dialogs().back().result == ui::IDOK;
+    return sent;
 }
 
 void HostPage::OnEvent(const HostedControl::Event& e) {
@@ -253,8 +264,11 @@ void HostPage::OnEvent(const HostedControl::Event& e) {
     }
     if (e.name == "OnConnectionState") {
         m_state.connection = value;
+        if (value == PageState::kLoggedIn || value == PageState::kDisconnected) {
+            m_modal.SetQuiet(false);
+        }
         if (value == PageState::kLoggedIn) {
-            m_error.clear();
+            m_note.clear();
         }
         if (!m_shutDown) {
             m_reconnect.OnConnectionState(value);
@@ -299,14 +313,14 @@ void HostPage::ShowState() {
             text = "로그인하지 않았습니다. 서버: " + m_server;
             break;
     }
-    if (!m_error.empty()) {
-        text += " 오류: " + m_error;
+    if (!m_note.empty()) {
+        text += " " + m_note;
     }
     m_status->setText(Q(text));
 }
 
 void HostPage::ShowError(const std::string& what) {
-    m_error = what;
+    m_note = "오류: " + what;
     ShowState();
 }
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "host/HostedControl.h"
-#include "host/NicknameMemory.h"
+#include "host/LoginModalRunner.h"
 #include "host/PageState.h"
 #include "host/Reconnector.h"
 
@@ -68,7 +68,7 @@ private:
     HostedControl& m_control;
     std::string m_server;
     PageState m_state;
-    NicknameMemory m_nicknames;
+    LoginModalRunner m_modal;
     Reconnector m_reconnect;
     std::vector<Button> m_buttons;
     QComboBox* m_channelItem = nullptr;
@@ -79,7 +79,7 @@ private:
     QLabel* m_status = nullptr;
     QLabel* m_reconnectText = nullptr;
     QPushButton* m_reconnectCancel = nullptr;
-    std::string m_error;
+    std::string m_note;  // an error, or what the control said while logging in again
     bool m_shutDown = false;
 };
 

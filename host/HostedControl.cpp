@@ -102,8 +102,7 @@ automation::Variant HostedControl::Call(std::string_view name,
     return Invoke(*m, automation::InvokeKind::Method, std::move(args));
 }
 
-std::string HostedControl::Names(const automation::TypeDesc& iface, bool methods,
-                                 bool properties) {
+std::string HostedControl::Names(const automation::TypeDesc& iface, bool methods, bool properties) {
     std::string names;
     for (const automation::MemberDesc& m : iface.members) {
         bool property = m.kind == automation::MemberKind::Property;

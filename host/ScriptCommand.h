@@ -27,12 +27,13 @@ struct ScriptRow {
 
 // One thing done in the next dialog, as a user would do it.
 struct ScriptDialogStep {
-    enum class Kind { Type, Clear, Click, Check, Select, Row, DoubleRow, Escape, CloseBox };
+    enum class Kind { Type, Clear, Click, Check, Select, Row, DoubleRow, Escape, CloseBox, Read };
     Kind kind = Kind::Click;
     int id = 0;
-    std::string text;  // Type
-    int index = 0;     // Select, Row, DoubleRow
-    bool on = false;   // Check
+    std::string text;     // Type; Row and DoubleRow by the text of the first column
+    int index = 0;        // Select, Row, DoubleRow
+    bool byText = false;  // Row, DoubleRow
+    bool on = false;      // Check
     friend bool operator==(const ScriptDialogStep&, const ScriptDialogStep&) = default;
 };
 

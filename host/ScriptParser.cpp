@@ -169,17 +169,30 @@ bool ParseStep(Words& w, std::vector<Step>* steps, std::string* error) {
             return false;
         }
         s.on = state == "on";
-    } else if (kind == "select" || kind == "row" || kind == "dblrow") {
-        s.kind = kind == "select" ? Step::Kind::Select
-                 : kind == "row"  ? Step::Kind::Row
-                                  : Step::Kind::DoubleRow;
+    } else if (kind == "select") {
+        s.kind = Step::Kind::Select;
         if (!w.Number(&s.id, "the id of a list", error) ||
             !w.Number(&s.index, "the index of an item", error)) {
             return false;
         }
+    } else if (kind == "row" || kind == "dblrow") {
+        s.kind = kind == "row" ? Step::Kind::Row : Step::Kind::DoubleRow;
+        ScriptRow row;
+        if (!w.Number(&s.id, "the id of a list", error) || !TakeRow(w, &row, error)) {
+            return false;
+        }
+        s.index = row.index;
+        s.byText = row.byText;
+        s.text = row.text;
+    } else if (kind == "read") {
+        s.kind = Step::Kind::Read;
+        if (!w.Number(&s.id, "the id of a control to read", error)) {
+            return false;
+        }
     } else {
         *error = "unknown dialog step \"" + kind +
-                 "\" (type, clear, click, check, select, row, dblrow, ok, cancel, escape, close)";
+                 "\" (type, clear, click, check, select, row, dblrow, read, ok, cancel, escape, "
+                 "close)";
         return false;
     }
     steps->push_back(std::move(s));

@@ -9,6 +9,7 @@
 #include "host/ViewDump.h"
 #include "platform/automation/DispatchError.h"
 #include "platform/text/Cp949.h"
+#include "platform/ui/DialogBox.h"
 #include "platform/ui/ReportList.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/UserInput.h"
@@ -105,30 +106,18 @@ std::string Describe(const Variant& v) {
     return v.Describe();
 }
 
-ui::CDialogStep ToStep(const ScriptDialogStep& s) {
-    namespace step = ui::step;
-    using K = ScriptDialogStep::Kind;
-    switch (s.kind) {
-        case K::Type:
-            return step::Type(s.id, Cp949(s.text));
-        case K::Clear:
-            return step::ClearText(s.id);
-        case K::Click:
-            return step::Click(s.id);
-        case K::Check:
-            return step::SetChecked(s.id, s.on);
-        case K::Select:
-            return step::SelectItem(s.id, s.index);
-        case K::Row:
-            return step::ClickRow(s.id, s.index);
-        case K::DoubleRow:
-            return step::DoubleClickRow(s.id, s.index);
-        case K::Escape:
-            return step::PressEscape();
-        case K::CloseBox:
-            return step::CloseBox();
-    }
-    return step::PressEscape();
+// A row of a dialog's list by the text of its first column.
+ui::CDialogStep RowByText(int id, std::string text, bool twice) {
+    return [id, text = std::move(text), twice](ui::CDialogDriver& d) {
+        ui::CReportList* list = d.Dialog().GetReportList(id);
+        for (int r = 0; list != nullptr && r < list->GetItemCount(); ++r) {
+            if (list->GetItemText(r, 0) == text) {
+                twice ? d.DoubleClickRow(id, r) : d.ClickRow(id, r);
+                return;
+            }
+        }
+        d.Fail("no row \"" + Utf8(text) + "\" in list " + std::to_string(id));
+    };
 }
 
 }  // namespace
@@ -146,6 +135,45 @@ ScriptRunner::ScriptRunner(HostedControl& control, HostPage& page, ui::CScripted
 }
 
 ScriptRunner::~ScriptRunner() = default;
+
+ui::CDialogStep ScriptRunner::ToStep(const ScriptDialogStep& s) {
+    namespace step = ui::step;
+    using K = ScriptDialogStep::Kind;
+    switch (s.kind) {
+        case K::Type:
+            return step::Type(s.id, Cp949(s.text));
+        case K::Clear:
+            return step::ClearText(s.id);
+        case K::Click:
+            return step::Click(s.id);
+        case K::Check:
+            return step::SetChecked(s.id, s.on);
+        case K::Select:
+            return step::SelectItem(s.id, s.index);
+        case K::Row:
+        case K::DoubleRow:
+            if (s.byText) {
+                return RowByText(s.id, Cp949(s.text), s.kind == K::DoubleRow);
+            }
+            return s.kind == K::Row ? step::ClickRow(s.id, s.index)
+                                    : step::DoubleClickRow(s.id, s.index);
+        case K::Escape:
+            return step::PressEscape();
+        case K::CloseBox:
+            return step::CloseBox();
+        case K::Read:
+            return [this, id = s.id](ui::CDialogDriver& d) {
+                if (!d.Exists(id)) {
+                    d.Fail("no control " + std::to_string(id) + " to read");
+                    return;
+                }
+                Read r{d.Dialog().GetTemplateId(), id, Utf8(d.Text(id))};
+                m_out << "read " << r.templateId << " " << r.id << ": " << r.text << std::endl;
+                m_reads.push_back(std::move(r));
+            };
+    }
+    return step::PressEscape();
+}
 
 bool ScriptRunner::CheckOne(const ScriptCommand& c, std::string* error) const {
     using automation::MemberKind;
@@ -231,7 +259,7 @@ void ScriptRunner::RunStdin(std::function<void(int)> done) {
 }
 
 void ScriptRunner::TakeInput() {
-    if (!m_stdin || m_finished) {
+    if (!m_stdin || m_finished || m_badInput) {
         return;
     }
     bool ended = m_stdin->Ended();
@@ -239,14 +267,13 @@ void ScriptRunner::TakeInput() {
         ++m_stdinLine;
         std::string error;
         auto c = ScriptParser::ParseLine(m_stdinLine, line, &error);
-        if (!c && !error.empty()) {
-            m_err << ScriptError{m_stdinLine, error}.Describe() << std::endl;
-            Finish(kExitBadScript);
-            return;
-        }
         if (c && !CheckOne(*c, &error)) {
-            m_err << ScriptError{m_stdinLine, error}.Describe() << std::endl;
-            Finish(kExitBadScript);
+            c.reset();
+        }
+        if (!c && !error.empty()) {
+            // The lines before it still run; nothing after it is read.
+            m_badInput = ScriptError{m_stdinLine, error};
+            m_inputEnded = true;
             return;
         }
         if (c) {
@@ -277,6 +304,11 @@ void ScriptRunner::Pump() {
     }
     m_running = false;
     if (m_finished || m_waiting || m_next < m_commands.size() || !m_inputEnded) {
+        return;
+    }
+    if (m_badInput) {
+        m_err << m_badInput->Describe() << std::endl;
+        Finish(kExitBadScript);
         return;
     }
     // Every line ran: answers queued for dialogs or menus that never came are steps that
@@ -609,6 +641,12 @@ ScriptRunner::Outcome ScriptRunner::Dump(const ScriptCommand& c) {
     d["messageBoxes"] = ViewDump::MessageBoxes(since(m_modal.MessageBoxes(), m_dumpBoxes));
     d["dialogs"] = ViewDump::Dialogs(since(m_modal.Dialogs(), m_dumpDialogs));
     d["menus"] = ViewDump::Menus(since(m_modal.Menus(), m_dumpMenus));
+    QJsonArray reads;
+    for (const Read& r : since(m_reads, m_dumpReads)) {
+        reads.append(QJsonObject{
+            {"template", r.templateId}, {"id", r.id}, {"text", QString::fromStdString(r.text)}});
+    }
+    d["reads"] = reads;
     QJsonObject events;
     for (const auto& e : m_control.EventLog()) {
         QJsonArray values = events[QString::fromStdString(e.name)].toArray();

@@ -67,6 +67,7 @@ private:
     // A dialog or menu the modality seam had no answer for.
     bool ModalErrors(const ScriptCommand& c);
     void Fail(const ScriptCommand& c, const std::string& message);
+    ui::CDialogStep ToStep(const ScriptDialogStep& s);
     void Finish(int code);
 
     HostedControl& m_control;
@@ -81,6 +82,7 @@ private:
     std::unique_ptr<StdinLines> m_stdin;
     int m_stdinLine = 0;
     bool m_inputEnded = true;
+    std::optional<ScriptError> m_badInput;  // the line of standard input that is no command
     bool m_running = false;
     bool m_finished = false;
     std::function<void(int)> m_done;
@@ -100,6 +102,14 @@ private:
     std::size_t m_dumpDialogs = 0;
     std::size_t m_dumpMenus = 0;
     std::vector<int> m_answerLines;  // lines that queued a dialog answer, in order
+    // Texts that dialog answers read ("read ID").
+    struct Read {
+        int templateId = 0;
+        int id = 0;
+        std::string text;  // UTF-8
+    };
+    std::vector<Read> m_reads;
+    std::size_t m_dumpReads = 0;
 };
 
 }  // namespace host

@@ -1,23 +1,23 @@
-#include "host/NicknameMemory.h"
+#include "host/LoginModalRunner.h"
 
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/Messages.h"
 
 namespace host {
 
-NicknameMemory::NicknameMemory() {
+LoginModalRunner::LoginModalRunner() {
     m_previous = ui::CModalRunner::Install(this);
 }
 
-NicknameMemory::~NicknameMemory() {
+LoginModalRunner::~LoginModalRunner() {
     ui::CModalRunner::Install(m_previous);
 }
 
-ui::CModalRunner& NicknameMemory::Next() {
+ui::CModalRunner& LoginModalRunner::Next() {
     return m_previous != nullptr ? *m_previous : m_qt;
 }
 
-int NicknameMemory::RunDialog(ui::CDialogBox& dialog) {
+int LoginModalRunner::RunDialog(ui::CDialogBox& dialog) {
     int result = Next().RunDialog(dialog);
     // The dialog still stands until DoModal returns: its edit can be read.
     if (dialog.GetTemplateId() == kNicknameDialog && result == ui::IDOK) {
@@ -29,13 +29,19 @@ int NicknameMemory::RunDialog(ui::CDialogBox& dialog) {
     return result;
 }
 
-int NicknameMemory::RunMessageBox(ui::CWnd* owner, const std::string& text,
-                                  const std::string& caption) {
+int LoginModalRunner::RunMessageBox(ui::CWnd* owner, const std::string& text,
+                                    const std::string& caption) {
+    if (m_quiet) {
+        if (m_onBox) {
+            m_onBox(text, caption);
+        }
+        return ui::IDOK;
+    }
     return Next().RunMessageBox(owner, text, caption);
 }
 
-int NicknameMemory::RunPopupMenu(const ui::CPopupMenu& menu, ui::CPoint screenPoint,
-                                 ui::CWnd* owner) {
+int LoginModalRunner::RunPopupMenu(const ui::CPopupMenu& menu, ui::CPoint screenPoint,
+                                   ui::CWnd* owner) {
     return Next().RunPopupMenu(menu, screenPoint, owner);
 }
 
