@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -235,6 +237,14 @@ TEST_F(TwoHostsTest, TwoPeopleChatThroughTheirHosts) {
     d = lee.Dump();
     EXPECT_EQ(Reads(d), (std::vector<std::string>{"210/212 도배 금지"}));
     EXPECT_EQ(TabTexts(d), (std::vector<std::string>{"대화방 목록", "사용자 목록", "초대방"}));
+
+    // Kim's window as it stands now, kept in the build tree.
+    std::filesystem::create_directories(CONFAB_SCREENSHOT_DIR);
+    const std::string shot = std::string(CONFAB_SCREENSHOT_DIR) + "/two-users.png";
+    ASSERT_TRUE(run(kim, {"tab \"초대방\"", "screenshot \"" + shot + "\""}));
+    QImage image(QString::fromStdString(shot));
+    EXPECT_GE(image.width(), 480);
+    EXPECT_GE(image.height(), 360);
 
     EXPECT_EQ(kim.Finish().code, 0) << kim.Errors();
     EXPECT_EQ(lee.Finish().code, 0) << lee.Errors();
