@@ -405,6 +405,7 @@ QJsonObject HostPage::StateJson() const {
             {"tab", m_state.tab},
             {"buttons", buttons},
             {"message", m_message->text()},
+            {"window", QJsonObject{{"width", width()}, {"height", height()}}},
             {"reconnect", QJsonObject{{"pending", m_reconnect.Pending()},
                                       {"secondsLeft", m_reconnect.SecondsLeft()},
                                       {"delay", m_reconnect.Delay()},

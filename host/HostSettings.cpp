@@ -2,6 +2,9 @@
 
 #include <QSettings>
 #include <QString>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "control/ServerSetting.h"
 
@@ -50,6 +53,28 @@ bool HostSettings::Save(const std::filesystem::path& file) const {
     }
     ini.sync();
     return ini.status() == QSettings::NoError;
+}
+
+bool HostSettings::ControlHasServer() {
+    const char* env = std::getenv("CONFAB_SERVER");
+    if (env != nullptr && env[0] != '\0') {
+        return true;
+    }
+    std::ifstream file(ConfabConfigFile());
+    std::stringstream text;
+    text << file.rdbuf();
+    return file && ServerFromConfig(text.str()).has_value();
+}
+
+std::optional<std::string> HostSettings::ServerForControl(const std::optional<std::string>& given,
+                                                          bool controlHasServer) const {
+    if (given) {
+        return given;
+    }
+    if (!controlHasServer && !lastServer.empty()) {
+        return lastServer;
+    }
+    return std::nullopt;
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -23,6 +24,15 @@ struct HostSettings {
     static HostSettings Load(const std::filesystem::path& file = DefaultFile());
     // False when the file cannot be written.
     bool Save(const std::filesystem::path& file = DefaultFile()) const;
+
+    // Whether the control has a server of its own: CONFAB_SERVER, or the line
+    // "server = ..." of its confab.conf.
+    static bool ControlHasServer();
+    // The server the host sets for the control: the one given on the command line; else,
+    // when the control has none of its own, the one used last; else none (the control's
+    // own setting, or its default, holds).
+    std::optional<std::string> ServerForControl(const std::optional<std::string>& given,
+                                                bool controlHasServer) const;
 };
 
 }  // namespace host

@@ -62,18 +62,6 @@ std::string LoginName() {
     return user != nullptr ? user : "";
 }
 
-// Whether the control has a server of its own: CONFAB_SERVER or confab.conf's line.
-bool ControlHasServerSetting() {
-    const char* env = std::getenv("CONFAB_SERVER");
-    if (env != nullptr && env[0] != '\0') {
-        return true;
-    }
-    std::ifstream file(ConfabConfigFile());
-    std::stringstream text;
-    text << file.rdbuf();
-    return file && ServerFromConfig(text.str()).has_value();
-}
-
 bool Interactive() {
     return QGuiApplication::platformName() != "offscreen" &&
            QGuiApplication::platformName() != "minimal";
@@ -86,6 +74,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("confab-host");
     QGuiApplication::setDesktopFileName("confab-host");
     QApplication::setWindowIcon(QIcon(":/confab-host.png"));
+    QuitOnSignals();
 
     std::vector<std::string> args;
     for (const QString& a : QCoreApplication::arguments().mid(1)) {
@@ -108,16 +97,11 @@ int main(int argc, char** argv) {
 
     // The server: --server; else the control's own setting; else the one used last.
     host::HostSettings settings = host::HostSettings::Load();
-    std::string server;
-    if (options->server) {
-        server = *options->server;
-    } else if (!ControlHasServerSetting() && !settings.lastServer.empty()) {
-        server = settings.lastServer;
+    if (auto chosen =
+            settings.ServerForControl(options->server, host::HostSettings::ControlHasServer())) {
+        ::setenv("CONFAB_SERVER", chosen->c_str(), 1);
     }
-    if (!server.empty()) {
-        ::setenv("CONFAB_SERVER", server.c_str(), 1);
-    }
-    server = DefaultChatServer();
+    const std::string server = DefaultChatServer();
 
     // A script is read and parsed whole before anything starts.
     std::optional<host::ScriptParser::Result> script;
@@ -166,7 +150,6 @@ int main(int argc, char** argv) {
     page->resize(settings.width > 0 ? settings.width : kDefaultWidth,
                  settings.height > 0 ? settings.height : kDefaultHeight);
     page->show();
-    QuitOnSignals();
 
     auto finish = [&](int code) {
         if (options->screenshot) {

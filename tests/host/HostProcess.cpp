@@ -72,10 +72,14 @@ Finished RunHost(const TempFolder& folder, const std::vector<std::string>& args,
     return f;
 }
 
-HostProcess::HostProcess(const TempFolder& folder, const std::string& server) {
+HostProcess::HostProcess(const TempFolder& folder, const std::string& server,
+                         const std::vector<std::string>& more) {
     m_process.setProcessEnvironment(HostEnvironment(folder));
-    m_process.start(QString::fromStdString(HostBinary()),
-                    {"--script", "-", "--server", QString::fromStdString(server)});
+    QStringList args = {"--script", "-", "--server", QString::fromStdString(server)};
+    for (const auto& a : more) {
+        args << QString::fromStdString(a);
+    }
+    m_process.start(QString::fromStdString(HostBinary()), args);
     m_process.waitForStarted();
 }
 

@@ -44,7 +44,8 @@ Finished RunHost(const TempFolder& folder, const std::vector<std::string>& args,
 class HostProcess {
 public:
     // Starts confab-host --script - against the server ("127.0.0.1:port").
-    HostProcess(const TempFolder& folder, const std::string& server);
+    HostProcess(const TempFolder& folder, const std::string& server,
+                const std::vector<std::string>& more = {});
     // Starts any program that ends in confab-host --script - (scripts/run.sh).
     HostProcess(const QProcessEnvironment& env, const std::string& program,
                 const std::vector<std::string>& args);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "tests/host/HostProcess.h"
 
@@ -53,6 +56,48 @@ TEST(HostSettingsTest, TheFileSitsBesideTheControlsOwn) {
     hosttest::TempFolder folder;
     ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
     EXPECT_EQ(HostSettings::DefaultFile(), folder.path() / "confab" / "confab-host.conf");
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostSettingsTest, TheServerGivenThenTheControlsOwnThenTheLastOne) {
+    HostSettings remembered;
+    remembered.lastServer = "irc.last.example";
+    HostSettings none;
+    struct Case {
+        std::optional<std::string> given;
+        bool controlHasServer;
+        const HostSettings* settings;
+        std::optional<std::string> chosen;
+    };
+    const std::vector<Case> cases = {
+        {"irc.given.example", true, &remembered, "irc.given.example"},
+        {"irc.given.example", false, &none, "irc.given.example"},
+        {std::nullopt, true, &remembered, std::nullopt},  // the control's own holds
+        {std::nullopt, false, &remembered, "irc.last.example"},
+        {std::nullopt, false, &none, std::nullopt},  // the control's default holds
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.settings->ServerForControl(c.given, c.controlHasServer), c.chosen);
+    }
+}
+
+TEST(HostSettingsTest, TheControlHasAServerFromItsVariableOrItsFile) {
+    hosttest::TempFolder folder;
+    ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+    ::unsetenv("CONFAB_SERVER");
+    EXPECT_FALSE(HostSettings::ControlHasServer());
+    std::filesystem::create_directories(folder.path() / "confab");
+    std::ofstream(folder.path() / "confab" / "confab.conf") << "# mine\nserver = irc.example.org\n";
+    EXPECT_TRUE(HostSettings::ControlHasServer());
+    std::ofstream(folder.path() / "confab" / "confab.conf") << "nick = kim\n";
+    EXPECT_FALSE(HostSettings::ControlHasServer());
+    ::setenv("CONFAB_SERVER", "127.0.0.1:6667", 1);
+    EXPECT_TRUE(HostSettings::ControlHasServer());
+    ::unsetenv("CONFAB_SERVER");
     ::unsetenv("XDG_CONFIG_HOME");
 }
 

@@ -100,8 +100,8 @@ protected:
 };
 
 TEST_F(TwoHostsTest, TwoPeopleChatThroughTheirHosts) {
-    HostProcess kim(folder, address);
-    HostProcess lee(folder, address);
+    HostProcess kim(folder, address, {"--user", "chulsoo"});
+    HostProcess lee(folder, address, {"--user=younghee"});
     auto run = [](HostProcess& h, const std::vector<std::string>& lines) {
         bool ok = h.Run(lines);
         EXPECT_TRUE(ok) << h.Errors();
@@ -149,6 +149,10 @@ TEST_F(TwoHostsTest, TwoPeopleChatThroughTheirHosts) {
         dialogs.push_back(std::to_string(v.toObject()["template"].toInt()));
     }
     EXPECT_EQ(dialogs, (std::vector<std::string>{"190"}));
+    // The user ids beside the nicknames are the hosts' UserName.
+    ASSERT_TRUE(run(lee, {"wait members \"chulsoo\""}));
+    auto cells = RoomNamed(lee.Dump(), "비밀방")["members"].toArray()[0].toObject()["cells"];
+    EXPECT_EQ(S(cells.toArray()[1]), "chulsoo");
 
     // Chat both ways with a colour prefix: Kim through the method, Lee through the page.
     ASSERT_TRUE(run(kim, {"wait members \"이영희\"", "call SendMessage \"/red 안녕하세요\""}));
