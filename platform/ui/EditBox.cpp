@@ -16,6 +16,25 @@ namespace ui {
 namespace detail {
 
 namespace {
+// The characters of text, from its start, that fit into room bytes (never half a
+// surrogate pair); room keeps what is left.
+QString TakeWhatFits(const QString& text, std::size_t& room) {
+    QString fits;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString one(text[i]);
+        if (text[i].isHighSurrogate() && i + 1 < text.size()) {
+            one += text[++i];
+        }
+        std::size_t b = Cp949Bytes(one);
+        if (b > room) {
+            break;
+        }
+        room -= b;
+        fits += one;
+    }
+    return fits;
+}
+
 // A multi-line edit that lets Enter through to the dialog unless it wants it.
 class MultiLineEdit : public QPlainTextEdit {
 public:
@@ -131,22 +150,8 @@ void EditState::OnChanged() {
             }
             QString inserted = now.mid(prefix, now.size() - suffix - prefix);
             QString kept = accepted.left(prefix) + accepted.mid(accepted.size() - suffix);
-            std::size_t room = static_cast<std::size_t>(limitBytes);
-            std::size_t keptBytes = Cp949Bytes(kept);
-            room = keptBytes >= room ? 0 : room - keptBytes;
-            QString fits;
-            for (qsizetype i = 0; i < inserted.size(); ++i) {
-                QString one(inserted[i]);
-                if (inserted[i].isHighSurrogate() && i + 1 < inserted.size()) {
-                    one += inserted[++i];
-                }
-                std::size_t b = Cp949Bytes(one);
-                if (b > room) {
-                    break;
-                }
-                room -= b;
-                fits += one;
-            }
+            std::size_t room = RoomBeside(kept);
+            QString fits = TakeWhatFits(inserted, room);
             QString result = accepted.left(prefix) + fits + accepted.mid(accepted.size() - suffix);
             int caret = static_cast<int>(prefix + fits.size());
             if (line) {
@@ -168,6 +173,12 @@ void EditState::OnChanged() {
     }
     accepted = now;
     CommandParent(EN_CHANGE);
+}
+
+std::size_t EditState::RoomBeside(const QString& kept) const {
+    std::size_t keptBytes = Cp949Bytes(kept);
+    std::size_t limit = static_cast<std::size_t>(limitBytes);
+    return keptBytes >= limit ? 0 : limit - keptBytes;
 }
 
 bool EditState::eventFilter(QObject* watched, QEvent* event) {
@@ -208,24 +219,9 @@ bool EditState::LimitInputMethod(QInputMethodEvent& e) {
         qsizetype count = std::clamp<qsizetype>(e.replacementLength(), 0, kept.size() - from);
         kept.remove(from, count);
     }
-    std::size_t keptBytes = Cp949Bytes(kept);
-    std::size_t room =
-        keptBytes >= static_cast<std::size_t>(limitBytes) ? 0 : limitBytes - keptBytes;
-
-    QString commit;
+    std::size_t room = RoomBeside(kept);
     const QString& given = e.commitString();
-    for (qsizetype i = 0; i < given.size(); ++i) {
-        QString one(given[i]);
-        if (given[i].isHighSurrogate() && i + 1 < given.size()) {
-            one += given[++i];
-        }
-        std::size_t b = Cp949Bytes(one);
-        if (b > room) {
-            break;
-        }
-        room -= b;
-        commit += one;
-    }
+    QString commit = TakeWhatFits(given, room);
     bool preeditFits = Cp949Bytes(e.preeditString()) <= room;
     if (commit == given && preeditFits) {
         return false;

@@ -16,14 +16,7 @@ using hosttest::TempFolder;
 
 class BadScriptTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "host_script_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) {
-            new QCoreApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { hosttest::EnsureCoreApplication(); }
     Finished Run(const std::string& script) {
         std::string file = folder.Write("script.txt", script);
         // No server listens on port 1; nothing here logs in.

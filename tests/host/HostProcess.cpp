@@ -1,5 +1,6 @@
 #include "tests/host/HostProcess.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <cstdlib>
@@ -19,6 +20,15 @@ std::string RunScript() {
 }
 std::string BuildDir() {
     return CONFAB_BUILD_DIR;
+}
+
+void EnsureCoreApplication() {
+    static int argc = 1;
+    static char name[] = "host_script_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        new QCoreApplication(argc, argv);
+    }
 }
 
 TempFolder::TempFolder() {

@@ -75,6 +75,9 @@ private:
     int m_marker = 0;
 };
 
+// A core application for the tests that run the host as a program.
+void EnsureCoreApplication();
+
 // The path of the built confab-host and of scripts/run.sh.
 std::string HostBinary();
 std::string RunScript();

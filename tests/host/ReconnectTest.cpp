@@ -30,14 +30,7 @@ InspircdOptions WithAnOperator() {
 
 class ReconnectTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "host_script_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) {
-            new QCoreApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { hosttest::EnsureCoreApplication(); }
     void SetUp() override { ASSERT_TRUE(server.start()) << server.lastError(); }
 
     // An operator on the server cuts the user off, as a KILL does.

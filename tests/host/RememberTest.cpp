@@ -22,14 +22,7 @@ using hosttest::TempFolder;
 
 class RememberTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "host_script_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) {
-            new QCoreApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { hosttest::EnsureCoreApplication(); }
     std::string SettingsFile() const {
         return (folder.path() / "config" / "confab" / "confab-host.conf").string();
     }

@@ -90,14 +90,7 @@ int FreePort() {
 
 class RunScriptTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "host_script_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) {
-            new QCoreApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { hosttest::EnsureCoreApplication(); }
     void TearDown() override {
         // A server the script left behind when a check failed.
         std::ifstream pidFile(ServerDir() + "/inspircd.pid");

@@ -81,14 +81,7 @@ std::vector<std::string> Reads(const QJsonObject& dump) {
 
 class TwoHostsTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "host_script_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance()) {
-            new QCoreApplication(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { hosttest::EnsureCoreApplication(); }
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.lastError();
         address = server.host() + ":" + std::to_string(server.port());

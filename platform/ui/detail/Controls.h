@@ -39,6 +39,8 @@ protected:
 
 private:
     bool LimitInputMethod(QInputMethodEvent& event);
+    // Bytes the limit leaves beside the text that stays.
+    std::size_t RoomBeside(const QString& kept) const;
 };
 
 class ButtonState : public WindowState {
