@@ -4,6 +4,7 @@
 #include "control/ConfabCtrl.h"
 #include "control/WireNames.h"
 #include "dialogs/PasswordDlg.h"
+#include "platform/automation/EventQueue.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
 
@@ -105,9 +106,14 @@ void CConfabCtrl::OnChannelErrorMschatpr(automation::Dispatch* pChannel, std::in
         CPasswordDlg dlg(this);
         dlg.m_strPassword.clear();
         if (dlg.DoModal() == ui::IDOK) {
-            // A new attempt in a free slot; the refused channel's room is left to the
-            // component's closing report.
-            JoinChannel(channelName, dlg.m_strPassword);
+            // A new attempt in a free slot. The refused channel keeps its slot until the
+            // component's closing report, which waited behind the dialog: the attempt
+            // goes after the events that waited, so that a user already in two rooms
+            // still gets in.
+            automation::EventQueue::Instance().PostKeeping(
+                this, [this, channelName, password = dlg.m_strPassword] {
+                    JoinChannel(channelName, password);
+                });
         }
         return;
     }

@@ -67,7 +67,10 @@ void CConfabCtrl::OnChannelState(automation::Dispatch* pChannel, std::int32_t nS
             room->SetTopic();
         }
         const std::string title = ToRoomName(room->GetChannelName());
-        SelectTab(m_tabChat.InsertTab(title, slot));
+        const int index = m_tabChat.InsertTab(title, slot);
+        if (index >= 0) {
+            SelectTab(index);
+        }
     } else if (nState == kChannelClosed) {
         // A room that never had a tab (its entry was refused) leaves the view as it is.
         const int index = FindRoomTab(slot);

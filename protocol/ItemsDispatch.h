@@ -16,7 +16,8 @@ public:
     void SetAssociatedType(const std::string& kind) const;
     // 2, read: the names of the items held. A name that is no text is a type mismatch.
     std::vector<std::string> GetItemNames() const;
-    // 4, read: one item as the collection holds it (empty when it has none).
+    // 4, read: one item as the collection holds it; the component fails (error code 0)
+    // for an item it does not hold.
     automation::Variant GetItem(const std::string& name) const;
     // 4, read, taken as text or as a 32-bit integer; a mismatch raises.
     std::string GetItemText(const std::string& name) const;

@@ -65,7 +65,7 @@ COlePropertyPage* CPropertyFrame::GetPage(int index) const {
 }
 
 void CPropertyFrame::SetActivePage(int index) {
-    if (GetPage(index) == nullptr) {
+    if (GetPage(index) == nullptr || !GetPage(index)->HasWindow()) {
         return;
     }
     m_active = index;
@@ -99,14 +99,21 @@ bool CPropertyFrame::OnInitDialog() {
 }
 
 void CPropertyFrame::LayOut() {
-    const ui::CRect margin = MapDialogRect(ui::CRect(0, 0, 7, 7));
-    const ui::CRect gap = MapDialogRect(ui::CRect(0, 0, 4, 4));
-    const ui::CRect button = MapDialogRect(ui::CRect(0, 0, 50, 14));
+    auto pixels = [this](int cx, int cy) {
+        ui::CRect r(0, 0, cx, cy);
+        MapDialogRect(r);
+        return r;
+    };
+    const ui::CRect margin = pixels(7, 7);
+    const ui::CRect gap = pixels(4, 4);
+    const ui::CRect button = pixels(50, 14);
+    // The pages in their own fonts first, to know the largest.
     int pageWidth = 0;
     int pageHeight = 0;
-    for (const auto& page : m_pages) {
-        if (const ui::CDialogTemplate* t = ui::CResources::FindDialog(page->GetTemplateId())) {
-            ui::CRect r = page->MapDialogRect(ui::CRect(0, 0, t->cx, t->cy));
+    for (auto& page : m_pages) {
+        if (page->CreateChild(this, {0, 0})) {
+            ui::CRect r;
+            page->GetClientRect(r);
             pageWidth = std::max(pageWidth, r.Width());
             pageHeight = std::max(pageHeight, r.Height());
         }
@@ -117,7 +124,11 @@ void CPropertyFrame::LayOut() {
                          margin.bottom + tabRow + pageHeight + 2 * pad);
     m_tabs.MoveWindow(tabs);
     for (auto& page : m_pages) {
-        page->CreateChild(this, {tabs.left + pad, tabs.top + tabRow + pad});
+        if (page->HasWindow()) {
+            ui::CRect r;
+            page->GetClientRect(r);
+            page->MoveWindow(tabs.left + pad, tabs.top + tabRow + pad, r.Width(), r.Height());
+        }
     }
     // 확인, 취소 and 적용 under the tabs, at their right edge.
     const int y = tabs.bottom + gap.bottom;
@@ -142,7 +153,7 @@ void CPropertyFrame::LayOut() {
 
 bool CPropertyFrame::ApplyAll() {
     for (int i = 0; i < GetPageCount(); ++i) {
-        if (!m_pages[i]->Apply()) {
+        if (m_pages[i]->HasWindow() && !m_pages[i]->Apply()) {
             SetActivePage(i);
             return false;
         }

@@ -5,6 +5,7 @@
 
 #include "platform/automation/DispatchError.h"
 #include "platform/automation/EventLoop.h"
+#include "platform/automation/Object.h"
 
 namespace automation {
 
@@ -31,6 +32,10 @@ EventQueue& EventQueue::Instance() {
 void EventQueue::Post(std::function<void()> event) {
     queue_.push_back(std::move(event));
     Schedule();
+}
+
+void EventQueue::PostKeeping(Object* keep, std::function<void()> event) {
+    Post([ref = Ref<Object>(keep), event = std::move(event)] { event(); });
 }
 
 void EventQueue::BeginHold() {

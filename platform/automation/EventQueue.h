@@ -12,11 +12,15 @@
 
 namespace automation {
 
+class Object;
+
 class EventQueue {
 public:
     static EventQueue& Instance();
 
     void Post(std::function<void()> event);
+    // Posts an event that keeps `keep` alive until it has been delivered or dropped.
+    void PostKeeping(Object* keep, std::function<void()> event);
 
     // True while an event's handler runs.
     bool Delivering() const { return delivering_; }

@@ -4,8 +4,11 @@
 #include <QButtonGroup>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -33,6 +36,18 @@ void DialogWidget::reject() {
     if (s && s->owner) {
         s->owner->SendMessage(WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED), 0);
     }
+}
+
+void DialogWidget::keyPressEvent(QKeyEvent* e) {
+    if (!isWindow() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        const auto buttons = findChildren<QPushButton*>();
+        if (std::none_of(buttons.begin(), buttons.end(),
+                         [](QPushButton* b) { return b->isDefault() && b->isVisible(); })) {
+            e->ignore();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
 }
 
 DialogUnits DialogUnits::For(const QFont& font) {
@@ -275,13 +290,6 @@ void CDialogBox::CloseChild() {
         TearDown();
         m_data->childOf = nullptr;
     }
-}
-
-CRect CDialogBox::MapDialogRect(const CRect& units) const {
-    const CDialogTemplate* t =
-        m_data->tpl ? m_data->tpl : CResources::FindDialog(m_data->templateId);
-    detail::DialogUnits du = detail::DialogUnits::For(t ? TemplateFont(*t) : m_data->font);
-    return CRect(du.X(units.left), du.Y(units.top), du.X(units.right), du.Y(units.bottom));
 }
 
 std::string CDialogBox::GetFontFamily() const {

@@ -45,8 +45,6 @@ public:
     // The template in use while the dialog is open.
     const CDialogTemplate* GetTemplate() const;
 
-    // Dialog units of the template's font to pixels.
-    CRect MapDialogRect(const CRect& dialogUnits) const;
     // The family of the template's font as installed (the face itself, or what the font
     // configuration puts in its place).
     std::string GetFontFamily() const;

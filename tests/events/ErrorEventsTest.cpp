@@ -97,6 +97,36 @@ TEST_F(ErrorEventsTest, PasswordWantedAsksAndEntersAgainInTheNextFreeSlot) {
     EXPECT_EQ(Slots(), (std::vector<std::string>{"channel 1", "channel 2", "channel 3"}));
 }
 
+// In two rooms already, the refused channel holds the last slot until its closing
+// report, which the component sends right after the refusal and which waits behind the
+// password dialog; the new attempt must come after it and take that slot.
+TEST_F(ErrorEventsTest, PasswordRetryInTheLastSlotWaitsForTheRefusedChannelToClose) {
+    OpenRoom("#lobby");
+    OpenRoom("#second");
+    ctrl->JoinChannel("#secret", "");
+    Ref<FakeObject> refused = fake.channels().back();
+    ASSERT_EQ(Slots(), (std::vector<std::string>{"channel 1", "channel 2", "channel 3"}));
+    Forget();
+
+    runner.ExpectDialog(190, {step::Type(191, "ab12"), step::Click(ui::IDOK)});
+    fake.Fire(113,
+              EventArgs().Add(refused.get()).Add(std::int32_t{3067}).Add(Described(13, "#secret")));
+    fake.Fire(112, EventArgs().Add(refused.get()).Add(std::int32_t{0}));
+    Deliver();
+
+    ExpectNoErrors();
+    EXPECT_TRUE(runner.MessageBoxes().empty()) << Boxes()[0];
+    ASSERT_EQ(fake.CallsOf(Kind::Maker, 81).size(), 1u) << fake.Transcript();
+    const auto joins = fake.CallsOf(Kind::Channel, 61);
+    ASSERT_EQ(joins.size(), 1u) << fake.Transcript();
+    EXPECT_EQ(joins[0].object, "channel 4");
+    EXPECT_EQ(joins[0].args[0].ToCp949(), "#secret");
+    EXPECT_EQ(joins[0].args[1].ToCp949(), "ab12");
+    EXPECT_EQ(Slots(), (std::vector<std::string>{"channel 1", "channel 2", "channel 4"}));
+    // The rooms the user is in stay in view.
+    EXPECT_EQ(TabTexts().size(), 4u);
+}
+
 TEST_F(ErrorEventsTest, PasswordPromptCancelledOrForNoRoom) {
     ctrl->JoinChannel("#secret", "");
     Ref<FakeObject> refused = fake.channels().back();

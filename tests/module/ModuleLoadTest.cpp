@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,10 @@ struct FailureCase {
     bool controlRecorded;
     int categoriesRecorded;  // categories, each with the class in it
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class RegistrationFailure : public ModuleLoadTest,
                             public ::testing::WithParamInterface<FailureCase> {};

@@ -13,6 +13,11 @@ namespace {
 using automation::Ref;
 namespace step = ui::step;
 
+ui::CRect Pixels(const ui::CDialogBox& dialog, ui::CRect units) {
+    EXPECT_TRUE(dialog.MapDialogRect(units));
+    return units;
+}
+
 class PropPageTest : public confabtest::ConfabTest {};
 
 TEST_F(PropPageTest, PageIsDialog200InTheFrame) {
@@ -33,14 +38,14 @@ TEST_F(PropPageTest, PageIsDialog200InTheFrame) {
              EXPECT_FALSE(page->GetFontFamily().empty());
              ui::CRect client;
              page->GetClientRect(client);
-             EXPECT_EQ(client, page->MapDialogRect(ui::CRect(0, 0, 250, 62)));
+             EXPECT_EQ(client, Pixels(*page, ui::CRect(0, 0, 250, 62)));
              ui::CWnd* text = page->GetDlgItem(-1);
              ASSERT_NE(text, nullptr);
              EXPECT_EQ(text->GetWindowText(),
                        "TODO: Place controls to manipulate properties of Confab Control on "
                        "this dialog.");
              EXPECT_EQ(confabtest::RectInParent(*text),
-                       page->MapDialogRect(ui::CRect(7, 25, 7 + 229, 25 + 16)));
+                       Pixels(*page, ui::CRect(7, 25, 7 + 229, 25 + 16)));
              // The page lies inside the frame's client area.
              ui::CRect inFrame = confabtest::RectInParent(*page);
              ui::CRect frameClient;

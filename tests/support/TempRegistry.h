@@ -42,6 +42,14 @@ protected:
         std::filesystem::remove_all(folder_, ec);
     }
 
+    // Back to an empty registry, without refused keys.
+    void ResetRegistry() {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(file_.string() + suffix);
+        }
+        registry::Registry{file_};
+    }
+
     // Every value at and below key.
     Entries Dump(const std::string& key = "") const {
         registry::Registry reg(file_);

@@ -15,6 +15,11 @@ class DialogWidget : public QDialog {
 public:
     explicit DialogWidget(QWidget* parent) : QDialog(parent) {}
     void reject() override;
+
+protected:
+    // Inside another dialog, without a default button of its own, Enter is the outer
+    // dialog's.
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 class DialogState : public WindowState {

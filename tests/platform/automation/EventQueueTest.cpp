@@ -149,6 +149,26 @@ TEST_F(EventQueueTest, ReferencesStayValidUntilDelivery) {
     EXPECT_EQ(log, (std::vector<std::string>{"121:I4(256)"}));
 }
 
+// An object that posts work for later keeps itself alive until that work has run,
+// even when its last other reference goes first.
+TEST_F(EventQueueTest, APostKeepingHoldsItsObjectUntilDelivered) {
+    class Counted : public Object {
+    public:
+        explicit Counted(bool* gone) : gone_(gone) {}
+        ~Counted() override { *gone_ = true; }
+        bool* gone_;
+    };
+    bool gone = false;
+    bool ran = false;
+    Ref<Counted> object = MakeRef<Counted>(&gone);
+    EventQueue::Instance().PostKeeping(object.get(), [&] { ran = !gone; });
+    object.reset();
+    EXPECT_FALSE(gone);
+    loop_.RunAll();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(gone);
+}
+
 TEST_F(EventQueueTest, EventsOfAGoneSourceOrSinkAreDropped) {
     std::vector<std::string> log;
     {
