@@ -212,7 +212,7 @@ void HostPage::Run(PageAction action) {
 void HostPage::Login() {
     // The user's own login replaces a pending attempt.
     if (m_reconnect.Pending()) {
-        m_reconnect.Cancel();
+        m_reconnect.Cancel(false);
     }
     m_modal.SetQuiet(false);
     try {

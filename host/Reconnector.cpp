@@ -24,7 +24,7 @@ void Reconnector::OnConnectionState(int state) {
     }
 }
 
-void Reconnector::Cancel() {
+void Reconnector::Cancel(bool say) {
     if (!Pending() && m_backoff.Attempts() == 0) {
         return;
     }
@@ -32,7 +32,7 @@ void Reconnector::Cancel() {
     m_secondsLeft = 0;
     m_cancelled = true;
     m_backoff.Reset();
-    m_report("다시 로그인을 취소했습니다.");
+    m_report(say ? "다시 로그인을 취소했습니다." : "");
 }
 
 void Reconnector::Stop() {

@@ -25,8 +25,9 @@ public:
 
     // Every state the control reports, in order.
     void OnConnectionState(int state);
-    // The user's cancel: no attempt until the next successful login.
-    void Cancel();
+    // The user's cancel: no attempt until the next successful login. Quietly when the
+    // user logs in by hand instead.
+    void Cancel(bool say = true);
     // The host ends: nothing is tried again.
     void Stop();
 

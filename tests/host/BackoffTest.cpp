@@ -121,6 +121,14 @@ TEST_F(ReconnectorTest, CancelStopsTheAttemptsUntilTheNextLogin) {
     EXPECT_TRUE(r.Pending());
 }
 
+TEST_F(ReconnectorTest, ALoginByHandCancelsWithoutSayingSo) {
+    r.OnConnectionState(4);
+    r.OnConnectionState(0);
+    r.Cancel(false);
+    EXPECT_FALSE(r.Pending());
+    EXPECT_EQ(reports.back(), "");
+}
+
 TEST_F(ReconnectorTest, NothingOnceTheHostEnds) {
     r.OnConnectionState(4);
     r.OnConnectionState(0);

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -181,6 +182,39 @@ TEST_F(RunScriptTest, ASecondRunSharesTheServerAndTheLastOneStopsIt) {
     EXPECT_NE(f.err.find("stopped the local IRC server"), std::string::npos) << f.err;
     RawIrcClient after;
     EXPECT_FALSE(after.connect("127.0.0.1", static_cast<std::uint16_t>(port)));
+}
+
+TEST_F(RunScriptTest, AServerSetForTheControlIsUsedAndNoLocalOneStarts) {
+    confab::test::InspircdServer own;
+    ASSERT_TRUE(own.start()) << own.lastError();
+    const std::string address = own.host() + ":" + std::to_string(own.port());
+    const int port = FreePort();
+    struct Case {
+        const char* name;
+        bool inFile;  // confab.conf's line, else CONFAB_SERVER
+    };
+    for (const Case& c : {Case{"CONFAB_SERVER", false}, Case{"confab.conf", true}}) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = Environment(port);
+        if (c.inFile) {
+            std::filesystem::create_directories(folder.path() / "config" / "confab");
+            std::ofstream(folder.path() / "config" / "confab" / "confab.conf")
+                << "server = " << address << "\n";
+        } else {
+            env.insert("CONFAB_SERVER", QString::fromStdString(address));
+        }
+        HostProcess run(env, "bash", {hosttest::RunScript(), "--script", "-"});
+        ASSERT_TRUE(
+            run.Run({"dialog 120 type 121 \"셋째\" ok", "call Login", "wait OnConnectionState 4"}))
+            << run.Errors();
+        EXPECT_EQ(run.Dump()["host"].toObject()["server"].toString().toStdString(), address);
+        EXPECT_NE(run.Errors().find("using the server set for the control"), std::string::npos)
+            << run.Errors();
+        RawIrcClient local;
+        EXPECT_FALSE(local.connect("127.0.0.1", static_cast<std::uint16_t>(port)));
+        EXPECT_EQ(run.Finish().code, 0);
+        std::filesystem::remove(folder.path() / "config" / "confab" / "confab.conf");
+    }
 }
 
 }  // namespace
