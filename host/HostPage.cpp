@@ -83,7 +83,7 @@ HostPage::HostPage(HostedControl& control, std::string server)
                       m_reconnectText->setText(Q(status));
                       m_reconnectCancel->setVisible(m_reconnect.Pending());
                   }) {
-    setWindowTitle(Q("Confab"));
+    setWindowTitle(Q("Confab — " + m_server));
     auto* central = new QWidget(this);
     auto* page = new QVBoxLayout(central);
 
