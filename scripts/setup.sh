@@ -7,6 +7,7 @@ packages=(
     g++ clang cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-nanum
+    fcitx5-frontend-qt6
     inspircd openssl
     libsqlite3-dev sqlite3
     googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,6 +1,7 @@
 #include "platform/ui/EditBox.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QSignalBlocker>
@@ -15,6 +16,25 @@ namespace ui {
 namespace detail {
 
 namespace {
+// The characters of text, from its start, that fit into room bytes (never half a
+// surrogate pair); room keeps what is left.
+QString TakeWhatFits(const QString& text, std::size_t& room) {
+    QString fits;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString one(text[i]);
+        if (text[i].isHighSurrogate() && i + 1 < text.size()) {
+            one += text[++i];
+        }
+        std::size_t b = Cp949Bytes(one);
+        if (b > room) {
+            break;
+        }
+        room -= b;
+        fits += one;
+    }
+    return fits;
+}
+
 // A multi-line edit that lets Enter through to the dialog unless it wants it.
 class MultiLineEdit : public QPlainTextEdit {
 public:
@@ -108,6 +128,11 @@ void EditState::OnChanged() {
         }
         return;
     }
+    if (now == accepted) {
+        // A multi-line edit reports a syllable being composed as a change of its
+        // document; the text itself is as it was.
+        return;
+    }
     if (limitBytes > 0) {
         std::size_t bytes = Cp949Bytes(now);
         if (bytes > static_cast<std::size_t>(limitBytes) && bytes > Cp949Bytes(accepted)) {
@@ -125,22 +150,8 @@ void EditState::OnChanged() {
             }
             QString inserted = now.mid(prefix, now.size() - suffix - prefix);
             QString kept = accepted.left(prefix) + accepted.mid(accepted.size() - suffix);
-            std::size_t room = static_cast<std::size_t>(limitBytes);
-            std::size_t keptBytes = Cp949Bytes(kept);
-            room = keptBytes >= room ? 0 : room - keptBytes;
-            QString fits;
-            for (qsizetype i = 0; i < inserted.size(); ++i) {
-                QString one(inserted[i]);
-                if (inserted[i].isHighSurrogate() && i + 1 < inserted.size()) {
-                    one += inserted[++i];
-                }
-                std::size_t b = Cp949Bytes(one);
-                if (b > room) {
-                    break;
-                }
-                room -= b;
-                fits += one;
-            }
+            std::size_t room = RoomBeside(kept);
+            QString fits = TakeWhatFits(inserted, room);
             QString result = accepted.left(prefix) + fits + accepted.mid(accepted.size() - suffix);
             int caret = static_cast<int>(prefix + fits.size());
             if (line) {
@@ -162,6 +173,66 @@ void EditState::OnChanged() {
     }
     accepted = now;
     CommandParent(EN_CHANGE);
+}
+
+std::size_t EditState::RoomBeside(const QString& kept) const {
+    std::size_t keptBytes = Cp949Bytes(kept);
+    std::size_t limit = static_cast<std::size_t>(limitBytes);
+    return keptBytes >= limit ? 0 : limit - keptBytes;
+}
+
+bool EditState::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::InputMethod && watched == widget && limitBytes > 0 &&
+        !forwardingInput && LimitInputMethod(*static_cast<QInputMethodEvent*>(event))) {
+        return true;
+    }
+    return WindowState::eventFilter(watched, event);
+}
+
+// An input method commits text and shows the syllable it is still composing (the
+// preedit) in one event. The commit is cut to what the limit leaves room for, and the
+// preedit is shown only while it would fit once committed, so a composed syllable never
+// appears where it cannot stay. True when a cut event went in instead of this one.
+bool EditState::LimitInputMethod(QInputMethodEvent& e) {
+    QString text = Text();
+    qsizetype cursor = 0;
+    qsizetype selStart = 0;
+    qsizetype selEnd = 0;
+    if (line) {
+        cursor = line->cursorPosition();
+        selStart = line->hasSelectedText() ? line->selectionStart() : cursor;
+        selEnd = line->hasSelectedText() ? line->selectionEnd() : cursor;
+    } else if (multi) {
+        QTextCursor c = multi->textCursor();
+        cursor = c.position();
+        selStart = c.selectionStart();
+        selEnd = c.selectionEnd();
+    } else {
+        return false;
+    }
+    // What stays of the text once the commit has replaced the selection and the range
+    // the input method names around the caret.
+    QString kept = text.left(selStart) + text.mid(selEnd);
+    cursor = selStart;
+    if (!e.commitString().isEmpty() || e.replacementLength() > 0) {
+        qsizetype from = std::clamp<qsizetype>(cursor + e.replacementStart(), 0, kept.size());
+        qsizetype count = std::clamp<qsizetype>(e.replacementLength(), 0, kept.size() - from);
+        kept.remove(from, count);
+    }
+    std::size_t room = RoomBeside(kept);
+    const QString& given = e.commitString();
+    QString commit = TakeWhatFits(given, room);
+    bool preeditFits = Cp949Bytes(e.preeditString()) <= room;
+    if (commit == given && preeditFits) {
+        return false;
+    }
+    QInputMethodEvent cut(preeditFits ? e.preeditString() : QString(),
+                          preeditFits ? e.attributes() : QList<QInputMethodEvent::Attribute>());
+    cut.setCommitString(commit, e.replacementStart(), e.replacementLength());
+    forwardingInput = true;
+    QCoreApplication::sendEvent(widget, &cut);
+    forwardingInput = false;
+    return true;
 }
 
 void EditState::SetReadOnly(bool ro) {

@@ -141,6 +141,30 @@ CWnd* CWnd::GetDlgItem(int id) const {
     return nullptr;
 }
 
+std::vector<CWnd*> CWnd::GetChildWindows() const {
+    std::vector<WindowState*> found;
+    if (HasWindow()) {
+        for (QObject* child : m_state->Container()->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            WindowState* s = w ? WindowState::Of(w) : nullptr;
+            if (s && s->widget == w && s->owner && s->parent == this && s != m_state.get()) {
+                found.push_back(s);
+            }
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const WindowState* a, const WindowState* b) { return a->serial < b->serial; });
+    std::vector<CWnd*> children;
+    for (WindowState* s : found) {
+        children.push_back(s->owner);
+    }
+    return children;
+}
+
+void* CWnd::PlatformWidget() const {
+    return HasWindow() ? static_cast<void*>(m_state->widget.data()) : nullptr;
+}
+
 unsigned CWnd::GetStyle() const {
     if (!m_state) {
         return 0;

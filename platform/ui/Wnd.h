@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Messages.h"
@@ -45,6 +46,8 @@ public:
     CWnd* GetParent() const;
     // The child window with that control id, or nullptr.
     CWnd* GetDlgItem(int id) const;
+    // Every child window, in the order they were created (not the z-order).
+    std::vector<CWnd*> GetChildWindows() const;
     unsigned GetStyle() const;
     unsigned GetExStyle() const;
 

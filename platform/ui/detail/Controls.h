@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,6 +31,16 @@ public:
     int limitBytes = 0;
     QString accepted;  // the text as it stood after the last accepted change
     bool programmatic = false;
+    bool forwardingInput = false;  // an input method event we cut is on its way in
+
+protected:
+    // Input method events (ibus, fcitx) are held to the limit before the widget sees them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool LimitInputMethod(QInputMethodEvent& event);
+    // Bytes the limit leaves beside the text that stays.
+    std::size_t RoomBeside(const QString& kept) const;
 };
 
 class ButtonState : public WindowState {

@@ -29,7 +29,10 @@ unsigned KeyFlags(const QMouseEvent* e) {
 }  // namespace
 
 WindowState::WindowState(CWnd* o, WindowKind k, const CCreateStruct& cs)
-    : owner(o), kind(k), style(cs.style), exStyle(cs.exStyle), id(cs.id), parent(cs.parent) {}
+    : owner(o), kind(k), style(cs.style), exStyle(cs.exStyle), id(cs.id), parent(cs.parent) {
+    static unsigned long long made = 0;
+    serial = ++made;
+}
 
 WindowState::~WindowState() {
     if (widget) {

@@ -53,6 +53,9 @@ public:
     QString text;  // window text of kinds without a widget text
     QSize lastSize{-1, -1};
     bool ownsWidget = true;  // false once the widget's parent has taken it
+    // Order of creation among all windows, for listing children as they were made
+    // (Qt reorders its children when one is raised).
+    unsigned long long serial;
 
     // The client area in widget coordinates.
     virtual QRect ClientRect() const;

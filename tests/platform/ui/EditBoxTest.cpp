@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <string>
 #include <vector>
@@ -120,6 +122,107 @@ TEST_F(EditBoxTest, ReadOnlyRefusesTyping) {
     ui::CUserInput::PressKey(single, ui::CUserInput::Key::End);
     ui::CUserInput::TypeText(single, "!");
     EXPECT_EQ(single.GetWindowText(), "fixed!");
+}
+
+// What an input method (ibus, fcitx) sends while Hangul is typed: a syllable being
+// composed (the preedit), and the text it commits, in one event each step.
+struct ImeStep {
+    const char* preedit;  // UTF-8
+    const char* commit;
+};
+
+void SendIme(QWidget* widget, const ImeStep& s) {
+    QString pre = QString::fromUtf8(s.preedit);
+    QList<QInputMethodEvent::Attribute> attrs;
+    attrs.append({QInputMethodEvent::Cursor, static_cast<int>(pre.size()), 1, QVariant()});
+    QInputMethodEvent e(pre, attrs);
+    e.setCommitString(QString::fromUtf8(s.commit));
+    QCoreApplication::sendEvent(widget, &e);
+}
+
+// Where the caret is drawn: it stands after a preedit the widget took.
+int CaretX(QWidget* widget) {
+    return widget->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+}
+
+TEST_F(EditBoxTest, InputMethodCompositionStaysWithinTheByteLimit) {
+    struct Case {
+        const char* name;
+        ui::CEditBox* edit;
+        const char* start;  // UTF-8, caret at its end
+        std::vector<ImeStep> steps;
+        const char* kept;
+        int changes;            // EN_CHANGE from the steps
+        bool lastPreeditShown;  // the syllable of the last step is drawn
+    };
+    single.SetLimitText(4);
+    multi.SetLimitText(4);
+    const std::vector<Case> cases = {
+        {"two syllables fill it",
+         &single,
+         "",
+         {{"ㄱ", ""}, {"가", ""}, {"ㄴ", "가"}, {"나", ""}},
+         "가",
+         1,
+         true},
+        {"the second commits", &single, "가", {{"나", ""}, {"", "나"}}, "가나", 1, false},
+        {"full: the next syllable is not even shown",
+         &single,
+         "가나",
+         {{"ㄷ", ""}, {"다", ""}},
+         "가나",
+         0,
+         false},
+        {"full: its commit is refused", &single, "가나", {{"", "다"}}, "가나", 0, false},
+        {"one byte left takes a letter, not a syllable",
+         &single,
+         "가a",
+         {{"ㄴ", ""}, {"", "b"}},
+         "가ab",
+         1,
+         false},
+        {"a long commit is cut at a syllable", &single, "", {{"", "다라마"}}, "다라", 1, false},
+        {"multi-line edits keep it too",
+         &multi,
+         "가나",
+         {{"ㄷ", ""}, {"", "다"}},
+         "가나",
+         0,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit->SetWindowText(text::Utf8ToCp949(c.start));
+        ui::CUserInput::PressKey(*c.edit, ui::CUserInput::Key::End);
+        QWidget* w = c.edit->State()->widget.data();
+        ASSERT_TRUE(w->testAttribute(Qt::WA_InputMethodEnabled));
+        int changesBefore = owner.singleChanges + owner.multiChanges;
+        int caretBefore = CaretX(w);
+        for (const ImeStep& s : c.steps) {
+            SendIme(w, s);
+        }
+        EXPECT_EQ(c.edit->GetWindowText(), text::Utf8ToCp949(c.kept));
+        EXPECT_EQ(owner.singleChanges + owner.multiChanges - changesBefore, c.changes);
+        if (c.changes == 0) {
+            EXPECT_EQ(CaretX(w) > caretBefore, c.lastPreeditShown);
+        }
+        // The composition ends; whatever it still holds is gone.
+        SendIme(w, {"", ""});
+    }
+
+    // The selection a commit replaces makes room for it.
+    single.SetWindowText(KO("가나"));
+    single.SetSel(0, -1);
+    SendIme(single.State()->widget.data(), {"", "다"});
+    EXPECT_EQ(single.GetWindowText(), KO("다"));
+}
+
+TEST_F(EditBoxTest, WithoutALimitInputMethodTextPassesAsItIs) {
+    single.SetWindowText("");
+    QWidget* w = single.State()->widget.data();
+    SendIme(w, {"ㅎ", ""});
+    SendIme(w, {"", "한국어 입력기"});
+    EXPECT_EQ(single.GetWindowText(), KO("한국어 입력기"));
 }
 
 // Read-only edits, made so or set so later, are drawn on the face colour of dialogs.

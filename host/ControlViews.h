@@ -1,0 +1,79 @@
+// The control's views as the host reads them for a script: the tab strip (1001), the
+// room list (1002), the members of the room picked there (1003), the user list (1004)
+// and the three room windows, each with its history and member list. Found by walking
+// the control's child windows; nothing of the control is linked in.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/ScriptCommand.h"
+#include "platform/ui/Types.h"
+
+namespace ui {
+class CWnd;
+class CTabStrip;
+class CReportList;
+class CRichText;
+}  // namespace ui
+
+namespace host {
+
+struct HistoryRun {
+    std::string text;  // UTF-8
+    ui::COLORREF colour = 0;
+};
+struct HistoryLine {
+    std::string text;  // UTF-8
+    std::vector<HistoryRun> runs;
+};
+
+class ControlViews {
+public:
+    static constexpr int kTabStripId = 1001;
+    static constexpr int kChannelListId = 1002;
+    static constexpr int kChannelMemberListId = 1003;
+    static constexpr int kUserListId = 1004;
+    // The member list's icons: 0 the host's crown, 1 a member.
+    static constexpr int kHostIcon = 0;
+
+    struct Room {
+        int slot = 0;
+        ui::CWnd* window = nullptr;
+        ui::CRichText* history = nullptr;
+        ui::CReportList* members = nullptr;
+    };
+
+    explicit ControlViews(ui::CWnd& control) : m_control(control) {}
+
+    ui::CWnd& Control() const { return m_control; }
+    ui::CTabStrip* Tabs() const;
+    // In slot order.
+    std::vector<Room> Rooms() const;
+    // The room of the selected tab, when it is a room tab.
+    std::optional<Room> CurrentRoom() const;
+    // The tab showing a slot's room, -1 when none.
+    int TabOfSlot(int slot) const;
+    // A list by its script name (members: the current room's), or nullptr.
+    ui::CReportList* List(ScriptView view) const;
+    ui::CRichText* History() const;
+
+    // Cells (UTF-8) row by row.
+    static std::vector<std::vector<std::string>> Rows(const ui::CReportList& list);
+    static std::vector<std::string> Columns(const ui::CReportList& list);
+    static std::vector<HistoryLine> Lines(const ui::CRichText& text);
+    // "#rrggbb"
+    static std::string ColourName(ui::COLORREF colour);
+    // The first row whose first column is text (UTF-8), -1 when none.
+    static int FindRow(const ui::CReportList& list, const std::string& text);
+    // Whether any cell or line holds the text (UTF-8).
+    bool ViewHolds(ScriptView view, const std::string& text) const;
+    // What the view holds, one line per row, for messages.
+    std::string Describe(ScriptView view) const;
+
+private:
+    ui::CWnd& m_control;
+};
+
+}  // namespace host

@@ -1,0 +1,427 @@
+#include "host/HostPage.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "platform/automation/DispatchError.h"
+#include "platform/text/Cp949.h"
+#include "platform/ui/ScriptedModalRunner.h"
+#include "platform/ui/Wnd.h"
+
+namespace host {
+
+namespace {
+
+QString Q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+QString Q(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+std::string Utf8(const QString& s) {
+    return s.toStdString();
+}
+
+// The listing filters: what the combo shows, and the item name the control expects.
+struct FilterItem {
+    const char* label;
+    const char* item;
+};
+constexpr FilterItem kChannelItems[] = {{"대화방 이름", "Name"}, {"주제", "Topic"}};
+constexpr FilterItem kUserItems[] = {{"대화명", "Nickname"}, {"아이디", "UserName"}};
+
+const char* MethodOf(PageAction a) {
+    switch (a) {
+        case PageAction::Login:
+            return "Login";
+        case PageAction::ChangeNickname:
+            return "ChangeNickname";
+        case PageAction::ListChannels:
+            return "ListChannels";
+        case PageAction::ListUsers:
+            return "ListUsers";
+        case PageAction::CreateChannel:
+            return "CreateChannel";
+        case PageAction::JoinChannel:
+            return "JoinChannel";
+        case PageAction::LeaveChannel:
+            return "LeaveChannel";
+        case PageAction::ChangeChannelProps:
+            return "ChangeChannelProps";
+        case PageAction::SendInvitation:
+            return "SendInvitation";
+        case PageAction::KickMember:
+            return "KickMember";
+        case PageAction::SendPrivateMessage:
+            return "SendPrivateMessage";
+        case PageAction::SendMessage:
+            return "SendMessage";
+        case PageAction::SendWhisper:
+            return "SendWhisper";
+    }
+    return "";
+}
+
+QComboBox* FilterCombo(const FilterItem (&items)[2]) {
+    auto* combo = new QComboBox();
+    for (const FilterItem& f : items) {
+        combo->addItem(Q(f.label), Q(f.item));
+    }
+    return combo;
+}
+
+}  // namespace
+
+HostPage::HostPage(HostedControl& control, std::string server)
+    : m_control(control),
+      m_server(std::move(server)),
+      m_reconnect([this] { return LoginAgain(); },
+                  [this](const std::string& status) {
+                      m_reconnectText->setText(Q(status));
+                      m_reconnectCancel->setVisible(m_reconnect.Pending());
+                  }) {
+    setWindowTitle(Q("Confab — " + m_server));
+    auto* central = new QWidget(this);
+    auto* page = new QVBoxLayout(central);
+
+    auto* commands = new QHBoxLayout();
+    AddButton(commands, PageAction::Login, "로그인");
+    AddButton(commands, PageAction::ChangeNickname, "대화명 변경");
+    AddButton(commands, PageAction::CreateChannel, "대화방 만들기");
+    AddButton(commands, PageAction::JoinChannel, "들어가기");
+    AddButton(commands, PageAction::LeaveChannel, "나가기");
+    AddButton(commands, PageAction::ChangeChannelProps, "대화방 설정");
+    AddButton(commands, PageAction::SendInvitation, "초대");
+    AddButton(commands, PageAction::KickMember, "추방");
+    AddButton(commands, PageAction::SendPrivateMessage, "쪽지 보내기");
+    commands->addStretch(1);
+    page->addLayout(commands);
+
+    auto* filters = new QHBoxLayout();
+    filters->addWidget(new QLabel(Q("대화방 찾기:")));
+    m_channelItem = FilterCombo(kChannelItems);
+    m_channelKey = new QLineEdit();
+    m_channelKey->setPlaceholderText(Q("모든 대화방"));
+    filters->addWidget(m_channelItem);
+    filters->addWidget(m_channelKey, 1);
+    AddButton(filters, PageAction::ListChannels, "대화방 목록");
+    filters->addSpacing(16);
+    filters->addWidget(new QLabel(Q("사용자 찾기:")));
+    m_userItem = FilterCombo(kUserItems);
+    m_userKey = new QLineEdit();
+    m_userKey->setPlaceholderText(Q("모든 사용자"));
+    filters->addWidget(m_userItem);
+    filters->addWidget(m_userKey, 1);
+    AddButton(filters, PageAction::ListUsers, "사용자 목록");
+    page->addLayout(filters);
+    QObject::connect(m_channelKey, &QLineEdit::returnPressed,
+                     [this] { Run(PageAction::ListChannels); });
+    QObject::connect(m_userKey, &QLineEdit::returnPressed, [this] { Run(PageAction::ListUsers); });
+
+    // The control's own window, taken into the page.
+    auto* embedded = static_cast<QWidget*>(m_control.Window().PlatformWidget());
+    page->addWidget(embedded, 1);
+    m_control.Window().ShowWindow(ui::SW_SHOW);
+
+    auto* talk = new QHBoxLayout();
+    m_message = new QLineEdit();
+    m_message->setPlaceholderText(Q("대화 내용을 입력하세요"));
+    talk->addWidget(m_message, 1);
+    AddButton(talk, PageAction::SendMessage, "보내기");
+    AddButton(talk, PageAction::SendWhisper, "귓속말");
+    page->addLayout(talk);
+    QObject::connect(m_message, &QLineEdit::returnPressed, [this] {
+        if (m_state.Enabled(PageAction::SendMessage)) {
+            Run(PageAction::SendMessage);
+        }
+    });
+    setCentralWidget(central);
+
+    m_status = new QLabel();
+    m_reconnectText = new QLabel();
+    m_reconnectCancel = new QPushButton(Q("취소"));
+    m_reconnectCancel->setVisible(false);
+    QObject::connect(m_reconnectCancel, &QPushButton::clicked, [this] { m_reconnect.Cancel(); });
+    statusBar()->addWidget(m_status, 1);
+    statusBar()->addPermanentWidget(m_reconnectText);
+    statusBar()->addPermanentWidget(m_reconnectCancel);
+
+    m_control.OnEvent([this](const HostedControl::Event& e) { OnEvent(e); });
+    // What the control says while it logs in again by itself goes to the status line.
+    m_modal.OnQuietBox([this](const std::string& text, const std::string&) {
+        m_note = text::Cp949ToUtf8(text);
+        ShowState();
+    });
+    ShowState();
+    UpdateEnabled();
+}
+
+HostPage::~HostPage() = default;
+
+void HostPage::AddButton(QLayout* row, PageAction action, const char* label) {
+    auto* b = new QPushButton(Q(label));
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, [this, action] { Run(action); });
+    row->addWidget(b);
+    m_buttons.push_back({action, label, b});
+}
+
+std::string HostPage::ListItem(const QComboBox* items, const QLineEdit* key) const {
+    // Without a key the listing is unfiltered.
+    return key->text().isEmpty() ? std::string() : Utf8(items->currentData().toString());
+}
+
+void HostPage::Run(PageAction action) {
+    std::vector<automation::Variant> args;
+    switch (action) {
+        case PageAction::Login:
+            Login();
+            return;
+        case PageAction::ListChannels:
+            args = {
+                automation::Variant::Text(text::Utf8ToCp949(ListItem(m_channelItem, m_channelKey))),
+                automation::Variant::Text(text::Utf8ToCp949(Utf8(m_channelKey->text())))};
+            break;
+        case PageAction::ListUsers:
+            args = {automation::Variant::Text(text::Utf8ToCp949(ListItem(m_userItem, m_userKey))),
+                    automation::Variant::Text(text::Utf8ToCp949(Utf8(m_userKey->text())))};
+            break;
+        case PageAction::SendMessage:
+        case PageAction::SendWhisper:
+            if (m_message->text().isEmpty()) {
+                return;
+            }
+            args = {automation::Variant::Text(text::Utf8ToCp949(Utf8(m_message->text())))};
+            break;
+        default:
+            break;
+    }
+    try {
+        m_control.Call(MethodOf(action), std::move(args));
+        if (action == PageAction::SendMessage || action == PageAction::SendWhisper) {
+            m_message->clear();
+        }
+    } catch (const automation::DispatchError& e) {
+        ShowError(text::Cp949ToUtf8(e.description()));
+    }
+}
+
+void HostPage::Login() {
+    // The user's own login replaces a pending attempt.
+    if (m_reconnect.Pending()) {
+        m_reconnect.Cancel(false);
+    }
+    m_modal.SetQuiet(false);
+    try {
+        m_control.Call("Login");
+    } catch (const automation::DispatchError& e) {
+        ShowError(text::Cp949ToUtf8(e.description()));
+    }
+}
+
+bool HostPage::LoginAgain() {
+    const std::string nickname = m_modal.Nickname();
+    if (nickname.empty()) {
+        Login();
+        return true;
+    }
+    // The nickname dialog is answered as the user answered it last time; until this
+    // attempt ends (state 4 or 0), the control's message boxes go to the status line.
+    m_modal.SetQuiet(true);
+    ui::CScriptedModalRunner answer;
+    answer.ExpectDialog(
+        LoginModalRunner::kNicknameDialog,
+        {ui::step::Type(LoginModalRunner::kNicknameEdit, nickname), ui::step::Click(ui::IDOK)});
+    bool sent = false;
+    try {
+        m_control.Call("Login");
+        sent = answer.Errors().empty() && answer.MessageBoxes().empty() &&
+               !answer.Dialogs().empty() && answer.Dialogs().back().result == ui::IDOK;
+        if (!answer.MessageBoxes().empty()) {
+            ShowError(text::Cp949ToUtf8(answer.MessageBoxes().back().text));
+        }
+    } catch (const automation::DispatchError& e) {
+        ShowError(text::Cp949ToUtf8(e.description()));
+    }
+    if (!sent) {
+        m_modal.SetQuiet(false);
+    }
+    return sent;
+}
+
+void HostPage::OnEvent(const HostedControl::Event& e) {
+    if (e.args.size() != 1) {
+        return;
+    }
+    int value = 0;
+    try {
+        value = e.args[0].ToI4();
+    } catch (const automation::DispatchError&) {
+        return;
+    }
+    if (e.name == "OnConnectionState") {
+        m_state.connection = value;
+        if (value == PageState::kLoggedIn || value == PageState::kDisconnected) {
+            m_modal.SetQuiet(false);
+        }
+        if (value == PageState::kLoggedIn) {
+            m_note.clear();
+        }
+        if (!m_shutDown) {
+            m_reconnect.OnConnectionState(value);
+        }
+        ShowState();
+    } else if (e.name == "OnTabSelChanged") {
+        m_state.tab = value;
+    }
+    UpdateEnabled();
+}
+
+void HostPage::UpdateEnabled() {
+    for (const Button& b : m_buttons) {
+        b.button->setEnabled(m_state.Enabled(b.action));
+    }
+    m_channelItem->setEnabled(m_state.Enabled(PageAction::ListChannels));
+    m_channelKey->setEnabled(m_state.Enabled(PageAction::ListChannels));
+    m_userItem->setEnabled(m_state.Enabled(PageAction::ListUsers));
+    m_userKey->setEnabled(m_state.Enabled(PageAction::ListUsers));
+    m_message->setEnabled(m_state.Enabled(PageAction::SendMessage));
+}
+
+void HostPage::ShowState() {
+    std::string text;
+    switch (m_state.connection) {
+        case PageState::kDisconnected:
+            text = "연결되어 있지 않습니다.";
+            break;
+        case PageState::kConnecting:
+            text = m_server + "에 연결하는 중입니다.";
+            break;
+        case PageState::kNicknameRefused:
+            text = "대화명을 쓸 수 없습니다. 다른 대화명을 입력하세요.";
+            break;
+        case PageState::kRegistering:
+            text = "로그인하는 중입니다.";
+            break;
+        case PageState::kLoggedIn:
+            text = m_server + "에 로그인했습니다.";
+            break;
+        default:
+            text = "로그인하지 않았습니다. 서버: " + m_server;
+            break;
+    }
+    if (!m_note.empty()) {
+        text += " " + m_note;
+    }
+    m_status->setText(Q(text));
+}
+
+void HostPage::ShowError(const std::string& what) {
+    m_note = "오류: " + what;
+    ShowState();
+}
+
+std::string HostPage::StatusText() const {
+    std::string status = Utf8(m_status->text());
+    if (!m_reconnectText->text().isEmpty()) {
+        status += " " + Utf8(m_reconnectText->text());
+    }
+    return status;
+}
+
+bool HostPage::PressButton(const std::string& label, std::string* error) {
+    QPushButton* found = nullptr;
+    for (const Button& b : m_buttons) {
+        if (label == b.label) {
+            found = b.button;
+        }
+    }
+    if (found == nullptr && Utf8(m_reconnectCancel->text()) == label) {
+        found = m_reconnectCancel;
+        if (!found->isVisible()) {
+            *error = "button \"" + label + "\" is not shown: no login attempt is pending";
+            return false;
+        }
+    }
+    if (found == nullptr) {
+        std::string labels;
+        for (const Button& b : m_buttons) {
+            labels += (labels.empty() ? "" : ", ") + std::string(b.label);
+        }
+        *error = "no button \"" + label + "\" (there are " + labels + ", 취소)";
+        return false;
+    }
+    if (!found->isEnabled()) {
+        *error = "button \"" + label + "\" is disabled";
+        return false;
+    }
+    found->click();
+    return true;
+}
+
+bool HostPage::TypeInto(const std::string& field, const std::string& text, std::string* error) {
+    QLineEdit* edit = field == "message"      ? m_message
+                      : field == "channelkey" ? m_channelKey
+                      : field == "userkey"    ? m_userKey
+                                              : nullptr;
+    if (edit == nullptr) {
+        *error = "no field \"" + field + "\"";
+        return false;
+    }
+    if (!edit->isEnabled()) {
+        *error = "the field \"" + field + "\" is disabled";
+        return false;
+    }
+    edit->setText(Q(text));
+    return true;
+}
+
+bool HostPage::SetFilter(const std::string& list, const std::string& item, const std::string& key,
+                         std::string* error) {
+    QComboBox* combo = list == "channels" ? m_channelItem : m_userItem;
+    int index = combo->findData(Q(item));
+    if (index < 0) {
+        index = combo->findText(Q(item));
+    }
+    if (index < 0) {
+        *error = "the " + list + " filter has no item \"" + item + "\"";
+        return false;
+    }
+    combo->setCurrentIndex(index);
+    return TypeInto(list == "channels" ? "channelkey" : "userkey", key, error);
+}
+
+QJsonObject HostPage::StateJson() const {
+    QJsonObject buttons;
+    for (const Button& b : m_buttons) {
+        buttons[Q(b.label)] = b.button->isEnabled();
+    }
+    return {{"status", Q(StatusText())},
+            {"server", Q(m_server)},
+            {"connection", m_state.connection},
+            {"tab", m_state.tab},
+            {"buttons", buttons},
+            {"message", m_message->text()},
+            {"window", QJsonObject{{"width", width()}, {"height", height()}}},
+            {"reconnect", QJsonObject{{"pending", m_reconnect.Pending()},
+                                      {"secondsLeft", m_reconnect.SecondsLeft()},
+                                      {"delay", m_reconnect.Delay()},
+                                      {"attempt", m_reconnect.Attempt()},
+                                      {"cancelled", m_reconnect.Cancelled()}}}};
+}
+
+void HostPage::Shutdown() {
+    m_shutDown = true;
+    m_reconnect.Stop();
+    m_control.ClearListeners();
+}
+
+void HostPage::closeEvent(QCloseEvent* event) {
+    Shutdown();
+    event->accept();
+}
+
+}  // namespace host

@@ -1,0 +1,86 @@
+// The host page around the control: a button for every command of the control, the
+// listing filters, a message line with send and whisper, the control in the middle and
+// a status line with the connection state, errors and the countdown to the next login
+// attempt. Buttons are enabled and disabled by the control's OnConnectionState and
+// OnTabSelChanged, as a host page would.
+#pragma once
+
+#include <QComboBox>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "host/HostedControl.h"
+#include "host/LoginModalRunner.h"
+#include "host/PageState.h"
+#include "host/Reconnector.h"
+
+namespace host {
+
+class HostPage : public QMainWindow {
+public:
+    // server: what the status line names (UTF-8).
+    HostPage(HostedControl& control, std::string server);
+    ~HostPage() override;
+
+    // The login a host page starts with: the control's nickname dialog.
+    void Login();
+    // Logs in again under the nickname last confirmed; false when no request went out.
+    bool LoginAgain();
+
+    // For scripts, as a user would use the page. False with *error when the button
+    // does not exist or is disabled.
+    bool PressButton(const std::string& label, std::string* error);
+    bool TypeInto(const std::string& field, const std::string& text, std::string* error);
+    bool SetFilter(const std::string& list, const std::string& item, const std::string& key,
+                   std::string* error);
+    std::string StatusText() const;
+    QJsonObject StateJson() const;
+
+    const PageState& State() const { return m_state; }
+    Reconnector& Reconnect() { return m_reconnect; }
+    // The host ends: no more login attempts, no more events taken. Run it before the
+    // control goes; the page may go after the control.
+    void Shutdown();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Button {
+        PageAction action;
+        const char* label;
+        QPushButton* button;
+    };
+    void AddButton(QLayout* row, PageAction action, const char* label);
+    void Run(PageAction action);
+    void OnEvent(const HostedControl::Event& e);
+    void UpdateEnabled();
+    void ShowState();
+    void ShowError(const std::string& what);
+    std::string ListItem(const QComboBox* items, const QLineEdit* key) const;
+
+    HostedControl& m_control;
+    std::string m_server;
+    PageState m_state;
+    LoginModalRunner m_modal;
+    Reconnector m_reconnect;
+    std::vector<Button> m_buttons;
+    QComboBox* m_channelItem = nullptr;
+    QLineEdit* m_channelKey = nullptr;
+    QComboBox* m_userItem = nullptr;
+    QLineEdit* m_userKey = nullptr;
+    QLineEdit* m_message = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_reconnectText = nullptr;
+    QPushButton* m_reconnectCancel = nullptr;
+    std::string m_note;  // an error, or what the control said while logging in again
+    bool m_shutDown = false;
+};
+
+}  // namespace host

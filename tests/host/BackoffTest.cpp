@@ -1,0 +1,142 @@
+#include "host/Backoff.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/Reconnector.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(BackoffTest, DoublesFromOneUpToSixtyAndStartsOverWhenReset) {
+    host::Backoff b;
+    std::vector<int> delays;
+    for (int i = 0; i < 9; ++i) {
+        delays.push_back(b.Next());
+    }
+    EXPECT_EQ(delays, (std::vector<int>{1, 2, 4, 8, 16, 32, 60, 60, 60}));
+    EXPECT_EQ(b.Attempts(), 9);
+    b.Reset();
+    EXPECT_EQ(b.Attempts(), 0);
+    EXPECT_EQ(b.Next(), 1);
+}
+
+// The reconnector with a countdown of 5 ms a "second", driven by the real event loop.
+class ReconnectorTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ui::EnsureApplication(); }
+
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > timeout.count()) {
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            5);
+        }
+        return true;
+    }
+
+    int logins = 0;
+    bool loginSends = true;
+    std::vector<std::string> reports;
+    host::Reconnector r{[this] {
+                            ++logins;
+                            return loginSends;
+                        },
+                        [this](const std::string& s) { reports.push_back(s); }, 5ms};
+};
+
+TEST_F(ReconnectorTest, NothingBeforeTheFirstLogin) {
+    r.OnConnectionState(1);
+    r.OnConnectionState(0);
+    EXPECT_FALSE(r.Pending());
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ReconnectorTest, ALostConnectionIsRetriedWithGrowingDelaysUntilALoginWorks) {
+    r.OnConnectionState(4);
+    r.OnConnectionState(0);
+    ASSERT_TRUE(r.Pending());
+    EXPECT_EQ(r.Delay(), 1);
+    EXPECT_EQ(reports.back(), "연결이 끊어졌습니다. 1초 후에 다시 로그인합니다.");
+    ASSERT_TRUE(WaitUntil([&] { return logins == 1; }));
+    EXPECT_EQ(reports.back(), "다시 로그인하는 중입니다. (1번째)");
+
+    // The attempt fails as a connection does: states 1 and 0. The next waits twice as long.
+    r.OnConnectionState(1);
+    r.OnConnectionState(0);
+    EXPECT_EQ(r.Delay(), 2);
+    EXPECT_EQ(r.SecondsLeft(), 2);
+    ASSERT_TRUE(WaitUntil([&] { return logins == 2; }));
+    r.OnConnectionState(0);
+    EXPECT_EQ(r.Delay(), 4);
+    // A second state 0 while one attempt waits changes nothing.
+    r.OnConnectionState(0);
+    EXPECT_EQ(r.Delay(), 4);
+    ASSERT_TRUE(WaitUntil([&] { return logins == 3; }));
+
+    // It works: the back-off starts over for the next loss.
+    r.OnConnectionState(4);
+    EXPECT_FALSE(r.Pending());
+    EXPECT_EQ(r.Attempt(), 0);
+    EXPECT_EQ(reports.back(), "");
+    r.OnConnectionState(0);
+    EXPECT_EQ(r.Delay(), 1);
+}
+
+TEST_F(ReconnectorTest, AnAttemptThatSendsNothingIsFollowedByTheNext) {
+    loginSends = false;
+    r.OnConnectionState(4);
+    r.OnConnectionState(0);
+    ASSERT_TRUE(WaitUntil([&] { return logins == 2; }));
+    EXPECT_TRUE(r.Pending());
+    EXPECT_EQ(r.Delay(), 4);
+}
+
+TEST_F(ReconnectorTest, CancelStopsTheAttemptsUntilTheNextLogin) {
+    r.OnConnectionState(4);
+    r.OnConnectionState(0);
+    r.Cancel();
+    EXPECT_FALSE(r.Pending());
+    EXPECT_TRUE(r.Cancelled());
+    EXPECT_EQ(reports.back(), "다시 로그인을 취소했습니다.");
+    r.OnConnectionState(0);
+    EXPECT_FALSE(r.Pending());
+    EXPECT_FALSE(WaitUntil([&] { return logins > 0; }, 50ms));
+
+    // The user logs in by hand; a later loss is retried again.
+    r.OnConnectionState(4);
+    EXPECT_FALSE(r.Cancelled());
+    r.OnConnectionState(0);
+    EXPECT_TRUE(r.Pending());
+}
+
+TEST_F(ReconnectorTest, ALoginByHandCancelsWithoutSayingSo) {
+    r.OnConnectionState(4);
+    r.OnConnectionState(0);
+    r.Cancel(false);
+    EXPECT_FALSE(r.Pending());
+    EXPECT_EQ(reports.back(), "");
+}
+
+TEST_F(ReconnectorTest, NothingOnceTheHostEnds) {
+    r.OnConnectionState(4);
+    r.OnConnectionState(0);
+    r.Stop();
+    EXPECT_FALSE(r.Pending());
+    r.OnConnectionState(0);
+    EXPECT_FALSE(r.Pending());
+    EXPECT_FALSE(WaitUntil([&] { return logins > 0; }, 50ms));
+}
+
+}  // namespace
