@@ -77,6 +77,27 @@ private:
     }
 };
 
+// The three kinds of modal, each opened owned by a window; every runner used here ends
+// a dialog with OK.
+struct ModalCase {
+    const char* name;
+    std::function<void(ui::CWnd& owner)> open;
+};
+const ModalCase kModals[] = {
+    {"dialog",
+     [](ui::CWnd& owner) {
+         ui::CDialogBox dlg(kTemplate, &owner);
+         EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+     }},
+    {"box", [](ui::CWnd& owner) { ui::ShowMessageBox(&owner, "text", "caption"); }},
+    {"menu",
+     [](ui::CWnd& owner) {
+         ui::CPopupMenu menu;
+         ASSERT_TRUE(menu.Load(kMenu, 0));
+         menu.Track(0, ui::CPoint{1, 1}, &owner);
+     }},
+};
+
 class ModalityTest : public uitest::UiTest {
 protected:
     void SetUp() override {
@@ -87,25 +108,7 @@ protected:
 };
 
 TEST_F(ModalityTest, EventsWaitWhileAnyModalIsOpenWhicheverRunnerShowsIt) {
-    struct Case {
-        const char* name;
-        std::function<void(ui::CWnd& owner)> open;
-    };
-    const Case cases[] = {
-        {"dialog",
-         [](ui::CWnd& owner) {
-             ui::CDialogBox dlg(kTemplate, &owner);
-             EXPECT_EQ(dlg.DoModal(), ui::IDOK);
-         }},
-        {"box", [](ui::CWnd& owner) { ui::ShowMessageBox(&owner, "text", "caption"); }},
-        {"menu",
-         [](ui::CWnd& owner) {
-             ui::CPopupMenu menu;
-             ASSERT_TRUE(menu.Load(kMenu, 0));
-             menu.Track(0, ui::CPoint{1, 1}, &owner);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const ModalCase& c : kModals) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> log;
         CTurningRunner runner;
@@ -164,25 +167,7 @@ private:
 // Whoever let go of an object while its modal (or a modal of its child) was open, the
 // object lives until the code that opened the modal has returned and the loop turns.
 TEST_F(ModalityTest, TheOwnerOfAnOpenModalLivesUntilItHasClosed) {
-    struct Case {
-        const char* name;
-        std::function<void(ui::CWnd& owner)> open;
-    };
-    const Case cases[] = {
-        {"dialog",
-         [](ui::CWnd& owner) {
-             ui::CDialogBox dlg(kTemplate, &owner);
-             dlg.DoModal();
-         }},
-        {"box", [](ui::CWnd& owner) { ui::ShowMessageBox(&owner, "text", "caption"); }},
-        {"menu",
-         [](ui::CWnd& owner) {
-             ui::CPopupMenu menu;
-             ASSERT_TRUE(menu.Load(kMenu, 0));
-             menu.Track(0, ui::CPoint{1, 1}, &owner);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const ModalCase& c : kModals) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> log;
         CLettingGoRunner runner;
