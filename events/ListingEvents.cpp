@@ -14,14 +14,18 @@ using automation::Variant;
 
 namespace {
 
-// Walks an item collection: every item named in the collection's list of names is read,
-// in the list's order, and handed to keep; a repeated name so keeps its last value.
+// Walks an item collection, in one guarded block under the listing answers' caption:
+// every item named in the collection's list of names is read, in the list's order, and
+// handed to keep with its value; a repeated name so keeps its last value. False after a
+// failure, when no row is to be added.
 template <class Keep>
-void WalkItems(automation::Dispatch* pItems, Keep&& keep) {
-    CItemsDispatch items{automation::Ref<automation::Dispatch>(pItems)};
-    for (const std::string& name : items.GetItemNames()) {
-        keep(name, items);
-    }
+bool WalkItems(ui::CWnd& owner, automation::Dispatch* pItems, Keep&& keep) {
+    return RunGuarded(owner, "OnChannelPropertyMschatpr", [&] {
+        CItemsDispatch items{automation::Ref<automation::Dispatch>(pItems)};
+        for (const std::string& name : items.GetItemNames()) {
+            keep(name, items.GetItem(name));
+        }
+    });
 }
 
 bool Contains(const std::string& text, const std::string& key) {
@@ -76,20 +80,18 @@ void CConfabCtrl::OnChannelPropertyMschatpr(automation::Dispatch* pChannel,
     std::string kind;
     std::optional<std::int32_t> members;
     std::optional<std::int32_t> capacity;
-    if (!RunGuarded(*this, "OnChannelPropertyMschatpr", [&] {
-            WalkItems(pChannelItems, [&](const std::string& item, const CItemsDispatch& items) {
-                if (item == "Name") {
-                    name = ToRoomName(items.GetItemText(item));
-                } else if (item == "Topic") {
-                    topic = items.GetItemText(item);
-                } else if (item == "MemberCount") {
-                    members = GivenCount(items.GetItemLong(item));
-                } else if (item == "MaxMemberCount") {
-                    capacity = GivenCount(items.GetItemLong(item));
-                } else if (item == "Modes") {
-                    kind = RoomKindText(items.GetItemLong(item));
-                }
-            });
+    if (!WalkItems(*this, pChannelItems, [&](const std::string& item, const Variant& value) {
+            if (item == "Name") {
+                name = ToRoomName(value.ToCp949());
+            } else if (item == "Topic") {
+                topic = value.ToCp949();
+            } else if (item == "MemberCount") {
+                members = GivenCount(value.ToI4());
+            } else if (item == "MaxMemberCount") {
+                capacity = GivenCount(value.ToI4());
+            } else if (item == "Modes") {
+                kind = RoomKindText(value.ToI4());
+            }
         })) {
         return;
     }
@@ -111,16 +113,14 @@ void CConfabCtrl::OnUserPropertyMschatpr(automation::Dispatch* pUserItems) {
     std::string nickname;
     std::string userId;
     std::string roomName;
-    if (!RunGuarded(*this, "OnChannelPropertyMschatpr", [&] {
-            WalkItems(pUserItems, [&](const std::string& item, const CItemsDispatch& items) {
-                if (item == "Nickname") {
-                    nickname = ToDisplayNickname(items.GetItemText(item));
-                } else if (item == "UserName") {
-                    userId = items.GetItemText(item);
-                } else if (item == "Channels") {
-                    roomName = FirstRoomName(items.GetItem(item));
-                }
-            });
+    if (!WalkItems(*this, pUserItems, [&](const std::string& item, const Variant& value) {
+            if (item == "Nickname") {
+                nickname = ToDisplayNickname(value.ToCp949());
+            } else if (item == "UserName") {
+                userId = value.ToCp949();
+            } else if (item == "Channels") {
+                roomName = FirstRoomName(value);
+            }
         })) {
         return;
     }

@@ -4,7 +4,8 @@
 //
 // One rule holds for every runner: while a modal is open, whoever opened it, posted
 // events wait (automation::EventQueue is held) and are delivered in order once it
-// closes. Show modals through ShowDialog, ShowMessageBox and ShowPopupMenu, which keep
+// closes; the automation objects among its owner and the owner's parents live until
+// then, even when their host lets go of them meanwhile. Show modals through ShowDialog, ShowMessageBox and ShowPopupMenu, which keep
 // that rule; the Run functions are what a runner does inside them.
 #pragma once
 

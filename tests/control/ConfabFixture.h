@@ -25,26 +25,10 @@
 #include "platform/ui/QtEventLoop.h"
 #include "platform/ui/ScriptedModalRunner.h"
 #include "resources/ResourceSet.h"
+#include "tests/control/HostSink.h"
 #include "tests/protocol/FakeChatPr.h"
 
 namespace confabtest {
-
-// A host's sink for the control's events: "1:3" is OnTabSelChanged(3).
-class CHostSink final : public automation::Dispatch {
-public:
-    automation::Variant Invoke(automation::DispId id, automation::InvokeKind,
-                               std::vector<automation::Variant>& args) override {
-        std::string s = std::to_string(id) + ":";
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            s += (i ? "," : "") + (args[i].type() == automation::VarType::I4
-                                       ? std::to_string(args[i].i4())
-                                       : args[i].Describe());
-        }
-        log.push_back(s);
-        return {};
-    }
-    std::vector<std::string> log;
-};
 
 // Resizes a window so that its client area is cx by cy pixels.
 inline void SetClientSize(ui::CWnd& w, int cx, int cy) {

@@ -23,23 +23,12 @@
 #include "platform/ui/QtEventLoop.h"
 #include "platform/ui/ScriptedModalRunner.h"
 #include "resources/ResourceSet.h"
+#include "tests/control/HostSink.h"
 #include "tests/support/InspircdServer.h"
 
 namespace e2etest {
 
-// The host's sink for the control's events: "2:4" is OnConnectionState(4).
-class HostSink final : public automation::Dispatch {
-public:
-    automation::Variant Invoke(automation::DispId id, automation::InvokeKind,
-                               std::vector<automation::Variant>& args) override {
-        log.push_back(std::to_string(id) + ":" + std::to_string(args.at(0).ToI4()));
-        return {};
-    }
-    bool Saw(const std::string& entry) const {
-        return std::find(log.begin(), log.end(), entry) != log.end();
-    }
-    std::vector<std::string> log;
-};
+using HostSink = confabtest::CHostSink;
 
 class ControlTest : public testing::Test {
 protected:

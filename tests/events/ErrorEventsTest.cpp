@@ -5,7 +5,18 @@
 namespace eventstest {
 namespace {
 
-class ErrorEventsTest : public EventsTest {};
+class ErrorEventsTest : public EventsTest {
+protected:
+    // The one join that went out: on which channel object, under which name and password.
+    void ExpectOneJoin(const std::string& object, const std::string& name,
+                       const std::string& password) {
+        const auto joins = fake.CallsOf(Kind::Channel, 61);
+        ASSERT_EQ(joins.size(), 1u) << fake.Transcript();
+        EXPECT_EQ(joins[0].object, object);
+        EXPECT_EQ(joins[0].args,
+                  (std::vector<Variant>{Variant::Text(name), Variant::Text(password)}));
+    }
+};
 
 // A description as the component builds it: `start` bytes of lead-in, then the name
 // and an apostrophe.
@@ -88,11 +99,7 @@ TEST_F(ErrorEventsTest, PasswordWantedAsksAndEntersAgainInTheNextFreeSlot) {
     EXPECT_TRUE(runner.MessageBoxes().empty());
     ASSERT_EQ(runner.Dialogs().size(), 1u);
     EXPECT_EQ(runner.Dialogs()[0].caption, KO("대화방 암호"));
-    const auto joins = fake.CallsOf(Kind::Channel, 61);
-    ASSERT_EQ(joins.size(), 1u) << fake.Transcript();
-    EXPECT_EQ(joins[0].object, "channel 3");
-    EXPECT_EQ(joins[0].args[0].ToCp949(), "#secret");
-    EXPECT_EQ(joins[0].args[1].ToCp949(), "ab12");
+    ExpectOneJoin("channel 3", "#secret", "ab12");
     // The refused channel's room is left as it is, for the closing report to free.
     EXPECT_EQ(Slots(), (std::vector<std::string>{"channel 1", "channel 2", "channel 3"}));
 }
@@ -117,11 +124,7 @@ TEST_F(ErrorEventsTest, PasswordRetryInTheLastSlotWaitsForTheRefusedChannelToClo
     ExpectNoErrors();
     EXPECT_TRUE(runner.MessageBoxes().empty()) << Boxes()[0];
     ASSERT_EQ(fake.CallsOf(Kind::Maker, 81).size(), 1u) << fake.Transcript();
-    const auto joins = fake.CallsOf(Kind::Channel, 61);
-    ASSERT_EQ(joins.size(), 1u) << fake.Transcript();
-    EXPECT_EQ(joins[0].object, "channel 4");
-    EXPECT_EQ(joins[0].args[0].ToCp949(), "#secret");
-    EXPECT_EQ(joins[0].args[1].ToCp949(), "ab12");
+    ExpectOneJoin("channel 4", "#secret", "ab12");
     EXPECT_EQ(Slots(), (std::vector<std::string>{"channel 1", "channel 2", "channel 4"}));
     // The rooms the user is in stay in view.
     EXPECT_EQ(TabTexts().size(), 4u);

@@ -100,6 +100,25 @@ TEST_F(ListingEventsTest, ARepeatedItemKeepsItsLastValue) {
     EXPECT_EQ(ctrl->m_lstChannel.GetItemText(0, 1), "new");
 }
 
+// The walk reads every item the collection names, also those a row has no cell for: a
+// read that fails there fails the whole answer.
+TEST_F(ListingEventsTest, AnAnswerWhoseUnusedItemCannotBeReadAddsNoRow) {
+    fake.OnCall(Kind::Items, 4, [](FakeObject& self, std::vector<Variant>& args) {
+        const std::string name = args[0].ToCp949();
+        if (name == "Owner") {
+            throw automation::DispatchError::Raised(0, KO("읽기 실패"));
+        }
+        return *self.FindItem(name);
+    });
+    ctrl->m_nUserFilter = 0;
+    RoomAnswer({{"Name", Variant::Text("#a")}, {"Owner", Variant::Text("x")}});
+    UserAnswer({{"Nickname", Variant::Text("_kim_")}, {"Owner", Variant::Text("x")}});
+    EXPECT_EQ(ctrl->m_lstChannel.GetItemCount(), 0);
+    EXPECT_EQ(ctrl->m_lstUser.GetItemCount(), 0);
+    const std::string box = Box("OnChannelPropertyMschatpr", KO("읽기 실패"));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{box, box}));
+}
+
 TEST_F(ListingEventsTest, RoomFilterByNameOrTopic) {
     const struct {
         int filter;

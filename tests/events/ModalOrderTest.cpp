@@ -92,5 +92,60 @@ TEST_F(ModalOrderTest, AMemberMenuOpenWhileTheChannelCloses) {
     EXPECT_EQ(fake.discarded(), (std::vector<std::int32_t>{channel->number}));
 }
 
+// The host lets go of the control while a modal that the user's click opened is open:
+// the control lives on until the command that opened it has finished (its note or
+// whisper still goes out) and goes away after that. g_pChatPr tells whether it is
+// alive: the control clears it when it is destroyed.
+class LetGoTest : public EventsTest {
+protected:
+    void SetUp() override {
+        EventsTest::SetUp();
+        channel = OpenRoom("#lobby");
+        AddMember(channel.get(), "kim");
+        ctrl->SelectTab(1);
+        ctrl->m_lstUser.AddRow("kim");
+        Deliver();
+        Forget();
+    }
+
+    // What the host does meanwhile.
+    void LetGo() {
+        ctrl.reset();
+        seen.push_back(g_pChatPr != nullptr ? "alive while open" : "gone while open");
+    }
+    void RightClick(CChatListCtrl& list, int row) {
+        ASSERT_GE(row, 0);
+        const ui::CRect r = list.GetItemRect(row);
+        ui::CUserInput::RightClick(list, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        Deliver();
+    }
+    void ExpectFinishedThenGone(Kind on, automation::DispId sent) {
+        ExpectNoErrors();
+        EXPECT_EQ(seen, (std::vector<std::string>{"alive while open"}));
+        EXPECT_EQ(fake.CallsOf(on, sent).size(), 1u) << fake.Transcript();
+        Deliver();
+        EXPECT_EQ(g_pChatPr, nullptr) << "the control goes once the command is done";
+    }
+
+    Ref<FakeObject> channel;
+    std::vector<std::string> seen;
+};
+
+TEST_F(LetGoTest, WhileTheNoteDialogOfTheUserListsMenuIsOpen) {
+    runner.ExpectMenu(CUserListCtrl::kSendNoteCommand);
+    runner.ExpectDialog(170, {step::Inspect([&](ui::CDialogDriver&) { LetGo(); }),
+                              step::Type(172, "hi"), step::Click(ui::IDOK)});
+    RightClick(ctrl->m_lstUser, ctrl->m_lstUser.FindItem("kim"));
+    ExpectFinishedThenGone(Kind::Control, 108);
+}
+
+TEST_F(LetGoTest, WhileARoomsMemberMenuIsOpen) {
+    CRoom& room = RoomOf(channel.get());
+    runner.ExpectMenu(CRoom::ID_MEMBER_WHISPER, [&] { LetGo(); });
+    runner.ExpectDialog(140, {step::Type(142, "psst"), step::Click(ui::IDOK)});
+    RightClick(room.m_lstMember, room.m_lstMember.FindMember("kim"));
+    ExpectFinishedThenGone(Kind::Channel, 63);
+}
+
 }  // namespace
 }  // namespace eventstest

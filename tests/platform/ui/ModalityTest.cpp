@@ -9,6 +9,7 @@
 
 #include "UiFixture.h"
 #include "platform/automation/EventQueue.h"
+#include "platform/automation/Object.h"
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ModalRunner.h"
@@ -76,6 +77,27 @@ private:
     }
 };
 
+// The three kinds of modal, each opened owned by a window; every runner used here ends
+// a dialog with OK.
+struct ModalCase {
+    const char* name;
+    std::function<void(ui::CWnd& owner)> open;
+};
+const ModalCase kModals[] = {
+    {"dialog",
+     [](ui::CWnd& owner) {
+         ui::CDialogBox dlg(kTemplate, &owner);
+         EXPECT_EQ(dlg.DoModal(), ui::IDOK);
+     }},
+    {"box", [](ui::CWnd& owner) { ui::ShowMessageBox(&owner, "text", "caption"); }},
+    {"menu",
+     [](ui::CWnd& owner) {
+         ui::CPopupMenu menu;
+         ASSERT_TRUE(menu.Load(kMenu, 0));
+         menu.Track(0, ui::CPoint{1, 1}, &owner);
+     }},
+};
+
 class ModalityTest : public uitest::UiTest {
 protected:
     void SetUp() override {
@@ -86,25 +108,7 @@ protected:
 };
 
 TEST_F(ModalityTest, EventsWaitWhileAnyModalIsOpenWhicheverRunnerShowsIt) {
-    struct Case {
-        const char* name;
-        std::function<void(ui::CWnd& owner)> open;
-    };
-    const Case cases[] = {
-        {"dialog",
-         [](ui::CWnd& owner) {
-             ui::CDialogBox dlg(kTemplate, &owner);
-             EXPECT_EQ(dlg.DoModal(), ui::IDOK);
-         }},
-        {"box", [](ui::CWnd& owner) { ui::ShowMessageBox(&owner, "text", "caption"); }},
-        {"menu",
-         [](ui::CWnd& owner) {
-             ui::CPopupMenu menu;
-             ASSERT_TRUE(menu.Load(kMenu, 0));
-             menu.Track(0, ui::CPoint{1, 1}, &owner);
-         }},
-    };
-    for (const Case& c : cases) {
+    for (const ModalCase& c : kModals) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> log;
         CTurningRunner runner;
@@ -118,6 +122,66 @@ TEST_F(ModalityTest, EventsWaitWhileAnyModalIsOpenWhicheverRunnerShowsIt) {
         EXPECT_EQ(log, (std::vector<std::string>{name + " closes", "event posted before",
                                                  "event posted in " + name}));
         EXPECT_FALSE(EventQueue::Instance().Held());
+    }
+}
+
+// An automation object that is a window, as a control is, with a child window of its
+// own, as a control's room is.
+class CObjectWnd final : public ui::CWnd, public automation::Object {
+public:
+    explicit CObjectWnd(std::vector<std::string>& log) : m_log(log) {}
+    ~CObjectWnd() override { m_log.push_back("owner gone"); }
+    ui::CWnd m_inner;
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+// A runner that lets go of the modal's owner while the modal is open.
+class CLettingGoRunner final : public ui::CModalRunner {
+public:
+    automation::Ref<CObjectWnd> owner;
+    std::vector<std::string>* log = nullptr;
+    int RunDialog(ui::CDialogBox& dialog) override {
+        LetGo();
+        dialog.EndDialog(ui::IDOK);
+        return ui::IDOK;
+    }
+    int RunMessageBox(ui::CWnd*, const std::string&, const std::string&) override {
+        LetGo();
+        return ui::IDOK;
+    }
+    int RunPopupMenu(const ui::CPopupMenu&, ui::CPoint, ui::CWnd*) override {
+        LetGo();
+        return 0;
+    }
+
+private:
+    void LetGo() {
+        owner.reset();
+        ui::CApplication::ProcessPendingEvents();
+        log->push_back("modal closes");
+    }
+};
+
+// Whoever let go of an object while its modal (or a modal of its child) was open, the
+// object lives until the code that opened the modal has returned and the loop turns.
+TEST_F(ModalityTest, TheOwnerOfAnOpenModalLivesUntilItHasClosed) {
+    for (const ModalCase& c : kModals) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        CLettingGoRunner runner;
+        runner.log = &log;
+        runner.owner = automation::MakeRef<CObjectWnd>(log);
+        CObjectWnd* owner = runner.owner.get();
+        ASSERT_TRUE(owner->Create(ui::WS_CHILD, ui::CRect(), &top, 1));
+        ASSERT_TRUE(owner->m_inner.Create(ui::WS_CHILD, ui::CRect(), owner, 2));
+        ui::CModalRunner* previous = ui::CModalRunner::Install(&runner);
+        c.open(owner->m_inner);
+        log.push_back("opener returns");
+        ui::CModalRunner::Install(previous);
+        ui::CApplication::ProcessPendingEvents();
+        EXPECT_EQ(log, (std::vector<std::string>{"modal closes", "opener returns", "owner gone"}));
     }
 }
 
