@@ -25,8 +25,10 @@ EventLoop* InstallEventLoop(EventLoop* loop) {
 }
 
 EventQueue& EventQueue::Instance() {
-    static EventQueue queue;
-    return queue;
+    // Never destroyed: events still queued at exit may hold windows, which must not be
+    // torn down after the window system has gone.
+    static EventQueue* queue = new EventQueue;
+    return *queue;
 }
 
 void EventQueue::Post(std::function<void()> event) {

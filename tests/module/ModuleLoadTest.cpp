@@ -18,6 +18,7 @@
 #include "platform/automation/ClassTable.h"
 #include "platform/automation/ComponentCategories.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/automation/EventQueue.h"
 #include "platform/automation/ModuleExports.h"
 #include "platform/automation/ModuleLoader.h"
 #include "platform/automation/NamedDriver.h"
@@ -260,7 +261,9 @@ TEST_F(ModuleLoadTest, ContainerMakesTheControlByProgIdAndCallsItByName) {
         EXPECT_EQ(status([&] { ctrl.Get("Login"); }), automation::status::kMemberNotFound);
         EXPECT_EQ(status([&] { ctrl.Call("SendMessage"); }), automation::status::kBadParamCount);
     }
-    // Released: the module has no live objects and can go.
+    // Released: once the loop has let go of what the closed dialogs held, the module has
+    // no live objects and can go.
+    automation::EventQueue::Instance().DrainForTest();
     EXPECT_EQ(CanUnloadNow(), automation::kOk);
     EXPECT_EQ(automation::FreeUnusedModules(), 1u);
     EXPECT_FALSE(automation::IsModuleLoaded(path_));
@@ -302,6 +305,7 @@ TEST_F(ModuleLoadTest, PropertiesVerbShowsThePropertyPage) {
     EXPECT_EQ(runner.Dialogs()[0].result, ui::IDOK);
     EXPECT_TRUE(runner.Errors().empty());
     object.reset();
+    automation::EventQueue::Instance().DrainForTest();
     EXPECT_EQ(CanUnloadNow(), automation::kOk);
 }
 
