@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/Messages.h"
@@ -35,7 +36,10 @@ int CQtModalRunner::RunMessageBox(CWnd* owner, const std::string& text,
     box.setTextFormat(Qt::PlainText);
     box.setWindowTitle(detail::ToQt(caption));
     box.setText(detail::ToQt(text));
-    box.setStandardButtons(QMessageBox::Ok);
+    // The one button reads as it does everywhere else in this Korean interface.
+    QPushButton* ok = box.addButton(QStringLiteral(u"확인"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
     box.exec();
     return IDOK;
 }
