@@ -128,7 +128,7 @@ private:
     void PostError(std::uint16_t code, std::string description);
     void PostChannelError(ChannelObject& ch, std::uint16_t code, std::string description);
     // Each line of the text, cut to fit, as its own PRIVMSG with the tags and text prefix.
-    void SendText(std::string_view wireTarget, std::string_view cp949,
+    void SendText(std::string_view wireTarget, irc::NameKind kind, std::string_view cp949,
                   const irc::Serializer::Tags& tags, std::string_view wirePrefix);
 
     std::string Wire(std::string_view cp949) const;
@@ -137,6 +137,8 @@ private:
     std::string Name(std::string_view wire);
     std::string WireName(std::string_view cp949) const;
     std::string Key(std::string_view name) const;
+    // What the serializer checks names by: the server's channel types.
+    irc::NameRules Rules() const;
     bool IsMe(std::string_view nick) const;
     ChannelObject* Channel(std::string_view name) const;
 

@@ -171,5 +171,72 @@ TEST(SessionLines, ALostLinkClosesEveryRoomBeforeTheConnection) {
     EXPECT_THROW(DispatchDriver(b).InvokeMethod(62), automation::DispatchError);
 }
 
+TEST(SessionLines, ANameThatWouldNameMoreThanItselfIsRefusedAndNothingIsSent) {
+    struct Case {
+        const char* what;
+        std::function<void(LinkedComponent&, DispatchDriver&)> call;
+    };
+    auto text = [](const char* s) { return Variant::Text(s); };
+    const Case cases[] = {
+        {"a whisper to a nickname that is a channel",
+         [&](auto&, auto& ch) { ch.InvokeMethod(63, 32, text("psst"), text("_#a_"), Variant()); }},
+        {"a note to a nickname that is a channel",
+         [&](auto& c, auto&) {
+             c.driver().InvokeMethod(108, 0, text("n"), text("_#a_"), Variant());
+         }},
+        {"a note to two",
+         [&](auto& c, auto&) {
+             c.driver().InvokeMethod(108, 0, text("n"), text("_x,y_"), Variant());
+         }},
+        {"a kick of two",
+         [&](auto&, auto& ch) { ch.InvokeMethod(69, std::string("_x,me_"), text("out")); }},
+        {"an invitation of two",
+         [&](auto&, auto& ch) { ch.InvokeMethod(64, std::string("_x,y_")); }},
+        {"a nickname of two",
+         [&](auto& c, auto&) { c.driver().InvokeMethod(104, std::string("_a,b_")); }},
+        {"two channels at once",
+         [&](auto& c, auto&) {
+             DispatchDriver(c.NewChannel()).InvokeMethod(61, text("#j1,#j2"), text(""));
+         }},
+        {"a key of two",
+         [&](auto& c, auto&) {
+             DispatchDriver(c.NewChannel()).InvokeMethod(61, text("#j4"), text("k,0"));
+         }},
+        {"a key that names a channel",
+         [&](auto&, auto& ch) { ch.InvokeMethod(71, std::string("Keyword"), text("k4,#b")); }},
+        {"a host of a mask",
+         [&](auto&, auto& ch) {
+             ch.InvokeMethod(67, std::string("Modes"), Variant(kMemberHost), text("_x@y_"));
+         }},
+        {"a ban of everyone",
+         [&](auto& c, auto& ch) {
+             auto query = c.NewItems();
+             DispatchDriver(query).SetProperty(4, std::string("Nickname"), text("_*_"));
+             ch.InvokeMethod(68, query, std::int32_t(1));
+         }},
+        {"the users of two channels",
+         [&](auto& c, auto&) {
+             auto query = c.NewItems();
+             DispatchDriver(query).SetProperty(4, std::string("Channels"), text("#a,#b"));
+             c.driver().InvokeMethod(98, query);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        auto ch = comp.Enter();
+        DispatchDriver driver(ch);
+        try {
+            c.call(comp, driver);
+            ADD_FAILURE() << "taken";
+        } catch (const automation::DispatchError& e) {
+            EXPECT_NE(e.wCode(), 0);
+            EXPECT_FALSE(e.description().empty());
+        }
+        EXPECT_EQ(comp.TakeSent(), LinesOut{});
+    }
+}
+
 }  // namespace
 }  // namespace chatpr::test
