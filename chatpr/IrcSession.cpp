@@ -33,8 +33,6 @@ namespace {
 // A whisper names its channel in this client tag.
 constexpr std::string_view kChannelContextTag = "+draft/channel-context";
 
-// Limits on what others can make us hold.
-constexpr std::size_t kMaxWireNames = 50000;
 // A room whose kind could not be learnt: the control shows it as unconfirmed.
 constexpr std::int32_t kChannelUnconfirmed = 0;
 
@@ -56,6 +54,7 @@ Ref<automation::Dispatch> AsObject(ChannelObject& ch) {
 IrcSession::IrcSession(automation::ConnectionPoint& events, LinkFactory links)
     : events_(events),
       links_(links ? std::move(links) : ConnectionLink::Factory()),
+      names_(features_, settings_.encoding),
       notes_([this](const std::string& sender, const std::string& text) {
           Post(event::kPrivateMessage, EventArgs()
                                            .Add(WireNickFromIrc(sender))
@@ -87,23 +86,11 @@ std::string IrcSession::Text(std::string_view wire) const {
 }
 
 std::string IrcSession::Name(std::string_view wire) {
-    if (std::all_of(wire.begin(), wire.end(), [](char c) { return (c & 0x80) == 0; })) {
-        return std::string(wire);  // ASCII reads the same in both encodings
-    }
-    std::string text = Text(wire);
-    // A name from a peer on the other encoding reads back as other bytes; keep its own.
-    if (Wire(text) != wire) {
-        if (wireNames_.size() >= kMaxWireNames) {
-            wireNames_.clear();
-        }
-        wireNames_[Key(text)] = std::string(wire);
-    }
-    return text;
+    return names_.Show(wire);
 }
 
 std::string IrcSession::WireName(std::string_view cp949) const {
-    auto it = wireNames_.find(Key(cp949));
-    return it != wireNames_.end() ? it->second : Wire(cp949);
+    return names_.Wire(cp949);
 }
 
 irc::NameRules IrcSession::Rules() const {
@@ -300,6 +287,7 @@ void IrcSession::Drop(bool post) {
         }
     }
     listings_.Clear();
+    names_.Clear();
     int was = state_;
     state_ = state::kDisconnected;
     if (post && was != state::kDisconnected) {

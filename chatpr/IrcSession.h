@@ -40,6 +40,7 @@
 #include "chatpr/ItemCollection.h"
 #include "chatpr/Link.h"
 #include "chatpr/Listings.h"
+#include "chatpr/NameBook.h"
 #include "chatpr/NoteAssembler.h"
 #include "chatpr/irc/Encoding.h"
 #include "chatpr/irc/Message.h"
@@ -133,7 +134,8 @@ private:
 
     std::string Wire(std::string_view cp949) const;
     std::string Text(std::string_view wire) const;
-    // Nicknames and channel names: decoded, and sent back as the bytes they came in.
+    // Nicknames and channel names: shown by the name book, and sent back as the bytes they
+    // came in.
     std::string Name(std::string_view wire);
     std::string WireName(std::string_view cp949) const;
     std::string Key(std::string_view name) const;
@@ -199,7 +201,7 @@ private:
     irc::ServerFeatures features_;
     std::unordered_map<std::string, automation::Ref<ChannelObject>> channels_;
     std::unordered_map<std::string, std::string> userNames_;  // nick key -> ident
-    std::unordered_map<std::string, std::string> wireNames_;  // name key -> bytes seen
+    NameBook names_;
     Listings listings_;
     NoteAssembler notes_;
 };

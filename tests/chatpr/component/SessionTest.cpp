@@ -238,5 +238,29 @@ TEST(SessionLines, ANameThatWouldNameMoreThanItselfIsRefusedAndNothingIsSent) {
     }
 }
 
+TEST(SessionLines, NamesThatDifferOnTheWireStayApartAndAnswersGoToExactlyThem) {
+    LinkedComponent comp;
+    comp.LogIn();
+    // Bytes valid in no encoding: both would read "??".
+    comp.Feed({":\xff\xfe!u@h PRIVMSG me :one", ":\xfe\xff!u@h PRIVMSG me :two",
+               ":\xff\xfe!u@h INVITE me #\xff\x80", ":\xfe\xff!u@h INVITE me #\x80\xff"});
+    auto notes = comp.rec().Of(event::kPrivateMessage);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_NE(notes[0].TextAt(0), notes[1].TextAt(0));
+    auto invitations = comp.rec().Of(event::kInvitation);
+    ASSERT_EQ(invitations.size(), 2u);
+    EXPECT_NE(invitations[0].TextAt(0), invitations[1].TextAt(0));
+    for (const auto& note : notes) {
+        comp.driver().InvokeMethod(108, 0, Variant::Text("re"), Variant::Text(note.TextAt(0)),
+                                   Variant());
+    }
+    for (const auto& invitation : invitations) {
+        DispatchDriver(comp.NewChannel())
+            .InvokeMethod(61, Variant::Text(invitation.TextAt(0)), Variant::Text(""));
+    }
+    EXPECT_EQ(comp.TakeSent(), (LinesOut{"PRIVMSG \xff\xfe :re", "PRIVMSG \xfe\xff :re",
+                                         "JOIN #\xff\x80", "JOIN #\x80\xff"}));
+}
+
 }  // namespace
 }  // namespace chatpr::test
