@@ -274,7 +274,7 @@ void Connection::onReadyRead() {
 
 void Connection::handle(const irc::Message& m) {
     if (m.command == "PING") {
-        throttle_.pushUrgent(irc::Serializer::Pong(m.param(0)).bytes());
+        throttle_.pushPong(irc::Serializer::Pong(m.param(0)).bytes());
         flush();
     } else if (m.command == "001") {
         nickname_ = m.param(0);

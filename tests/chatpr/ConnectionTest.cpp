@@ -268,6 +268,34 @@ TEST_F(ConnectionTest, PingIsAnsweredAtOnceWhileOutputIsQueued) {
     EXPECT_FALSE(fake.waitForLine("queued 5", 0));
 }
 
+TEST_F(ConnectionTest, APingFloodIsAnsweredWithoutHoldingBackTheUsersLine) {
+    FakeIrcServer fake;
+    ConnectionSettings s = Settings(fake.address(), "kim");
+    s.throttle = {2, 200ms};
+    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    fake.welcome("kim");
+    ASSERT_TRUE(WaitRegistered());
+    QByteArray flood;
+    for (int i = 0; i < 30; ++i) {
+        flood += "PING :p" + QByteArray::number(i) + "\r\n";
+    }
+    fake.send(flood);
+    ASSERT_TRUE(fake.waitForLine("PONG :p"));
+    conn_->send(S::Privmsg("#a", "after the flood"));
+    ASSERT_TRUE(fake.waitForLine("after the flood"));
+    // At most one PONG waits, and it takes turns with the user's line: never thirty ahead.
+    int pongs = 0;
+    for (const auto& line : fake.lines()) {
+        if (line.find("after the flood") != std::string::npos) {
+            break;
+        }
+        pongs += line.starts_with("PONG") ? 1 : 0;
+    }
+    EXPECT_LE(pongs, 3);
+    EXPECT_TRUE(fake.waitForLine("PONG :p29"));
+}
+
 TEST_F(ConnectionTest, NoWelcomeInTimeIsATimeout) {
     FakeIrcServer fake;
     ConnectionSettings s = Settings(fake.address(), "kim");
