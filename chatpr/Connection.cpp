@@ -183,6 +183,9 @@ bool Connection::send(const irc::OutLine& line) {
         return false;
     }
     throttle_.push(line.bytes());
+    if (overfull()) {
+        return false;
+    }
     flush();
     return true;
 }
@@ -192,7 +195,22 @@ bool Connection::sendUrgent(const irc::OutLine& line) {
         return false;
     }
     throttle_.pushUrgent(line.bytes());
+    if (overfull()) {
+        return false;
+    }
     flush();
+    return true;
+}
+
+bool Connection::overfull() {
+    std::size_t waiting = throttle_.queuedBytes();
+    if (socket_ != nullptr) {
+        waiting += static_cast<std::size_t>(socket_->bytesToWrite());
+    }
+    if (waiting <= settings_.maxQueuedBytes) {
+        return false;
+    }
+    finish(CloseReason::Lost, QStringLiteral("the server does not take what we send"));
     return true;
 }
 
@@ -230,7 +248,7 @@ void Connection::flush() {
         }
         socket_->write(line.data(), static_cast<qint64>(line.size()));
     }
-    if (socket_ == nullptr) {
+    if (socket_ == nullptr || overfull()) {
         return;
     }
     scheduleFlush();

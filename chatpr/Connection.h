@@ -107,6 +107,8 @@ private:
     void finish(CloseReason reason, const QString& detail);
     void restartSilenceTimer();
     void learnPrefix(const irc::Prefix& p);
+    // Past the bound of what may wait to be written the connection is lost; true then.
+    bool overfull();
 
     ConnectionSettings settings_;
     irc::ServerAddress address_;
