@@ -287,6 +287,7 @@ void IrcSession::Drop(bool post) {
         }
     }
     listings_.Clear();
+    userNames_.clear();
     names_.Clear();
     int was = state_;
     state_ = state::kDisconnected;
@@ -386,8 +387,38 @@ void IrcSession::OnNickRefused(const irc::Message& m) {
 }
 
 void IrcSession::RememberUser(const irc::Prefix& p) {
-    if (!p.user.empty()) {
-        userNames_[Key(Text(p.nick))] = Text(p.user);
+    if (p.user.empty()) {
+        return;
+    }
+    std::string key = Key(Name(p.nick));
+    if (InAnyChannel(key)) {
+        userNames_[key] = Text(p.user);
+    }
+}
+
+bool IrcSession::InAnyChannel(const std::string& key) const {
+    for (const auto& [name, ch] : channels_) {
+        if (ch->record().FindMember(key) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void IrcSession::ForgetUserIfGone(const std::string& key) {
+    if (!InAnyChannel(key)) {
+        userNames_.erase(key);
+    }
+}
+
+void IrcSession::ForgetMembers(ChannelObject& ch) {
+    std::vector<std::string> keys;
+    for (const auto& member : ch.record().members()) {
+        keys.push_back(Key(member.nick));
+    }
+    ch.record().ClearMembers();
+    for (const auto& key : keys) {
+        ForgetUserIfGone(key);
     }
 }
 
@@ -415,6 +446,7 @@ void IrcSession::CloseChannel(ChannelObject& ch) {
     if (it != channels_.end() && it->second.get() == &ch) {
         channels_.erase(it);
     }
+    ForgetMembers(ch);
     ch.record().Reset();
     Post(event::kChannelState, EventArgs().Add(AsObject(ch)).Add(std::int32_t(0)));
 }
@@ -422,7 +454,6 @@ void IrcSession::CloseChannel(ChannelObject& ch) {
 void IrcSession::OnJoin(const irc::Message& m) {
     std::string nick = Name(m.prefix.nick);
     ChannelObject* ch = Channel(Name(m.param(0)));
-    RememberUser(m.prefix);
     if (ch == nullptr) {
         return;
     }
@@ -450,6 +481,7 @@ void IrcSession::OnJoin(const irc::Message& m) {
         return;
     }
     ChannelRecord::Member& member = r.AddMember(Key(nick), nick, kMemberOrdinary);
+    RememberUser(m.prefix);
     if (r.namesDone && r.phase() == Phase::Open) {
         PostMember(*ch, member);
     }
@@ -543,6 +575,7 @@ void IrcSession::OnPart(const irc::Message& m) {
     ChannelRecord& r = ch->record();
     if (r.FindMember(Key(nick)) != nullptr) {
         r.RemoveMember(Key(nick));
+        ForgetUserIfGone(Key(nick));
         if (r.phase() == Phase::Open) {
             Post(event::kRemoveMember, EventArgs().Add(AsObject(*ch)).Add(WireNickFromIrc(nick)));
         }
@@ -567,6 +600,7 @@ void IrcSession::OnKick(const irc::Message& m) {
         return;
     }
     ch->record().RemoveMember(Key(kicked));
+    ForgetUserIfGone(Key(kicked));
     Post(event::kRemoveMember, EventArgs().Add(AsObject(*ch)).Add(WireNickFromIrc(kicked)));
 }
 
@@ -790,8 +824,13 @@ void IrcSession::OnWho(const irc::Message& m) {
     // 352 me channel user host server nick flags :hops real name
     std::string nick = Name(m.param(5));
     std::string user = Text(m.param(2));
-    userNames_[Key(nick)] = user;
     Listings::WhoRequest* who = listings_.Current();
+    // Kept only for members of our channels and the user whose id was asked for.
+    bool asked = who != nullptr && who->purpose == Listings::WhoRequest::Purpose::UserName &&
+                 Key(nick) == Key(who->nick);
+    if (asked || InAnyChannel(Key(nick))) {
+        userNames_[Key(nick)] = user;
+    }
     if (who == nullptr || who->purpose == Listings::WhoRequest::Purpose::Fill) {
         return;
     }
@@ -845,7 +884,10 @@ void IrcSession::OnEndOfWho(const irc::Message&) {
                 AskUserName(*a.channel, a.nick);
             }
         }
-    } else if (!who->answered) {
+    } else if (who->purpose == Purpose::UserName) {
+        ForgetUserIfGone(Key(who->nick));  // answered; kept only while a member
+    }
+    if (who->purpose == Purpose::UserName && !who->answered) {
         PostError(code::kNoSuchNickname,
                   DescribeError(code::kNoSuchNickname, WireNickFromIrc(who->nick)));
     }
@@ -1299,6 +1341,7 @@ void IrcSession::Forget(ChannelObject& ch) {
     }
     Ref<ChannelObject> keep(&ch);
     channels_.erase(it);
+    ForgetMembers(ch);
     if (state_ == state::kLoggedIn) {
         Write(Serializer::Part(WireName(ch.Name()), {}, Rules()));
     }

@@ -78,6 +78,8 @@ public:
     SessionSettings& settings() { return settings_; }
     int state() const { return state_; }
     bool HasTags() const;
+    // How many user ids the session holds.
+    std::size_t knownUserNames() const { return userNames_.size(); }
 
     // Control operations. Text is CP949; names as the control writes them (nicknames "_N_").
     void Login(std::string_view server, std::string_view wireNick, std::string_view userName);
@@ -178,7 +180,12 @@ private:
     void PostRoom(Listings::PendingRoom& room, std::int32_t modes, std::int32_t limit);
     void PostListEnds();
     void CloseChannel(ChannelObject& ch);
+    // User ids are kept for members of our channels only (and the user asked about).
     void RememberUser(const irc::Prefix& p);
+    bool InAnyChannel(const std::string& key) const;
+    void ForgetUserIfGone(const std::string& key);
+    // Empties the channel's member list, and forgets the ids of those in no other channel.
+    void ForgetMembers(ChannelObject& ch);
     void PostUserName(ChannelObject& ch, std::string_view nick, const std::string& ident);
     void AskUserName(ChannelObject& ch, std::string_view nick);
 

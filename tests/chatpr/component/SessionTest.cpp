@@ -262,5 +262,41 @@ TEST(SessionLines, NamesThatDifferOnTheWireStayApartAndAnswersGoToExactlyThem) {
                                          "JOIN #\xff\x80", "JOIN #\x80\xff"}));
 }
 
+TEST(SessionLines, UserIdsAreKeptOnlyForMembersOfOurChannels) {
+    LinkedComponent comp;
+    comp.LogIn();
+    const IrcSession& session = comp.control().session();
+    auto ch = comp.Enter("#a", "@x y");
+    comp.Feed({":irc.local 352 me #a xid h irc.local x H@ :0 X",
+               ":irc.local 352 me #a yid h irc.local y H :0 Y", ":irc.local 315 me #a :End"});
+    EXPECT_EQ(session.knownUserNames(), 2u);
+    // Strangers seen in messages, invitations, other channels and user listings are not kept.
+    comp.driver().InvokeMethod(98, comp.NewItems());
+    std::vector<std::string> strangers;
+    for (int i = 0; i < 200; ++i) {
+        std::string n = "s" + std::to_string(i);
+        strangers.push_back(":" + n + "!id" + n + "@h PRIVMSG me :hi");
+        strangers.push_back(":" + n + "!id" + n + "@h JOIN #elsewhere");
+        strangers.push_back(":irc.local 352 me * id" + n + " h irc.local " + n + " H :0 S");
+    }
+    strangers.push_back(":irc.local 315 me * :End");
+    comp.Feed(strangers);
+    EXPECT_EQ(comp.rec().Count(event::kUserProperty), 200u);
+    EXPECT_EQ(session.knownUserNames(), 2u);
+    // A newcomer is kept while there; a member who leaves is forgotten.
+    comp.Feed(std::vector<std::string>{":z!zid@h JOIN #a", ":y!yid@h PART #a"});
+    EXPECT_EQ(session.knownUserNames(), 2u);
+    comp.Feed(":x!xid@h KICK #a z :out");
+    EXPECT_EQ(session.knownUserNames(), 1u);
+    // Leaving the channel forgets its members; so does a lost connection.
+    auto b = comp.Enter("#b", "w!wid@h");
+    EXPECT_EQ(session.knownUserNames(), 2u);
+    DispatchDriver(ch).InvokeMethod(62);
+    comp.Feed(":me!tester@h PART #a");
+    EXPECT_EQ(session.knownUserNames(), 1u);
+    comp.Close(Link::Closed::Lost);
+    EXPECT_EQ(session.knownUserNames(), 0u);
+}
+
 }  // namespace
 }  // namespace chatpr::test
