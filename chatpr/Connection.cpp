@@ -16,13 +16,6 @@
 namespace chatpr {
 namespace {
 
-bool SameNick(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-        return lower(x) == lower(y);
-    });
-}
-
 std::string RealName(const ConnectionSettings& s) {
     const std::string& real = !s.realName.empty()   ? s.realName
                               : !s.userName.empty() ? s.userName
@@ -109,6 +102,7 @@ bool Connection::open(const ConnectionSettings& settings) {
     serverError_.clear();
     nickname_ = nick;
     prefixLength_ = 0;
+    features_.Reset();
     offeredCaps_.clear();
     caps_.clear();
     dropped_ = 0;
@@ -312,13 +306,15 @@ void Connection::handle(const irc::Message& m) {
             setState(State::Registered);
             emit registered();
         }
-    } else if (m.command == "NICK" && SameNick(m.prefix.nick, nickname_)) {
+    } else if (m.command == "NICK" && features_.Fold(m.prefix.nick) == features_.Fold(nickname_)) {
         if (prefixLength_ > 0) {
             prefixLength_ = prefixLength_ - nickname_.size() + m.param(0).size();
         }
         nickname_ = m.param(0);
-    } else if (m.command == "JOIN" && SameNick(m.prefix.nick, nickname_)) {
+    } else if (m.command == "JOIN" && features_.Fold(m.prefix.nick) == features_.Fold(nickname_)) {
         learnPrefix(m.prefix);
+    } else if (m.command == "005") {
+        features_.Read(m);
     } else if (m.command == "CAP") {
         handleCap(m);
     } else if (m.command == "421" && m.param(1) == "CAP" && !capEnded_) {

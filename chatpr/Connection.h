@@ -19,6 +19,7 @@
 #include "chatpr/irc/OutputThrottle.h"
 #include "chatpr/irc/Serializer.h"
 #include "chatpr/irc/ServerAddress.h"
+#include "chatpr/irc/ServerFeatures.h"
 
 class QSslSocket;
 
@@ -126,6 +127,7 @@ private:
     QString serverError_;
     std::string nickname_;
     std::size_t prefixLength_ = 0;
+    irc::ServerFeatures features_;  // how the server compares nicknames
     std::set<std::string> offeredCaps_;
     std::set<std::string> caps_;
     std::size_t dropped_ = 0;

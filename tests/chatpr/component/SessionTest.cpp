@@ -298,5 +298,25 @@ TEST(SessionLines, UserIdsAreKeptOnlyForMembersOfOurChannels) {
     EXPECT_EQ(session.knownUserNames(), 0u);
 }
 
+TEST(SessionLines, MembersAreFoundByTheServersCaseMapping) {
+    struct Case {
+        const char* mapping;
+        bool same;  // [x] and {X} are one nickname
+    };
+    for (const Case& c :
+         {Case{"rfc1459", true}, Case{"strict-rfc1459", true}, Case{"ascii", false}}) {
+        SCOPED_TRACE(c.mapping);
+        LinkedComponent comp;
+        comp.LogIn();
+        comp.Feed(std::string(":irc.local 005 me CASEMAPPING=") + c.mapping +
+                  " CHANTYPES=# :are supported by this server");
+        comp.Enter("#a", "[x]");
+        std::size_t from = comp.rec().events().size();
+        comp.Feed(std::vector<std::string>{":{X}!u@h NICK y", ":y!u@h PART #A"});
+        Ids expected = c.same ? Ids{event::kMemberPropertyChanged, event::kRemoveMember} : Ids{};
+        EXPECT_EQ(comp.rec().IdsSince(from), expected);
+    }
+}
+
 }  // namespace
 }  // namespace chatpr::test
