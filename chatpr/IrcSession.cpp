@@ -590,6 +590,9 @@ void IrcSession::OnKick(const irc::Message& m) {
     std::string kicked = Name(m.param(1));
     std::string kicker = Name(m.prefix.nick);
     std::string reason = m.params.size() > 2 ? Text(m.param(2)) : std::string();
+    if (!IsMe(kicked) && ch->record().FindMember(Key(kicked)) == nullptr) {
+        return;  // nobody we know was there
+    }
     Post(event::kKickMember, EventArgs()
                                  .Add(AsObject(*ch))
                                  .Add(WireNickFromIrc(kicked))
@@ -679,9 +682,11 @@ void IrcSession::ApplyModes(ChannelObject& ch, const std::vector<std::string>& p
                 continue;
             }
             std::int32_t value = change.adding ? kMemberHost : kMemberOrdinary;
-            if (ChannelRecord::Member* member = r.FindMember(Key(nick))) {
-                member->modes = value;
+            ChannelRecord::Member* member = r.FindMember(Key(nick));
+            if (member == nullptr) {
+                continue;  // only members have modes
             }
+            member->modes = value;
             if (r.phase() == Phase::Open && r.namesDone) {
                 Post(event::kMemberPropertyChanged, EventArgs()
                                                         .Add(AsObject(ch))

@@ -50,6 +50,13 @@ TEST(SessionLines, EachServerLineInAnEnteredRoomGivesItsEvents) {
         {"we are kicked", {":x!u@h KICK #a me :out"}, {event::kKickMember, event::kChannelState}},
         {"we leave", {":me!tester@h PART #a"}, {event::kChannelState}},
         {"a line for a room we are not in", {":x!u@h PRIVMSG #zz :hi", ":x!u@h TOPIC #zz :t"}, {}},
+        // Only members give member events.
+        {"a kick of someone not there", {":x!u@h KICK #a ghost :out"}, {}},
+        {"a host made of someone not there", {":x!u@h MODE #a +o ghost"}, {}},
+        {"a member renamed into a ghost's place", {":ghost!u@h NICK z", ":ghost!u@h PART #a"}, {}},
+        {"a host made and a ghost",
+         {":x!u@h MODE #a +oo ghost x"},
+         {event::kMemberPropertyChanged}},
         {"an unknown command", {":x!u@h WALLOPS :hey", ":irc.local 999 me :what"}, {}},
     };
     for (const auto& c : cases) {
