@@ -325,5 +325,20 @@ TEST(SessionLines, MembersAreFoundByTheServersCaseMapping) {
     }
 }
 
+TEST(SessionLines, ANamesLineAsLongAsTheReaderTakesGivesEveryMember) {
+    LinkedComponent comp;
+    comp.LogIn();
+    std::string names;
+    int count = 0;
+    while (names.size() < 3000) {
+        names += "member" + std::to_string(count++) + " ";
+    }
+    auto ch = comp.NewChannel();
+    DispatchDriver(ch).InvokeMethod(61, Variant::Text("#big"), Variant::Text(""));
+    comp.Feed({":me!tester@h JOIN #big", ":irc.local 353 me = #big :" + names + "me",
+               ":irc.local 366 me #big :End"});
+    EXPECT_EQ(comp.rec().Count(event::kAddMember), std::size_t(count + 1));
+}
+
 }  // namespace
 }  // namespace chatpr::test
