@@ -147,6 +147,11 @@ void IrcSession::Write(const irc::OutLine& line) {
     }
 }
 
+std::size_t IrcSession::OwnPrefixLength() const {
+    // The link knows it exactly once the server has shown it.
+    return link_ != nullptr ? link_->OwnPrefixLength() : irc::PrefixLengthEstimate(Wire(nick_));
+}
+
 bool IrcSession::HasTags() const {
     return link_ != nullptr && link_->HasCapability("message-tags");
 }
@@ -1062,8 +1067,7 @@ void IrcSession::OnOtherError(const irc::Message& m) {
 
 void IrcSession::SendText(std::string_view wireTarget, irc::NameKind kind, std::string_view cp949,
                           const Serializer::Tags& tags, std::string_view wirePrefix) {
-    std::size_t budget =
-        irc::TextBudget("PRIVMSG", wireTarget, irc::PrefixLengthEstimate(Wire(nick_)));
+    std::size_t budget = irc::TextBudget("PRIVMSG", wireTarget, OwnPrefixLength());
     budget = budget > wirePrefix.size() + 4 ? budget - wirePrefix.size() : 4;
     std::vector<irc::OutLine> lines;
     for (std::string_view line : irc::SplitLines(cp949)) {
@@ -1135,7 +1139,7 @@ void IrcSession::SendNote(std::string_view text, std::string_view recipient) {
         throw DispatchError::Raised(code::kNoSuchNickname,
                                     DescribeError(code::kNoSuchNickname, recipient));
     }
-    std::size_t budget = irc::TextBudget("PRIVMSG", target, irc::PrefixLengthEstimate(Wire(nick_)));
+    std::size_t budget = irc::TextBudget("PRIVMSG", target, OwnPrefixLength());
     budget = budget > NoteAssembler::kMarkerRoom + 4 ? budget - NoteAssembler::kMarkerRoom : 4;
     std::vector<irc::OutLine> out;
     for (auto& part : notes_.Cut(text, budget, settings_.encoding, HasTags())) {

@@ -48,7 +48,8 @@ bool ScriptedLink::SetRegistrationNickname(std::string_view nicknameCp949) {
 }
 
 std::size_t ScriptedLink::OwnPrefixLength() const {
-    return irc::PrefixLengthEstimate(script_->nickname);
+    return script_->prefixLength > 0 ? script_->prefixLength
+                                     : irc::PrefixLengthEstimate(script_->nickname);
 }
 
 LinkFactory ScriptedLink::Factory(std::shared_ptr<Script> script) {

@@ -26,6 +26,7 @@ public:
         std::set<std::string> capabilities;
         ConnectionSettings settings;
         std::vector<std::string> sent;  // lines without CR LF
+        std::size_t prefixLength = 0;   // our prefix as the server showed it; 0: not yet
         std::size_t opened = 0;
     };
     explicit ScriptedLink(std::shared_ptr<Script> script) : script_(std::move(script)) {}

@@ -340,5 +340,19 @@ TEST(SessionLines, ANamesLineAsLongAsTheReaderTakesGivesEveryMember) {
     EXPECT_EQ(comp.rec().Count(event::kAddMember), std::size_t(count + 1));
 }
 
+TEST(SessionLines, TextsAreCutByOurExactPrefixOnceTheServerHasShownIt) {
+    // 450 bytes fit one line behind "me!tester@h" (11 bytes), not behind a longest guess.
+    const std::string text(450, 'x');
+    for (std::size_t prefix : {std::size_t(11), std::size_t(0)}) {
+        SCOPED_TRACE(prefix);
+        LinkedComponent comp;
+        comp.LogIn();
+        comp.link().prefixLength = prefix;
+        auto ch = comp.Enter();
+        DispatchDriver(ch).InvokeMethod(63, 0, Variant::Text(text), Variant(), Variant());
+        EXPECT_EQ(comp.TakeSent().size(), prefix > 0 ? 1u : 2u);
+    }
+}
+
 }  // namespace
 }  // namespace chatpr::test
