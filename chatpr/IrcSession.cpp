@@ -124,23 +124,20 @@ void IrcSession::PostChannelError(ChannelObject& ch, std::uint16_t c, std::strin
 
 void IrcSession::RequireConnection() const {
     if (state_ != state::kLoggedIn) {
-        throw DispatchError::Raised(code::kNotConnected, "Not connected to the server");
+        throw DispatchError::Raised(code::kNotConnected, describe::NotConnected());
     }
 }
 
 void IrcSession::RequireOpen(ChannelObject& ch) const {
     RequireConnection();
     if (ch.record().phase() != Phase::Open) {
-        throw DispatchError::Raised(code::kChannelRefused,
-                                    "The channel '" + ch.Name() + "' is not open");
+        throw DispatchError::Raised(code::kChannelRefused, describe::ChannelNotOpen(ch.Name()));
     }
 }
 
 void IrcSession::Write(const irc::OutLine& line) {
     if (!line.ok()) {
-        throw DispatchError::Raised(
-            code::kBadArgument,
-            std::string("The request cannot be sent: ") + irc::LineErrorText(line.error()));
+        throw DispatchError::Raised(code::kBadArgument, describe::CannotSend(line.error()));
     }
     if (link_ != nullptr) {
         link_->Send(line);
@@ -166,14 +163,12 @@ void IrcSession::Login(std::string_view server, std::string_view wireNick,
                        std::string_view userName) {
     auto address = irc::ParseServerAddress(server);
     if (!address) {
-        throw DispatchError::Raised(
-            code::kBadArgument, "The server address '" + std::string(server) + "' cannot be used");
+        throw DispatchError::Raised(code::kBadArgument, describe::BadServerAddress(server));
     }
     std::string nick = IrcNickFromWire(wireNick);
     irc::OutLine nickLine = Serializer::Nick(Wire(nick), Rules());
     if (!nickLine.ok() || nick.empty()) {
-        throw DispatchError::Raised(code::kBadNickname,
-                                    "The nickname '" + nick + "' cannot be used");
+        throw DispatchError::Raised(code::kBadNickname, describe::BadNickname(nick));
     }
     bool sameServer = address->host == host_ && address->port == port_ && address->tls == tls_;
     if (sameServer && (state_ == state::kConnecting || state_ == state::kRegistering)) {
@@ -228,7 +223,7 @@ void IrcSession::Connect() {
     state_ = state::kConnecting;
     Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
     if (!link_->Open(s, *this)) {
-        PostError(code::kServerRefused, "Cannot connect to the server " + host_);
+        PostError(code::kServerRefused, describe::CannotConnect(host_));
         Drop(true);
     }
 }
@@ -259,10 +254,9 @@ void IrcSession::LinkClosed(Link::Closed, const std::string& whyCp949) {
     if (!serverError_.empty()) {
         // The server said why it closed (a kill, a ban): the user should hear it.
         PostError(code::kServerRefused,
-                  DescribeRefusal("The server " + host_ + " closed the connection", serverError_));
+                  DescribeRefusal(describe::ServerClosed(host_), serverError_));
     } else if (state_ < state::kLoggedIn) {
-        PostError(code::kServerRefused,
-                  DescribeRefusal("Cannot connect to the server " + host_, whyCp949));
+        PostError(code::kServerRefused, DescribeRefusal(describe::CannotConnect(host_), whyCp949));
     }
     Drop(true);
 }
@@ -383,8 +377,8 @@ void IrcSession::OnNickRefused(const irc::Message& m) {
     if (c == irc::err::kNicknameInUse || c == irc::err::kNickCollision) {
         PostError(code::kNicknameInUse, DescribeError(code::kNicknameInUse, WireNickFromIrc(nick)));
     } else {
-        PostError(code::kBadNickname, DescribeRefusal("The nickname '" + nick + "' cannot be used",
-                                                      Text(m.params.back())));
+        PostError(code::kBadNickname,
+                  DescribeRefusal(describe::BadNickname(nick), Text(m.params.back())));
     }
     if (state_ == state::kRegistering) {
         Post(event::kConnectionState, EventArgs().Add(std::int32_t(state::kNicknameRefused)));
@@ -1005,7 +999,7 @@ void IrcSession::OnChannelRefused(const irc::Message& m) {
     ChannelObject* ch = Channel(name);
     Phase phase = ch != nullptr ? ch->record().phase() : Phase::Idle;
     if (ch == nullptr || (phase != Phase::Creating && phase != Phase::Joining)) {
-        std::string text = DescribeRefusal("The server refused '" + name + "'", why);
+        std::string text = DescribeRefusal(describe::ServerRefusedName(name), why);
         if (ch != nullptr) {
             PostChannelError(*ch, code::kChannelRefused, text);
         } else {
@@ -1029,7 +1023,7 @@ void IrcSession::OnChannelRefused(const irc::Message& m) {
         result = code::kBadKey;
     }
     if (text.empty()) {
-        text = result == code::kChannelRefused ? DescribeRefusal("Cannot join '" + name + "'", why)
+        text = result == code::kChannelRefused ? DescribeRefusal(describe::CannotJoin(name), why)
                                                : DescribeError(result, name);
     }
     PostChannelError(*ch, result, text);
@@ -1057,9 +1051,9 @@ void IrcSession::OnOtherError(const irc::Message& m) {
     std::string why = Text(m.params.back());
     if (ChannelObject* ch = Channel(name)) {
         PostChannelError(*ch, code::kChannelRefused,
-                         DescribeRefusal("The server refused the request on '" + name + "'", why));
+                         DescribeRefusal(describe::RefusedOn(name), why));
     } else {
-        PostError(code::kServerRefused, DescribeRefusal("The server refused the request", why));
+        PostError(code::kServerRefused, DescribeRefusal(describe::Refused(), why));
     }
 }
 
@@ -1124,7 +1118,7 @@ void IrcSession::ChangeNickname(std::string_view wireNick) {
     }
     std::string nick = IrcNickFromWire(wireNick);
     if (nick.empty()) {
-        throw DispatchError::Raised(code::kBadNickname, "The nickname '' cannot be used");
+        throw DispatchError::Raised(code::kBadNickname, describe::BadNickname(""));
     }
     Write(Serializer::Nick(Wire(nick), Rules()));
     if (state_ == state::kRegistering) {
@@ -1159,23 +1153,21 @@ void IrcSession::Create(ChannelObject& ch, std::string_view name, std::string_vi
     RequireConnection();
     ChannelRecord& r = ch.record();
     if (r.phase() != Phase::Idle) {
-        throw DispatchError::Raised(
-            code::kChannelRefused, "This channel object is already in use for '" + ch.Name() + "'");
+        throw DispatchError::Raised(code::kChannelRefused, describe::ObjectInUse(ch.Name()));
     }
     if (Channel(name) != nullptr) {
-        throw DispatchError::Raised(code::kChannelExists,
-                                    DescribeError(code::kChannelExists, name));
+        // The control words this one itself.
+        throw DispatchError::Raised(code::kNameExists, DescribeError(code::kChannelExists, name));
     }
     irc::OutLine join = Serializer::Join(WireName(name), {}, Rules());
     if (!join.ok()) {
-        throw DispatchError::Raised(code::kChannelRefused,
-                                    "The channel name '" + std::string(name) + "' cannot be used");
+        throw DispatchError::Raised(code::kChannelRefused, describe::BadChannelName(name));
     }
     bool isPrivate = (mode & 0xFF) == kChannelPrivate;
     r.pendingKey = isPrivate ? std::string(key) : std::string();
     if (!r.pendingKey.empty() &&
         !Serializer::Mode(WireName(name), "+k", {Wire(key)}, Rules()).ok()) {
-        throw DispatchError::Raised(code::kBadArgument, "The password cannot be used");
+        throw DispatchError::Raised(code::kBadArgument, describe::BadPassword());
     }
     r.pendingLimit = capacity > 0 ? capacity : 0;
     r.setName(std::string(name));
@@ -1188,17 +1180,14 @@ void IrcSession::Join(ChannelObject& ch, std::string_view name, std::string_view
     RequireConnection();
     ChannelRecord& r = ch.record();
     if (r.phase() != Phase::Idle) {
-        throw DispatchError::Raised(
-            code::kChannelRefused, "This channel object is already in use for '" + ch.Name() + "'");
+        throw DispatchError::Raised(code::kChannelRefused, describe::ObjectInUse(ch.Name()));
     }
     if (Channel(name) != nullptr) {
-        throw DispatchError::Raised(code::kChannelRefused,
-                                    "You are already in '" + std::string(name) + "'");
+        throw DispatchError::Raised(code::kChannelRefused, describe::AlreadyIn(name));
     }
     irc::OutLine join = Serializer::Join(WireName(name), Wire(key), Rules());
     if (!join.ok()) {
-        throw DispatchError::Raised(code::kChannelRefused,
-                                    "The channel name '" + std::string(name) + "' cannot be used");
+        throw DispatchError::Raised(code::kChannelRefused, describe::BadChannelName(name));
     }
     r.setName(std::string(name));
     r.setPhase(Phase::Joining);
@@ -1231,8 +1220,7 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
             SendText(target, irc::NameKind::Nickname, text, {}, irc::WhisperMark(channel));
         }
     } else {
-        throw DispatchError::Raised(code::kBadArgument,
-                                    "Unknown message type " + std::to_string(type));
+        throw DispatchError::Raised(code::kBadArgument, describe::UnknownMessageType(type));
     }
 }
 
@@ -1278,8 +1266,7 @@ void IrcSession::SetMemberModes(ChannelObject& ch, std::int32_t modes, std::stri
     } else if (modes & kMemberOrdinary) {
         Write(Serializer::Mode(WireName(ch.Name()), "-o", {wire}, Rules()));
     } else {
-        throw DispatchError::Raised(code::kBadArgument,
-                                    "Unknown member modes " + std::to_string(modes));
+        throw DispatchError::Raised(code::kBadArgument, describe::UnknownMemberModes(modes));
     }
 }
 

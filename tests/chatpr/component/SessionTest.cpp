@@ -354,5 +354,54 @@ TEST(SessionLines, TextsAreCutByOurExactPrefixOnceTheServerHasShownIt) {
     }
 }
 
+TEST(SessionLines, OnlyACreateOfANameThatExistsFailsWithCodeZero) {
+    struct Case {
+        const char* what;
+        std::function<void(LinkedComponent&, DispatchDriver&)> call;
+        bool zero;
+    };
+    auto text = [](const char* s) { return Variant::Text(s); };
+    auto create = [&](auto& c, const char* name, Variant mode) {
+        DispatchDriver(c.NewChannel())
+            .InvokeMethod(60, text(name), text(""), std::move(mode), Variant(4));
+    };
+    const Case cases[] = {
+        {"a create of the channel we are in",
+         [&](auto& c, auto&) { create(c, "#A", Variant(0x30)); }, true},
+        {"a create with a mode of the wrong type",
+         [&](auto& c, auto&) { create(c, "#new", text("private")); }, false},
+        {"a create with a name that cannot be",
+         [&](auto& c, auto&) { create(c, "new", Variant(0x30)); }, false},
+        {"a create short of arguments",
+         [&](auto& c, auto&) { DispatchDriver(c.NewChannel()).InvokeMethod(60, text("#n")); },
+         false},
+        {"an unknown member", [&](auto&, auto& ch) { ch.InvokeMethod(99); }, false},
+        {"an item that is not there",
+         [&](auto& c, auto&) { DispatchDriver(c.NewItems()).GetProperty(4, std::string("Nope")); },
+         false},
+        {"a send with too many arguments",
+         [&](auto&, auto& ch) {
+             ch.InvokeMethod(63, 0, text("x"), Variant(), Variant(), Variant(), Variant());
+         },
+         false},
+        {"a ban whose query is no object",
+         [&](auto&, auto& ch) { ch.InvokeMethod(68, Variant(5), std::int32_t(1)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        auto ch = comp.Enter();
+        DispatchDriver driver(ch);
+        try {
+            c.call(comp, driver);
+            ADD_FAILURE() << "taken";
+        } catch (const automation::DispatchError& e) {
+            EXPECT_EQ(e.wCode() == 0, c.zero) << e.wCode();
+            EXPECT_FALSE(e.description().empty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace chatpr::test
