@@ -5,7 +5,7 @@
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
 #include "platform/automation/DispatchError.h"
-#include "tests/chatpr/component/ScriptedLink.h"
+#include "tests/chatpr/component/LinkedComponent.h"
 
 namespace chatpr::test {
 namespace {
