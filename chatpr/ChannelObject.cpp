@@ -1,10 +1,8 @@
 #include "chatpr/ChannelObject.h"
 
-#include <algorithm>
-
+#include "chatpr/DispatchGuard.h"
 #include "chatpr/DispatchRows.h"
 #include "chatpr/ErrorText.h"
-#include "chatpr/IrcSession.h"
 #include "chatpr/ItemCollection.h"
 #include "chatpr/ModuleCount.h"
 #include "platform/automation/DispatchDriver.h"
@@ -33,7 +31,7 @@ std::string LowerAscii(std::string_view s) {
 
 }  // namespace
 
-ChannelObject::ChannelObject(std::int32_t number, std::weak_ptr<IrcSession> session)
+ChannelObject::ChannelObject(std::int32_t number, std::weak_ptr<ChannelOperations> session)
     : number_(number), session_(std::move(session)) {
     LiveObjects().Add();
 }
@@ -69,59 +67,34 @@ Variant ChannelObject::Invoke(automation::DispId id, automation::InvokeKind kind
     // A call may end with the control dropping its last reference in an event later on;
     // hold one for the time of the call.
     automation::Ref<ChannelObject> keep(this);
-    return Map().Invoke(*this, id, kind, args);
+    return Guarded([&] { return Map().Invoke(*this, id, kind, args); });
 }
 
-std::shared_ptr<IrcSession> ChannelObject::SessionOrThrow() const {
+std::shared_ptr<ChannelOperations> ChannelObject::SessionOrThrow() const {
     auto session = session_.lock();
     if (!session) {
-        throw DispatchError::Raised(code::kNotConnected, "Not connected to the server");
+        throw DispatchError::Raised(code::kNotConnected, describe::NotConnected());
     }
     return session;
-}
-
-ChannelObject::Member* ChannelObject::FindMember(std::string_view nick) {
-    std::string key = LowerAscii(nick);
-    for (auto& m : members_) {
-        if (LowerAscii(m.nick) == key) {
-            return &m;
-        }
-    }
-    return nullptr;
-}
-
-void ChannelObject::RemoveMember(std::string_view nick) {
-    std::string key = LowerAscii(nick);
-    std::erase_if(members_, [&](const Member& m) { return LowerAscii(m.nick) == key; });
-}
-
-void ChannelObject::Reset() {
-    phase_ = Phase::Idle;
-    members_.clear();
-    namesDone = false;
-    topicPending = false;
-    pendingKey.clear();
-    pendingLimit = 0;
 }
 
 Variant ChannelObject::Property(std::string name) const {
     auto items = automation::MakeRef<ItemCollection>();
     std::string key = LowerAscii(name);
     if (key == "topic") {
-        items->SetText("Topic", topic_);
+        items->SetText("Topic", record_.topic());
     } else if (key == "maxmembercount") {
-        items->Set("MaxMemberCount", Variant(limit_));
+        items->Set("MaxMemberCount", Variant(record_.limit()));
     } else if (key == "modes") {
-        items->Set("Modes", Variant(hasKey_ ? kChannelPrivate : kChannelPublic));
+        items->Set("Modes", Variant(record_.hasKey() ? kChannelPrivate : kChannelPublic));
     } else if (key == "keyword") {
-        items->SetText("Keyword", key_);
+        items->SetText("Keyword", record_.key());
     } else if (key == "name") {
-        items->SetText("Name", name_);
+        items->SetText("Name", record_.name());
     } else if (key == "membercount") {
-        items->Set("MemberCount", Variant(std::int32_t(members_.size())));
+        items->Set("MemberCount", Variant(std::int32_t(record_.memberCount())));
     } else {
-        throw DispatchError::Raised(code::kBadArgument,
-                                    "There is no channel property '" + name + "'");
+        throw DispatchError::Raised(code::kBadArgument, describe::NoChannelProperty(name));
     }
     return Variant(automation::Ref<automation::Dispatch>(items.get()));
 }
@@ -150,8 +123,7 @@ void ChannelObject::Invite(std::string nickname) {
 
 void ChannelObject::RequestMemberProperty(std::string property, const Variant& nickname) {
     if (LowerAscii(property) != "username") {
-        throw DispatchError::Raised(code::kBadArgument,
-                                    "There is no member property '" + property + "' to ask for");
+        throw DispatchError::Raised(code::kBadArgument, describe::NoMemberProperty(property));
     }
     SessionOrThrow()->RequestUserName(*this, TextArg(nickname));
 }
@@ -159,8 +131,7 @@ void ChannelObject::RequestMemberProperty(std::string property, const Variant& n
 void ChannelObject::SetMemberProperty(std::string property, const Variant& value,
                                       const Variant& nickname) {
     if (LowerAscii(property) != "modes") {
-        throw DispatchError::Raised(code::kBadArgument,
-                                    "There is no member property '" + property + "' to set");
+        throw DispatchError::Raised(code::kBadArgument, describe::NoMemberProperty(property));
     }
     SessionOrThrow()->SetMemberModes(*this, value.ToI4(), TextArg(nickname));
 }
@@ -192,8 +163,7 @@ void ChannelObject::SetProperty(std::string property, const Variant& value) {
     } else if (key == "keyword") {
         session->SetKeyword(*this, TextArg(value));
     } else {
-        throw DispatchError::Raised(code::kBadArgument,
-                                    "There is no channel property '" + property + "' to set");
+        throw DispatchError::Raised(code::kBadArgument, describe::NoChannelProperty(property));
     }
 }
 

@@ -1,16 +1,21 @@
 // The component's session on an IRC server, mapped onto its operations and events. The
-// transport (TLS, registration, PING, throttle, timeouts) is a chatpr::Connection, one per
-// login. Every event is posted; nothing is fired from inside a call.
+// transport (TLS, registration, PING, throttle, timeouts) is a Link, one per login, made by
+// the factory the session is given (a real Connection unless a test says otherwise). Every
+// event is posted; nothing is fired from inside a call.
 //
 // How the control's world maps onto IRC:
 // - Nicknames: the control's "_N_" is N on IRC, and N is reported as "_N_" (NickForm.h), so
 //   ordinary clients see Confab users by their display names. Inside, only IRC nicknames.
+//   Every name keeps its wire bytes as its identity (NameBook.h); names compare by the
+//   server's CASEMAPPING; every name sent is checked by the serializer for its kind, and a
+//   refused one is a dispatch failure with nothing sent.
 // - Connection states: 1 while TCP/TLS connects, 3 once CAP LS, NICK and USER are out, 4 on
 //   001. A refused nickname while registering is event 111 (3104, or our own code with the
 //   server's text) then state 2; the next login only sends NICK. Losing the server closes
 //   every channel (112 state 0) before state 0.
 // - A channel is entered on our own JOIN. Create (60) waits for the names: anyone else there
-//   means the channel existed (113 3079, PART); a refused JOIN of a create is 3079 too. A
+//   means the channel existed (113 3079, PART); a refused JOIN of a create is 3079 too; a
+//   create of a channel entered already fails at once with code 0 (the only failure with 0). A
 //   refused entry (113) is followed by 112 state 0 so that the room holding it is freed.
 //   Members come as 116 after the names end, then 115 kind 5, then a topic already set (124),
 //   so a joined room never mistakes it for its own topic to push.
@@ -25,33 +30,31 @@
 // - Room listing: LIST; InspIRCd's "[+modes args] " in front of the topic gives "Modes" (1 with
 //   a key, 0x30 otherwise) and "MaxMemberCount" (-1 without a limit); without it MODE is asked.
 // - User listing: WHO * or WHO #channel; 315 ends it (115 kind 1).
+// - User ids are kept for members of our channels only, and forgotten as they leave.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "chatpr/ChannelObject.h"
+#include "chatpr/ChannelOperations.h"
 #include "chatpr/ItemCollection.h"
+#include "chatpr/Link.h"
+#include "chatpr/Listings.h"
+#include "chatpr/NameBook.h"
+#include "chatpr/NoteAssembler.h"
 #include "chatpr/irc/Encoding.h"
 #include "chatpr/irc/Message.h"
 #include "chatpr/irc/OutputThrottle.h"
 #include "chatpr/irc/Serializer.h"
+#include "chatpr/irc/ServerFeatures.h"
 #include "platform/automation/ConnectionPoint.h"
 
-class QTimer;
-class QObject;
-
 namespace chatpr {
-
-class Connection;
 
 struct SessionSettings {
     irc::WireEncoding encoding = irc::WireEncoding::Utf8;
@@ -67,16 +70,21 @@ struct SessionSettings {
     std::chrono::milliseconds noteAssembly{30000};
 };
 
-class IrcSession : public std::enable_shared_from_this<IrcSession> {
+class IrcSession final : public ChannelOperations,
+                         private Link::Listener,
+                         public std::enable_shared_from_this<IrcSession> {
 public:
-    explicit IrcSession(automation::ConnectionPoint& events);
-    ~IrcSession();
+    // links: makes the link of each login; empty for a real Connection.
+    explicit IrcSession(automation::ConnectionPoint& events, LinkFactory links = {});
+    ~IrcSession() override;
     IrcSession(const IrcSession&) = delete;
     IrcSession& operator=(const IrcSession&) = delete;
 
     SessionSettings& settings() { return settings_; }
     int state() const { return state_; }
     bool HasTags() const;
+    // How many user ids the session holds.
+    std::size_t knownUserNames() const { return userNames_.size(); }
 
     // Control operations. Text is CP949; names as the control writes them (nicknames "_N_").
     void Login(std::string_view server, std::string_view wireNick, std::string_view userName);
@@ -89,75 +97,64 @@ public:
 
     // Channel operations.
     void Create(ChannelObject& ch, std::string_view name, std::string_view key, std::int32_t mode,
-                std::int32_t capacity);
-    void Join(ChannelObject& ch, std::string_view name, std::string_view key);
-    void Leave(ChannelObject& ch);
+                std::int32_t capacity) override;
+    void Join(ChannelObject& ch, std::string_view name, std::string_view key) override;
+    void Leave(ChannelObject& ch) override;
     void Send(ChannelObject& ch, std::int32_t type, std::string_view text,
-              std::string_view recipient);
-    void Invite(ChannelObject& ch, std::string_view nick);
-    void RequestUserName(ChannelObject& ch, std::string_view wireNick);
-    void SetMemberModes(ChannelObject& ch, std::int32_t modes, std::string_view nick);
-    void Ban(ChannelObject& ch, std::string_view nick);
-    void Kick(ChannelObject& ch, std::string_view nick, std::string_view reason);
-    void SetTopic(ChannelObject& ch, std::string_view topic);
-    void SetLimit(ChannelObject& ch, std::int32_t limit);
-    void SetKeyword(ChannelObject& ch, std::string_view key);
-    void SetPublic(ChannelObject& ch);
-    // Raises the failure a channel operation gets when the channel is not open.
-    ChannelObject& RequireOpen(ChannelObject& ch) const;
-    // The control discards a channel object it holds; a channel still entered is left.
-    void Forget(ChannelObject& ch);
+              std::string_view recipient) override;
+    void Invite(ChannelObject& ch, std::string_view nick) override;
+    void RequestUserName(ChannelObject& ch, std::string_view wireNick) override;
+    void SetMemberModes(ChannelObject& ch, std::int32_t modes, std::string_view nick) override;
+    void Ban(ChannelObject& ch, std::string_view nick) override;
+    void Kick(ChannelObject& ch, std::string_view nick, std::string_view reason) override;
+    void SetTopic(ChannelObject& ch, std::string_view topic) override;
+    void SetLimit(ChannelObject& ch, std::int32_t limit) override;
+    void SetKeyword(ChannelObject& ch, std::string_view key) override;
+    void SetPublic(ChannelObject& ch) override;
+    void RequireOpen(ChannelObject& ch) const override;
+    void Forget(ChannelObject& ch) override;
 
 private:
-    struct WhoRequest {
-        // Fill: the idents of a channel just entered, for the user ids the control asks.
-        enum class Purpose { Listing, UserName, Fill } purpose;
-        std::string mask;  // CP949
-        automation::Ref<ChannelObject> channel;
-        std::string nick;
-        bool answered = false;
+    using Handler = void (IrcSession::*)(const irc::Message&);
+    struct HandlerRow {
+        std::string_view command;
+        bool loggedInOnly;
+        Handler handler;
     };
-    struct PendingRoom {
-        automation::Ref<ItemCollection> items;
-        std::string name;
-    };
-    struct NoteParts {
-        std::vector<std::string> pieces;
-        std::vector<bool> continues;
-        std::vector<bool> have;
-        std::size_t expected = 0;
-        std::size_t got = 0;
-        std::chrono::steady_clock::time_point last;
-        std::string sender;
-    };
+    static const std::unordered_map<std::string_view, HandlerRow>& Handlers();
 
     void RequireConnection() const;
     void Connect();
     void Drop(bool post);
-    void OnRegistering();
-    void OnRegistered();
-    // The connection is gone; whyCp949 is the socket's word when it never came up.
-    void OnClosed(const std::string& whyCp949);
+    void LinkRegistering() override;
+    void LinkRegistered() override;
+    void LinkMessage(const irc::Message& m) override;
+    void LinkClosed(Link::Closed why, const std::string& detailCp949) override;
     bool HasUserHosts() const;
+    // Our "nick!user@host" as others see it, for cutting texts.
+    std::size_t OwnPrefixLength() const;
     void Write(const irc::OutLine& line);
     void Post(automation::DispId id, automation::EventArgs args);
     void PostError(std::uint16_t code, std::string description);
     void PostChannelError(ChannelObject& ch, std::uint16_t code, std::string description);
-    void PostChannelClosed(ChannelObject& ch);
     // Each line of the text, cut to fit, as its own PRIVMSG with the tags and text prefix.
-    void SendText(std::string_view wireTarget, std::string_view cp949,
+    void SendText(std::string_view wireTarget, irc::NameKind kind, std::string_view cp949,
                   const irc::Serializer::Tags& tags, std::string_view wirePrefix);
 
     std::string Wire(std::string_view cp949) const;
     std::string Text(std::string_view wire) const;
-    // Nicknames and channel names: decoded, and sent back as the bytes they came in.
+    // Nicknames and channel names: shown by the name book, and sent back as the bytes they
+    // came in.
     std::string Name(std::string_view wire);
     std::string WireName(std::string_view cp949) const;
-    static std::string Key(std::string_view name);
+    std::string Key(std::string_view name) const;
+    // What the serializer checks names by: the server's channel types.
+    irc::NameRules Rules() const;
     bool IsMe(std::string_view nick) const;
     ChannelObject* Channel(std::string_view name) const;
 
     void Handle(const irc::Message& m);
+    void OnServerError(const irc::Message& m);
     void OnSupport(const irc::Message& m);
     void OnNickRefused(const irc::Message& m);
     void OnJoin(const irc::Message& m);
@@ -166,9 +163,10 @@ private:
     void OnQuit(const irc::Message& m);
     void OnNick(const irc::Message& m);
     void OnMode(const irc::Message& m);
-    void OnChannelModes(ChannelObject& ch, const std::vector<std::string>& params,
-                        std::size_t first, std::string_view by);
+    void ApplyModes(ChannelObject& ch, const std::vector<std::string>& params, std::size_t first,
+                    std::string_view by);
     void OnTopic(const irc::Message& m);
+    void OnTopicReply(const irc::Message& m);
     void OnPrivmsg(const irc::Message& m);
     void OnInvite(const irc::Message& m);
     void OnNames(const irc::Message& m);
@@ -176,7 +174,7 @@ private:
     void OnWho(const irc::Message& m);
     void OnEndOfWho(const irc::Message& m);
     void OnListEntry(const irc::Message& m);
-    void OnListEnd();
+    void OnListEnd(const irc::Message& m);
     void OnModeIs(const irc::Message& m);
     void OnChannelRefused(const irc::Message& m);
     void OnNoSuchNick(const irc::Message& m);
@@ -185,28 +183,26 @@ private:
 
     void OpenChannel(ChannelObject& ch);
     void FinishNames(ChannelObject& ch);
-    void PostMember(ChannelObject& ch, const ChannelObject::Member& member);
-    void PostRoom(PendingRoom& room, std::int32_t modes, std::int32_t limit);
-    void MaybeEndListing();
+    void PostMember(ChannelObject& ch, const ChannelRecord::Member& member);
+    void PostRoom(Listings::PendingRoom& room, std::int32_t modes, std::int32_t limit);
+    void PostListEnds();
     void CloseChannel(ChannelObject& ch);
-    void AddNotePart(std::string_view sender, std::string_view id, std::size_t index,
-                     std::size_t count, bool continues, std::string text);
-    void DeliverNote(const std::string& key);
-    void FlushStaleNotes(bool all);
-    bool TakesParam(char mode, bool adding) const;
-    std::int32_t PrefixModes(std::string_view nickWithPrefix, std::string* nick) const;
+    // User ids are kept for members of our channels only (and the user asked about).
     void RememberUser(const irc::Prefix& p);
+    bool InAnyChannel(const std::string& key) const;
+    void ForgetUserIfGone(const std::string& key);
+    // Empties the channel's member list, and forgets the ids of those in no other channel.
+    void ForgetMembers(ChannelObject& ch);
     void PostUserName(ChannelObject& ch, std::string_view nick, const std::string& ident);
     void AskUserName(ChannelObject& ch, std::string_view nick);
 
     automation::ConnectionPoint& events_;
+    LinkFactory links_;
     SessionSettings settings_;
     int state_ = 0;
 
-    // One connection per login, with the note timer; replaced whole on the next one.
-    std::unique_ptr<QObject> context_;
-    Connection* connection_ = nullptr;
-    QTimer* noteTimer_ = nullptr;
+    // One link per login; replaced whole on the next one.
+    std::unique_ptr<Link> link_;
 
     std::string server_;
     std::string host_;
@@ -216,29 +212,12 @@ private:
     std::string userName_;     // CP949
     std::string serverError_;  // the text of an ERROR line, told when the server closes
 
-    // Server features.
-    std::string prefixModes_ = "ov";
-    std::string prefixChars_ = "@+";
-    std::string paramModesAlways_ = "k";  // CHANMODES A and B
-    std::string paramModesSet_ = "l";     // CHANMODES C
-
+    irc::ServerFeatures features_;
     std::unordered_map<std::string, automation::Ref<ChannelObject>> channels_;
     std::unordered_map<std::string, std::string> userNames_;  // nick key -> ident
-    std::unordered_map<std::string, std::string> wireNames_;  // name key -> bytes seen
-    std::deque<WhoRequest> whos_;
-    struct UserNameAsked {
-        automation::Ref<ChannelObject> channel;
-        std::string nick;
-    };
-    std::vector<UserNameAsked> userNamesAsked_;  // waiting for a Fill
-
-    int listsAsked_ = 0;  // LIST requests whose end has not come
-    int endsOwed_ = 0;    // ends that wait for rooms still asked about
-    int roomsAsked_ = 0;  // MODE queries for rooms of the current listings
-    std::unordered_map<std::string, PendingRoom> roomsWaiting_;  // waiting for MODE
-
-    std::map<std::string, NoteParts> notes_;
-    std::uint32_t noteCounter_ = 0;
+    NameBook names_;
+    Listings listings_;
+    NoteAssembler notes_;
 };
 
 }  // namespace chatpr

@@ -1,0 +1,416 @@
+// The session fed raw server lines through a scripted link: what each line makes of the
+// events, and what each operation puts on the wire. No socket, no server.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "chatpr/ErrorText.h"
+#include "chatpr/EventTable.h"
+#include "platform/automation/DispatchError.h"
+#include "tests/chatpr/component/LinkedComponent.h"
+
+namespace chatpr::test {
+namespace {
+
+using automation::DispatchDriver;
+using automation::DispId;
+using Ids = std::vector<DispId>;
+using LinesOut = std::vector<std::string>;
+using Call = std::function<void(LinkedComponent&, DispatchDriver&)>;
+
+// The failure a call raises in a component logged in and inside #a; nothing if it was taken.
+std::optional<automation::DispatchError> FailureOf(LinkedComponent& comp, const Call& call) {
+    comp.LogIn();
+    auto ch = comp.Enter();
+    DispatchDriver driver(ch);
+    try {
+        call(comp, driver);
+    } catch (const automation::DispatchError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+TEST(SessionLines, EachServerLineInAnEnteredRoomGivesItsEvents) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        Ids events;
+    };
+    const Case cases[] = {
+        {"someone joins", {":y!u@h JOIN #a"}, {event::kAddMember}},
+        {"a member leaves", {":x!u@h PART #a :bye"}, {event::kRemoveMember}},
+        {"a member quits", {":x!u@h QUIT :gone"}, {event::kRemoveMember}},
+        {"a member is kicked",
+         {":x!u@h KICK #a x :out"},
+         {event::kKickMember, event::kRemoveMember}},
+        {"a member is made host", {":x!u@h MODE #a +o x"}, {event::kMemberPropertyChanged}},
+        {"a voice is no host", {":x!u@h MODE #a +v x"}, {}},
+        {"a member is renamed", {":x!u@h NICK z"}, {event::kMemberPropertyChanged}},
+        {"the topic changes", {":x!u@h TOPIC #a :news"}, {event::kChannelPropertyChanged}},
+        {"a chat line", {":x!u@h PRIVMSG #a :hi"}, {event::kMessage}},
+        {"an action",
+         {":x!u@h PRIVMSG #a :\x01"
+          "ACTION waves\x01"},
+         {event::kMessage}},
+        {"a client query", {":x!u@h PRIVMSG #a :\x01VERSION\x01"}, {}},
+        {"a whisper with its mark", {":x!u@h PRIVMSG me :[#a] psst"}, {event::kMessage}},
+        {"a whisper with its tag",
+         {"@+draft/channel-context=#a :x!u@h PRIVMSG me :psst"},
+         {event::kMessage}},
+        {"a private message", {":x!u@h PRIVMSG me :hello"}, {event::kPrivateMessage}},
+        {"a note of two parts",
+         {":x!u@h PRIVMSG me :[1/2] a", ":x!u@h PRIVMSG me :[2/2] b"},
+         {event::kPrivateMessage}},
+        {"an invitation", {":x!u@h INVITE me #b"}, {event::kInvitation}},
+        {"we are kicked", {":x!u@h KICK #a me :out"}, {event::kKickMember, event::kChannelState}},
+        {"we leave", {":me!tester@h PART #a"}, {event::kChannelState}},
+        {"a line for a room we are not in", {":x!u@h PRIVMSG #zz :hi", ":x!u@h TOPIC #zz :t"}, {}},
+        // Only members give member events.
+        {"a kick of someone not there", {":x!u@h KICK #a ghost :out"}, {}},
+        {"a host made of someone not there", {":x!u@h MODE #a +o ghost"}, {}},
+        {"a member renamed into a ghost's place", {":ghost!u@h NICK z", ":ghost!u@h PART #a"}, {}},
+        {"a host made and a ghost",
+         {":x!u@h MODE #a +oo ghost x"},
+         {event::kMemberPropertyChanged}},
+        {"an unknown command", {":x!u@h WALLOPS :hey", ":irc.local 999 me :what"}, {}},
+        // Replies read for their text that come without any parameter.
+        {"bare refusals",
+         {":s 431", ":s 467", ":s 479", ":s 489"},
+         {event::kError, event::kError, event::kError, event::kError}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        comp.Enter();
+        std::size_t from = comp.rec().events().size();
+        comp.Feed(c.lines);
+        EXPECT_EQ(comp.rec().IdsSince(from), c.events);
+        EXPECT_TRUE(comp.rec().misfits().empty());
+    }
+}
+
+TEST(SessionLines, EnteringReportsStateMembersEndAndTopicInThatOrder) {
+    LinkedComponent comp;
+    comp.LogIn();
+    auto ch = comp.NewChannel();
+    DispatchDriver(ch).InvokeMethod(61, Variant::Text("#a"), Variant::Text(""));
+    EXPECT_EQ(comp.TakeSent(), LinesOut{"JOIN #a"});
+    comp.Feed({":me!tester@h JOIN #a", ":irc.local 332 me #a :the topic",
+               ":irc.local 353 me = #a :@x +y me", ":irc.local 366 me #a :End"});
+    EXPECT_EQ(comp.rec().IdsSince(3),
+              (Ids{event::kChannelState, event::kAddMember, event::kAddMember, event::kAddMember,
+                   event::kListDone, event::kChannelPropertyChanged}));
+    auto members = comp.rec().Of(event::kAddMember);
+    EXPECT_EQ(members[0].TextAt(1), "_x_");
+    EXPECT_EQ(members[0].ItemInt(2, "Modes"), kMemberHost);
+    EXPECT_EQ(members[1].ItemInt(2, "Modes"), kMemberOrdinary);
+    // The channel's modes and the members' idents are asked for.
+    EXPECT_EQ(comp.TakeSent(), (LinesOut{"MODE #a", "WHO #a"}));
+    comp.Feed(":irc.local 324 me #a +kl key 7");
+    auto item = [&](const char* name) {
+        DispatchDriver items(DispatchDriver(ch).GetProperty(17, std::string(name)).ToDispatch());
+        return items.GetProperty(4, std::string(name));
+    };
+    EXPECT_EQ(item("MaxMemberCount").ToI4(), 7);
+    EXPECT_EQ(item("Modes").ToI4(), kChannelPrivate);
+    EXPECT_EQ(automation::TextOf(item("Keyword")), "key");
+}
+
+TEST(SessionLines, OperationsPutTheirLinesOnTheWire) {
+    struct Case {
+        const char* what;
+        Call call;
+        LinesOut lines;
+    };
+    const Case cases[] = {
+        {"chat",
+         [](auto&, auto& ch) { ch.InvokeMethod(63, 0, Variant::Text("hi"), Variant(), Variant()); },
+         {"PRIVMSG #a :hi"}},
+        {"chat of two lines",
+         [](auto&, auto& ch) {
+             ch.InvokeMethod(63, 0, Variant::Text("a\r\nb"), Variant(), Variant());
+         },
+         {"PRIVMSG #a :a", "PRIVMSG #a :b"}},
+        {"whisper",
+         [](auto&, auto& ch) {
+             ch.InvokeMethod(63, 32, Variant::Text("s"), Variant::Text("_x_"), Variant());
+         },
+         {"PRIVMSG x :[#a] s"}},
+        {"note",
+         [](auto& c, auto&) {
+             c.driver().InvokeMethod(108, 0, Variant::Text("a\r\nb"), Variant::Text("_x_"),
+                                     Variant());
+         },
+         {"PRIVMSG x :[1/2] a", "PRIVMSG x :[2/2] b"}},
+        {"kick",
+         [](auto&, auto& ch) {
+             ch.InvokeMethod(69, std::string("_x_"), Variant::Text("go\r\nnow"));
+         },
+         {"KICK #a x :go now"}},
+        {"invite",
+         [](auto&, auto& ch) { ch.InvokeMethod(64, std::string("_y_")); },
+         {"INVITE y #a"}},
+        {"host",
+         [](auto&, auto& ch) {
+             ch.InvokeMethod(67, std::string("Modes"), Variant(kMemberHost), Variant::Text("_x_"));
+         },
+         {"MODE #a +o x"}},
+        {"topic",
+         [](auto&, auto& ch) { ch.InvokeMethod(71, std::string("Topic"), Variant::Text("t")); },
+         {"TOPIC #a :t"}},
+        {"limit",
+         [](auto&, auto& ch) { ch.InvokeMethod(71, std::string("MaxMemberCount"), Variant(5)); },
+         {"MODE #a +l 5"}},
+        {"key",
+         [](auto&, auto& ch) { ch.InvokeMethod(71, std::string("Keyword"), Variant::Text("k")); },
+         {"MODE #a +k k"}},
+        {"leave", [](auto&, auto& ch) { ch.InvokeMethod(62); }, {"PART #a"}},
+        {"listing", [](auto& c, auto&) { c.driver().InvokeMethod(95, c.NewItems()); }, {"LIST"}},
+        {"users", [](auto& c, auto&) { c.driver().InvokeMethod(98, c.NewItems()); }, {"WHO *"}},
+        {"nickname",
+         [](auto& c, auto&) { c.driver().InvokeMethod(104, std::string("_new_")); },
+         {"NICK new"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        auto ch = comp.Enter();
+        DispatchDriver driver(ch);
+        c.call(comp, driver);
+        EXPECT_EQ(comp.TakeSent(), c.lines);
+    }
+}
+
+TEST(SessionLines, ALostLinkClosesEveryRoomBeforeTheConnection) {
+    LinkedComponent comp;
+    comp.LogIn();
+    auto a = comp.Enter("#a");
+    auto b = comp.Enter("#b");
+    std::size_t from = comp.rec().events().size();
+    comp.Close(Link::Closed::Lost);
+    EXPECT_EQ(comp.rec().IdsSince(from),
+              (Ids{event::kChannelState, event::kChannelState, event::kConnectionState}));
+    EXPECT_EQ(comp.rec().events().back().IntAt(0), 0);
+    EXPECT_EQ(DispatchDriver(a).GetProperty(11).ToI4(), 0);
+    EXPECT_THROW(DispatchDriver(b).InvokeMethod(62), automation::DispatchError);
+}
+
+TEST(SessionLines, ANameThatWouldNameMoreThanItselfIsRefusedAndNothingIsSent) {
+    struct Case {
+        const char* what;
+        Call call;
+    };
+    auto text = [](const char* s) { return Variant::Text(s); };
+    const Case cases[] = {
+        {"a whisper to a nickname that is a channel",
+         [&](auto&, auto& ch) { ch.InvokeMethod(63, 32, text("psst"), text("_#a_"), Variant()); }},
+        {"a note to a nickname that is a channel",
+         [&](auto& c, auto&) {
+             c.driver().InvokeMethod(108, 0, text("n"), text("_#a_"), Variant());
+         }},
+        {"a note to two",
+         [&](auto& c, auto&) {
+             c.driver().InvokeMethod(108, 0, text("n"), text("_x,y_"), Variant());
+         }},
+        {"a kick of two",
+         [&](auto&, auto& ch) { ch.InvokeMethod(69, std::string("_x,me_"), text("out")); }},
+        {"an invitation of two",
+         [&](auto&, auto& ch) { ch.InvokeMethod(64, std::string("_x,y_")); }},
+        {"a nickname of two",
+         [&](auto& c, auto&) { c.driver().InvokeMethod(104, std::string("_a,b_")); }},
+        {"two channels at once",
+         [&](auto& c, auto&) {
+             DispatchDriver(c.NewChannel()).InvokeMethod(61, text("#j1,#j2"), text(""));
+         }},
+        {"a key of two",
+         [&](auto& c, auto&) {
+             DispatchDriver(c.NewChannel()).InvokeMethod(61, text("#j4"), text("k,0"));
+         }},
+        {"a key that names a channel",
+         [&](auto&, auto& ch) { ch.InvokeMethod(71, std::string("Keyword"), text("k4,#b")); }},
+        {"a host of a mask",
+         [&](auto&, auto& ch) {
+             ch.InvokeMethod(67, std::string("Modes"), Variant(kMemberHost), text("_x@y_"));
+         }},
+        {"a ban of everyone",
+         [&](auto& c, auto& ch) {
+             auto query = c.NewItems();
+             DispatchDriver(query).SetProperty(4, std::string("Nickname"), text("_*_"));
+             ch.InvokeMethod(68, query, std::int32_t(1));
+         }},
+        {"the users of two channels",
+         [&](auto& c, auto&) {
+             auto query = c.NewItems();
+             DispatchDriver(query).SetProperty(4, std::string("Channels"), text("#a,#b"));
+             c.driver().InvokeMethod(98, query);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        auto failure = FailureOf(comp, c.call);
+        ASSERT_TRUE(failure) << "taken";
+        EXPECT_NE(failure->wCode(), 0);
+        EXPECT_FALSE(failure->description().empty());
+        EXPECT_EQ(comp.TakeSent(), LinesOut{});
+    }
+}
+
+TEST(SessionLines, NamesThatDifferOnTheWireStayApartAndAnswersGoToExactlyThem) {
+    LinkedComponent comp;
+    comp.LogIn();
+    // Bytes valid in no encoding: both would read "??".
+    comp.Feed({":\xff\xfe!u@h PRIVMSG me :one", ":\xfe\xff!u@h PRIVMSG me :two",
+               ":\xff\xfe!u@h INVITE me #\xff\x80", ":\xfe\xff!u@h INVITE me #\x80\xff"});
+    auto notes = comp.rec().Of(event::kPrivateMessage);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_NE(notes[0].TextAt(0), notes[1].TextAt(0));
+    auto invitations = comp.rec().Of(event::kInvitation);
+    ASSERT_EQ(invitations.size(), 2u);
+    EXPECT_NE(invitations[0].TextAt(0), invitations[1].TextAt(0));
+    for (const auto& note : notes) {
+        comp.driver().InvokeMethod(108, 0, Variant::Text("re"), Variant::Text(note.TextAt(0)),
+                                   Variant());
+    }
+    for (const auto& invitation : invitations) {
+        DispatchDriver(comp.NewChannel())
+            .InvokeMethod(61, Variant::Text(invitation.TextAt(0)), Variant::Text(""));
+    }
+    EXPECT_EQ(comp.TakeSent(), (LinesOut{"PRIVMSG \xff\xfe :re", "PRIVMSG \xfe\xff :re",
+                                         "JOIN #\xff\x80", "JOIN #\x80\xff"}));
+}
+
+TEST(SessionLines, UserIdsAreKeptOnlyForMembersOfOurChannels) {
+    LinkedComponent comp;
+    comp.LogIn();
+    const IrcSession& session = comp.control().session();
+    auto ch = comp.Enter("#a", "@x y");
+    comp.Feed({":irc.local 352 me #a xid h irc.local x H@ :0 X",
+               ":irc.local 352 me #a yid h irc.local y H :0 Y", ":irc.local 315 me #a :End"});
+    EXPECT_EQ(session.knownUserNames(), 2u);
+    // Strangers seen in messages, invitations, other channels and user listings are not kept.
+    comp.driver().InvokeMethod(98, comp.NewItems());
+    std::vector<std::string> strangers;
+    for (int i = 0; i < 200; ++i) {
+        std::string n = "s" + std::to_string(i);
+        strangers.push_back(":" + n + "!id" + n + "@h PRIVMSG me :hi");
+        strangers.push_back(":" + n + "!id" + n + "@h JOIN #elsewhere");
+        strangers.push_back(":irc.local 352 me * id" + n + " h irc.local " + n + " H :0 S");
+    }
+    strangers.push_back(":irc.local 315 me * :End");
+    comp.Feed(strangers);
+    EXPECT_EQ(comp.rec().Count(event::kUserProperty), 200u);
+    EXPECT_EQ(session.knownUserNames(), 2u);
+    // A newcomer is kept while there; a member who leaves is forgotten.
+    comp.Feed(std::vector<std::string>{":z!zid@h JOIN #a", ":y!yid@h PART #a"});
+    EXPECT_EQ(session.knownUserNames(), 2u);
+    comp.Feed(":x!xid@h KICK #a z :out");
+    EXPECT_EQ(session.knownUserNames(), 1u);
+    // Leaving the channel forgets its members; so does a lost connection.
+    auto b = comp.Enter("#b", "w!wid@h");
+    EXPECT_EQ(session.knownUserNames(), 2u);
+    DispatchDriver(ch).InvokeMethod(62);
+    comp.Feed(":me!tester@h PART #a");
+    EXPECT_EQ(session.knownUserNames(), 1u);
+    comp.Close(Link::Closed::Lost);
+    EXPECT_EQ(session.knownUserNames(), 0u);
+}
+
+TEST(SessionLines, MembersAreFoundByTheServersCaseMapping) {
+    struct Case {
+        const char* mapping;
+        bool same;  // [x] and {X} are one nickname
+    };
+    for (const Case& c :
+         {Case{"rfc1459", true}, Case{"strict-rfc1459", true}, Case{"ascii", false}}) {
+        SCOPED_TRACE(c.mapping);
+        LinkedComponent comp;
+        comp.LogIn();
+        comp.Feed(std::string(":irc.local 005 me CASEMAPPING=") + c.mapping +
+                  " CHANTYPES=# :are supported by this server");
+        comp.Enter("#a", "[x]");
+        std::size_t from = comp.rec().events().size();
+        comp.Feed(std::vector<std::string>{":{X}!u@h NICK y", ":y!u@h PART #A"});
+        Ids expected = c.same ? Ids{event::kMemberPropertyChanged, event::kRemoveMember} : Ids{};
+        EXPECT_EQ(comp.rec().IdsSince(from), expected);
+    }
+}
+
+TEST(SessionLines, ANamesLineAsLongAsTheReaderTakesGivesEveryMember) {
+    LinkedComponent comp;
+    comp.LogIn();
+    std::string names;
+    int count = 0;
+    while (names.size() < 3000) {
+        names += "member" + std::to_string(count++) + " ";
+    }
+    auto ch = comp.NewChannel();
+    DispatchDriver(ch).InvokeMethod(61, Variant::Text("#big"), Variant::Text(""));
+    comp.Feed({":me!tester@h JOIN #big", ":irc.local 353 me = #big :" + names + "me",
+               ":irc.local 366 me #big :End"});
+    EXPECT_EQ(comp.rec().Count(event::kAddMember), std::size_t(count + 1));
+}
+
+TEST(SessionLines, TextsAreCutByOurExactPrefixOnceTheServerHasShownIt) {
+    // 450 bytes fit one line behind "me!tester@h" (11 bytes), not behind a longest guess.
+    const std::string text(450, 'x');
+    for (std::size_t prefix : {std::size_t(11), std::size_t(0)}) {
+        SCOPED_TRACE(prefix);
+        LinkedComponent comp;
+        comp.LogIn();
+        comp.link().prefixLength = prefix;
+        auto ch = comp.Enter();
+        DispatchDriver(ch).InvokeMethod(63, 0, Variant::Text(text), Variant(), Variant());
+        EXPECT_EQ(comp.TakeSent().size(), prefix > 0 ? 1u : 2u);
+    }
+}
+
+TEST(SessionLines, OnlyACreateOfANameThatExistsFailsWithCodeZero) {
+    struct Case {
+        const char* what;
+        Call call;
+        bool zero;
+    };
+    auto text = [](const char* s) { return Variant::Text(s); };
+    auto create = [&](auto& c, const char* name, Variant mode) {
+        DispatchDriver(c.NewChannel())
+            .InvokeMethod(60, text(name), text(""), std::move(mode), Variant(4));
+    };
+    const Case cases[] = {
+        {"a create of the channel we are in",
+         [&](auto& c, auto&) { create(c, "#A", Variant(0x30)); }, true},
+        {"a create with a mode of the wrong type",
+         [&](auto& c, auto&) { create(c, "#new", text("private")); }, false},
+        {"a create with a name that cannot be",
+         [&](auto& c, auto&) { create(c, "new", Variant(0x30)); }, false},
+        {"a create short of arguments",
+         [&](auto& c, auto&) { DispatchDriver(c.NewChannel()).InvokeMethod(60, text("#n")); },
+         false},
+        {"an unknown member", [&](auto&, auto& ch) { ch.InvokeMethod(99); }, false},
+        {"an item that is not there",
+         [&](auto& c, auto&) { DispatchDriver(c.NewItems()).GetProperty(4, std::string("Nope")); },
+         false},
+        {"a send with too many arguments",
+         [&](auto&, auto& ch) {
+             ch.InvokeMethod(63, 0, text("x"), Variant(), Variant(), Variant(), Variant());
+         },
+         false},
+        {"a ban whose query is no object",
+         [&](auto&, auto& ch) { ch.InvokeMethod(68, Variant(5), std::int32_t(1)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        auto failure = FailureOf(comp, c.call);
+        ASSERT_TRUE(failure) << "taken";
+        EXPECT_EQ(failure->wCode() == 0, c.zero) << failure->wCode();
+        EXPECT_FALSE(failure->description().empty());
+    }
+}
+
+}  // namespace
+}  // namespace chatpr::test
