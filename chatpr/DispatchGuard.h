@@ -1,6 +1,6 @@
-// The component's objects answer every call with a failure of their own code: a call the
-// automation runtime refuses (wrong count, wrong type, no such member) would otherwise carry
-// code 0, which the control reads as "that name exists already".
+// The component's objects answer every call with a failure of their own code and a Korean
+// description, also a call the automation runtime refuses (wrong count, wrong type, no such
+// member).
 #pragma once
 
 #include <utility>
@@ -16,7 +16,7 @@ automation::Variant Guarded(Call&& call) {
     try {
         return std::forward<Call>(call)();
     } catch (const automation::DispatchError& e) {
-        if (e.wCode() == 0 && e.scode() != automation::status::kException) {
+        if (e.FromRuntime()) {
             throw automation::DispatchError(code::kBadArgument, e.scode(),
                                             describe::BadCall(e.scode()));
         }

@@ -96,8 +96,8 @@ automation::Variant HostedControl::Call(std::string_view name,
                                         std::vector<automation::Variant> args) {
     const automation::MemberDesc* m = Member(name);
     if (m == nullptr || m->kind != automation::MemberKind::Method) {
-        throw automation::DispatchError(0, automation::status::kMemberNotFound,
-                                        "The control has no method " + std::string(name));
+        throw automation::DispatchError::Runtime(automation::status::kMemberNotFound,
+                                                 "The control has no method " + std::string(name));
     }
     return Invoke(*m, automation::InvokeKind::Method, std::move(args));
 }

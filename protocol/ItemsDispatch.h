@@ -16,7 +16,7 @@ public:
     void SetAssociatedType(const std::string& kind) const;
     // 2, read: the names of the items held. A name that is no text is a type mismatch.
     std::vector<std::string> GetItemNames() const;
-    // 4, read: one item as the collection holds it; the component fails (error code 0)
+    // 4, read: one item as the collection holds it; the component fails (a code of its own)
     // for an item it does not hold.
     automation::Variant GetItem(const std::string& name) const;
     // 4, read, taken as text or as a 32-bit integer; a mismatch raises.

@@ -35,19 +35,21 @@ const automation::EventMap& COleControl::GetEventMap() const {
 void COleControl::FireEventArgs(automation::DispId id, std::vector<automation::Variant> args) {
     const automation::EventEntry* entry = GetEventMap().Find(id);
     if (entry == nullptr) {
-        throw automation::DispatchError(0, automation::status::kMemberNotFound,
-                                        "no event " + std::to_string(id) + " in the event map");
+        throw automation::DispatchError::Runtime(
+            automation::status::kMemberNotFound,
+            "no event " + std::to_string(id) + " in the event map");
     }
     if (args.size() != entry->params.size()) {
-        throw automation::DispatchError(
-            0, automation::status::kBadParamCount,
+        throw automation::DispatchError::Runtime(
+            automation::status::kBadParamCount,
             std::string("wrong number of arguments for event ") + entry->name);
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (!automation::FitsKind(entry->params[i].kind, args[i])) {
-            throw automation::DispatchError(0, automation::status::kTypeMismatch,
-                                            std::string("argument ") + entry->params[i].name +
-                                                " of event " + entry->name + " does not fit");
+            throw automation::DispatchError::Runtime(automation::status::kTypeMismatch,
+                                                     std::string("argument ") +
+                                                         entry->params[i].name + " of event " +
+                                                         entry->name + " does not fit");
         }
     }
     m_events.Fire(id, std::move(args));

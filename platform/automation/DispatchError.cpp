@@ -14,4 +14,8 @@ DispatchError DispatchError::Raised(std::uint16_t wCode, std::string description
     return DispatchError(wCode, status::kException, std::move(description));
 }
 
+DispatchError DispatchError::Runtime(std::int32_t scode, std::string description) {
+    return DispatchError(kRuntimeErrorCode, scode, std::move(description));
+}
+
 }  // namespace automation

@@ -26,6 +26,11 @@ inline constexpr std::int32_t kLibNotRegistered = static_cast<std::int32_t>(0x80
 inline constexpr std::int32_t kCantLoadLibrary = static_cast<std::int32_t>(0x80029C4A);
 }  // namespace status
 
+// The error code of the runtime's own failures (no such member, a wrong count or type, an
+// empty reference). Never 0: an object answers 0 for reasons of its own, which callers
+// read (the control takes it for "that room name exists already").
+inline constexpr std::uint16_t kRuntimeErrorCode = 0xFFFF;
+
 class DispatchError : public std::exception {
 public:
     // description is CP949 text, as everywhere in the system.
@@ -39,6 +44,9 @@ public:
 
     // A failure raised by an object for its own reasons (DISP_E_EXCEPTION).
     static DispatchError Raised(std::uint16_t wCode, std::string description);
+    // A call the runtime itself cannot make.
+    static DispatchError Runtime(std::int32_t scode, std::string description);
+    bool FromRuntime() const { return wCode_ == kRuntimeErrorCode; }
 
 private:
     std::uint16_t wCode_;

@@ -25,9 +25,9 @@ const char* ParamKindName(ParamKind k) {
 namespace detail {
 
 void ThrowBadCount(const char* name, std::size_t expected, std::size_t got) {
-    throw DispatchError(0, status::kBadParamCount,
-                        std::string(name) + " takes " + std::to_string(expected) +
-                            " argument(s), got " + std::to_string(got));
+    throw DispatchError::Runtime(status::kBadParamCount,
+                                 std::string(name) + " takes " + std::to_string(expected) +
+                                     " argument(s), got " + std::to_string(got));
 }
 
 }  // namespace detail
@@ -36,8 +36,9 @@ void ThrowMemberNotFound(DispId id, InvokeKind kind) {
     const char* what = kind == InvokeKind::Method        ? "method"
                        : kind == InvokeKind::PropertyGet ? "readable property"
                                                          : "writable property";
-    throw DispatchError(0, status::kMemberNotFound,
-                        "No " + std::string(what) + " with dispatch id " + std::to_string(id));
+    throw DispatchError::Runtime(
+        status::kMemberNotFound,
+        "No " + std::string(what) + " with dispatch id " + std::to_string(id));
 }
 
 bool FitsKind(ParamKind kind, const Variant& v) {

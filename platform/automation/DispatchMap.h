@@ -66,8 +66,8 @@ struct ParamTraits<bool*> {
     static constexpr ParamKind kind = ParamKind::BoolRef;
     static bool* From(Variant& v) {
         if (v.type() != VarType::BoolRef) {
-            throw DispatchError(
-                0, status::kTypeMismatch,
+            throw DispatchError::Runtime(
+                status::kTypeMismatch,
                 std::string("Type mismatch: cannot use ") + VarTypeName(v.type()) + " as BoolRef");
         }
         return v.boolRef();

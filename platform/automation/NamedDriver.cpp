@@ -45,8 +45,8 @@ NamedDriver NamedDriver::Create(const Guid& clsid) {
 
 DispId NamedDriver::IdOf(std::string_view name) const {
     if (iface_ == nullptr) {
-        throw DispatchError(0, status::kUnknownName,
-                            "No type information to look up " + std::string(name));
+        throw DispatchError::Runtime(status::kUnknownName,
+                                     "No type information to look up " + std::string(name));
     }
     return IdOfName(*iface_, name);
 }
@@ -58,8 +58,8 @@ DispId NamedDriver::Member(std::string_view name, MemberKind kind, bool writing)
         const char* what = kind == MemberKind::Method ? "a method"
                            : writing                  ? "a writable property"
                                                       : "a property";
-        throw DispatchError(0, status::kMemberNotFound,
-                            iface_->name + "." + m->name + " is not " + what);
+        throw DispatchError::Runtime(status::kMemberNotFound,
+                                     iface_->name + "." + m->name + " is not " + what);
     }
     return id;
 }

@@ -67,8 +67,8 @@ DispId IdOfName(const TypeDesc& iface, std::string_view name) {
     if (const MemberDesc* m = FindMember(iface, name)) {
         return m->id;
     }
-    throw DispatchError(0, status::kUnknownName,
-                        iface.name + " has no member named " + std::string(name));
+    throw DispatchError::Runtime(status::kUnknownName,
+                                 iface.name + " has no member named " + std::string(name));
 }
 
 }  // namespace automation

@@ -9,9 +9,8 @@ namespace automation {
 namespace {
 
 [[noreturn]] void Mismatch(VarType from, const char* to) {
-    throw DispatchError(
-        0, status::kTypeMismatch,
-        std::string("Type mismatch: cannot use ") + VarTypeName(from) + " as " + to);
+    throw DispatchError::Runtime(status::kTypeMismatch, std::string("Type mismatch: cannot use ") +
+                                                            VarTypeName(from) + " as " + to);
 }
 
 }  // namespace

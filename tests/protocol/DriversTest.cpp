@@ -139,14 +139,15 @@ TEST_F(DriversTest, ResultsComeBackTyped) {
     EXPECT_TRUE(CItemsDispatch(fresh).GetItemNames().empty());
 }
 
-// As in the real component: a missing item is a failure with error code 0, and item
-// names match whatever the case of their ASCII letters.
+// As in the real component: a missing item is a failure of the component's own code for
+// a bad argument (never 0, which would read as "that name exists"), and item names match
+// whatever the case of their ASCII letters.
 TEST_F(DriversTest, ItemsFailWhenMissingAndMatchIgnoringCase) {
     try {
         items.GetItem("Topic");
         FAIL() << "a missing item was read";
     } catch (const DispatchError& e) {
-        EXPECT_EQ(e.wCode(), 0);
+        EXPECT_EQ(e.wCode(), 3152);
     }
     EXPECT_EQ(items.GetItemText("NAME"), "#a");
     EXPECT_EQ(items.GetItemLong("modes"), 0x100);

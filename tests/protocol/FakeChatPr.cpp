@@ -9,6 +9,9 @@ namespace fake {
 
 using automation::DispatchError;
 
+// The real component's code for a bad argument, a missing item among them.
+constexpr std::uint16_t kNoItemCode = 3152;
+
 const automation::Guid& ChatPrClassId() {
     static const automation::Guid id =
         *automation::Guid::Parse("{039397C0-46DF-11D0-99CB-00C04FD64497}");
@@ -81,7 +84,7 @@ const Variant* FakeObject::FindItem(const std::string& name) const {
 
 Variant FakeObject::Invoke(DispId id, InvokeKind how, std::vector<Variant>& args) {
     if (fake_ == nullptr) {
-        throw DispatchError(0, automation::status::kFail, "the fake component is gone");
+        throw DispatchError::Runtime(automation::status::kFail, "the fake component is gone");
     }
     fake_->calls_.push_back({name_, kind_, id, how, args});
     Variant result;
@@ -149,12 +152,12 @@ Variant FakeObject::Default(DispId id, InvokeKind how, std::vector<Variant>& arg
                 return Variant(std::move(names));
             }
             if (id == 4 && how == InvokeKind::PropertyGet) {
-                // A missing item is a failure with error code 0, as the real component
-                // raises it.
+                // A missing item is a failure of the component's own code for a bad
+                // argument, as the real component raises it.
                 const std::string name = arg(0).ToCp949();
                 if (const Variant* v = FindItem(name))
                     return *v;
-                throw DispatchError::Raised(0, "no item named '" + name + "'");
+                throw DispatchError::Raised(kNoItemCode, "no item named '" + name + "'");
             }
             if (id == 4 && how == InvokeKind::PropertyPut) {
                 SetItem(arg(0).ToCp949(), arg(1).Deref());

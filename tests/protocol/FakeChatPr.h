@@ -62,7 +62,7 @@ public:
     std::map<std::string, Variant> properties;  // "MaxMemberCount", "Modes", "Keyword"
 
     // Item collection contents (dispids 1, 2 and 4), in insertion order. Names match
-    // ignoring ASCII case; reading a missing item fails with error code 0.
+    // ignoring ASCII case; reading a missing item fails with the component's code 3152.
     std::string itemsKind;
     std::vector<std::pair<std::string, Variant>> items;
     void SetItem(const std::string& name, Variant value);

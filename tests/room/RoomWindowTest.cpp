@@ -209,6 +209,18 @@ TEST_F(RoomWindowTest, CreateRoomRunsDialog130ThenTheCreateCall) {
     }
 }
 
+// A call the runtime cannot make (here on an empty object) is no answer of the server's:
+// the room shows what went wrong, never that the name exists.
+TEST_F(RoomWindowTest, CreateRoomOnAnEmptyObjectIsNoNameThatExists) {
+    runner.ExpectDialog(130, {Type(room130::kName, "lobby"), Click(ui::IDOK)});
+    EXPECT_FALSE(room().CreateRoom(automation::Ref<automation::Dispatch>()));
+    const std::vector<Box> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].second, "CreateRoom");
+    EXPECT_EQ(boxes[0].first.find(KO("이미 존재합니다")), std::string::npos) << boxes[0].first;
+    EXPECT_FALSE(boxes[0].first.empty());
+}
+
 TEST_F(RoomWindowTest, JoinRoomTakesTheNameFromTheWireForm) {
     struct Case {
         const char* name;

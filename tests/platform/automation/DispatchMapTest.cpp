@@ -91,6 +91,9 @@ TEST(DispatchMap, BadCallsRaiseDispatchFailures) {
             ADD_FAILURE() << "no failure";
         } catch (const DispatchError& e) {
             EXPECT_EQ(e.scode(), c.scode);
+            // Never 0, which is an object's own answer that callers read.
+            EXPECT_EQ(e.wCode(), kRuntimeErrorCode);
+            EXPECT_TRUE(e.FromRuntime());
             EXPECT_FALSE(e.description().empty());
         }
     }
