@@ -77,6 +77,8 @@ bool HybridServer::writeConfig() {
       << "  max_targets = 20;\n"
       << "  invisible_on_connect = no;\n"
       << "  caller_id_wait = 0 seconds;\n"
+      // Quit messages of new users too (though not of one that quits in its first second).
+      << "  anti_spam_exit_message_time = 0 seconds;\n"
       << "};\n"
       << "modules {\n"
       << "  path = \"" << modules << "\";\n"
