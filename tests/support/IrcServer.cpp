@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,6 +160,9 @@ bool IrcServer::spawn() {
     if (pid == 0) {
         // Only system calls from here to exec: the test process has other threads.
         ::setpgid(0, 0);
+        // No core files in the test's folder (InspIRCd 3.15 can crash on its way out).
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         if (ownResolver) {
             // A mount namespace of its own, where the resolver file is this server's.
             if (::unshare(CLONE_NEWNS) != 0 ||
