@@ -1,7 +1,6 @@
 #include "chatpr/ChannelMaker.h"
 
 #include "chatpr/ErrorText.h"
-#include "chatpr/IrcSession.h"
 #include "chatpr/ModuleCount.h"
 #include "platform/automation/DispatchError.h"
 
@@ -9,7 +8,8 @@ namespace chatpr {
 
 using automation::Variant;
 
-ChannelMaker::ChannelMaker(std::weak_ptr<IrcSession> session) : session_(std::move(session)) {
+ChannelMaker::ChannelMaker(std::weak_ptr<ChannelOperations> session)
+    : session_(std::move(session)) {
     LiveObjects().Add();
 }
 

@@ -15,7 +15,7 @@ namespace chatpr {
 
 class ChannelMaker final : public automation::Dispatch {
 public:
-    explicit ChannelMaker(std::weak_ptr<IrcSession> session);
+    explicit ChannelMaker(std::weak_ptr<ChannelOperations> session);
     ~ChannelMaker() override;
 
     automation::Variant Invoke(automation::DispId id, automation::InvokeKind kind,
@@ -29,7 +29,7 @@ public:
 private:
     static const automation::DispatchMap<ChannelMaker>& Map();
 
-    std::weak_ptr<IrcSession> session_;
+    std::weak_ptr<ChannelOperations> session_;
     std::int32_t next_ = 1;
     std::map<std::int32_t, automation::Ref<ChannelObject>> channels_;
 };

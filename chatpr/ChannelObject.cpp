@@ -1,10 +1,7 @@
 #include "chatpr/ChannelObject.h"
 
-#include <algorithm>
-
 #include "chatpr/DispatchRows.h"
 #include "chatpr/ErrorText.h"
-#include "chatpr/IrcSession.h"
 #include "chatpr/ItemCollection.h"
 #include "chatpr/ModuleCount.h"
 #include "platform/automation/DispatchDriver.h"
@@ -33,7 +30,7 @@ std::string LowerAscii(std::string_view s) {
 
 }  // namespace
 
-ChannelObject::ChannelObject(std::int32_t number, std::weak_ptr<IrcSession> session)
+ChannelObject::ChannelObject(std::int32_t number, std::weak_ptr<ChannelOperations> session)
     : number_(number), session_(std::move(session)) {
     LiveObjects().Add();
 }
@@ -72,7 +69,7 @@ Variant ChannelObject::Invoke(automation::DispId id, automation::InvokeKind kind
     return Map().Invoke(*this, id, kind, args);
 }
 
-std::shared_ptr<IrcSession> ChannelObject::SessionOrThrow() const {
+std::shared_ptr<ChannelOperations> ChannelObject::SessionOrThrow() const {
     auto session = session_.lock();
     if (!session) {
         throw DispatchError::Raised(code::kNotConnected, "Not connected to the server");
@@ -80,45 +77,21 @@ std::shared_ptr<IrcSession> ChannelObject::SessionOrThrow() const {
     return session;
 }
 
-ChannelObject::Member* ChannelObject::FindMember(std::string_view nick) {
-    std::string key = LowerAscii(nick);
-    for (auto& m : members_) {
-        if (LowerAscii(m.nick) == key) {
-            return &m;
-        }
-    }
-    return nullptr;
-}
-
-void ChannelObject::RemoveMember(std::string_view nick) {
-    std::string key = LowerAscii(nick);
-    std::erase_if(members_, [&](const Member& m) { return LowerAscii(m.nick) == key; });
-}
-
-void ChannelObject::Reset() {
-    phase_ = Phase::Idle;
-    members_.clear();
-    namesDone = false;
-    topicPending = false;
-    pendingKey.clear();
-    pendingLimit = 0;
-}
-
 Variant ChannelObject::Property(std::string name) const {
     auto items = automation::MakeRef<ItemCollection>();
     std::string key = LowerAscii(name);
     if (key == "topic") {
-        items->SetText("Topic", topic_);
+        items->SetText("Topic", record_.topic());
     } else if (key == "maxmembercount") {
-        items->Set("MaxMemberCount", Variant(limit_));
+        items->Set("MaxMemberCount", Variant(record_.limit()));
     } else if (key == "modes") {
-        items->Set("Modes", Variant(hasKey_ ? kChannelPrivate : kChannelPublic));
+        items->Set("Modes", Variant(record_.hasKey() ? kChannelPrivate : kChannelPublic));
     } else if (key == "keyword") {
-        items->SetText("Keyword", key_);
+        items->SetText("Keyword", record_.key());
     } else if (key == "name") {
-        items->SetText("Name", name_);
+        items->SetText("Name", record_.name());
     } else if (key == "membercount") {
-        items->Set("MemberCount", Variant(std::int32_t(members_.size())));
+        items->Set("MemberCount", Variant(std::int32_t(record_.memberCount())));
     } else {
         throw DispatchError::Raised(code::kBadArgument,
                                     "There is no channel property '" + name + "'");

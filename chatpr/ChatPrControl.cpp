@@ -43,7 +43,8 @@ const automation::Guid& ChatPrClassId() {
     return id;
 }
 
-ChatPrControl::ChatPrControl() : session_(std::make_shared<IrcSession>(events_)) {
+ChatPrControl::ChatPrControl(LinkFactory links)
+    : session_(std::make_shared<IrcSession>(events_, std::move(links))) {
     LiveObjects().Add();
     maker_ = automation::MakeRef<ChannelMaker>(session_);
     if (const char* env = std::getenv("CONFAB_WIRE_ENCODING")) {

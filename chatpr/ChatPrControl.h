@@ -30,7 +30,8 @@ inline constexpr const char* kChatPrProgId = "Confab.ChatProtocol.1";
 
 class ChatPrControl final : public automation::Dispatch, public automation::EventSource {
 public:
-    ChatPrControl();
+    // links: makes the session's link of each login; empty for a real connection.
+    explicit ChatPrControl(LinkFactory links = {});
     ~ChatPrControl() override;
 
     automation::Variant Invoke(automation::DispId id, automation::InvokeKind kind,

@@ -1,22 +1,23 @@
 #include "chatpr/IrcSession.h"
 
-#include <QObject>
 #include <QSslCertificate>
 #include <QString>
-#include <QTimer>
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
+#include <optional>
 
-#include "chatpr/Connection.h"
+#include "chatpr/ConnectionLink.h"
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
 #include "chatpr/NickForm.h"
+#include "chatpr/irc/Formatting.h"
+#include "chatpr/irc/Lines.h"
+#include "chatpr/irc/Markers.h"
+#include "chatpr/irc/Numerics.h"
 #include "chatpr/irc/ServerAddress.h"
 #include "chatpr/irc/Splitter.h"
 #include "platform/automation/DispatchError.h"
-#include "platform/text/Cp949.h"
 
 namespace chatpr {
 
@@ -25,35 +26,17 @@ using automation::EventArgs;
 using automation::Ref;
 using automation::Variant;
 using irc::Serializer;
+using Phase = ChannelRecord::Phase;
 
 namespace {
 
-// A whisper names its channel in this client tag; a note cut into several messages carries
-// its id, part number and part count in the other two.
+// A whisper names its channel in this client tag.
 constexpr std::string_view kChannelContextTag = "+draft/channel-context";
-constexpr std::string_view kNoteTag = "+confab/note";
-constexpr std::string_view kNoteContinuesTag = "+confab/cont";
 
 // Limits on what others can make us hold.
-constexpr std::size_t kMaxPendingNotes = 16;
-constexpr int kMaxModeQueries = 50;
 constexpr std::size_t kMaxWireNames = 50000;
 // A room whose kind could not be learnt: the control shows it as unconfirmed.
 constexpr std::int32_t kChannelUnconfirmed = 0;
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = char(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
-bool IsChannelName(std::string_view s) {
-    return !s.empty() && (s[0] == '#' || s[0] == '&' || s[0] == '+' || s[0] == '!');
-}
 
 std::optional<int> ToInt(std::string_view s) {
     int v = 0;
@@ -64,118 +47,32 @@ std::optional<int> ToInt(std::string_view s) {
     return v;
 }
 
-// A note's or message's lines; CR LF, LF and CR all end a line.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            lines.push_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    lines.push_back(text.substr(start));
-    return lines;
-}
-
-// Bold, colour and the other formatting codes of other clients: the control shows plain
-// text. The codes are ASCII controls, never part of a CP949 or UTF-8 character.
-std::string WithoutFormatting(std::string_view wire) {
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    auto hex = [&](char c) { return digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
-    std::string out;
-    out.reserve(wire.size());
-    for (std::size_t i = 0; i < wire.size(); ++i) {
-        char c = wire[i];
-        if (c == '\x02' || c == '\x0F' || c == '\x11' || c == '\x16' || c == '\x1D' ||
-            c == '\x1E' || c == '\x1F') {
-            continue;
-        }
-        if (c == '\x03' || c == '\x04') {
-            auto isColour =
-                c == '\x03' ? std::function<bool(char)>(digit) : std::function<bool(char)>(hex);
-            std::size_t width = c == '\x03' ? 2 : 6;
-            auto skip = [&] {
-                std::size_t n = 0;
-                while (n < width && i + 1 < wire.size() && isColour(wire[i + 1])) {
-                    ++i;
-                    ++n;
-                }
-                return n;
-            };
-            if (skip() > 0 && i + 2 < wire.size() && wire[i + 1] == ',' && isColour(wire[i + 2])) {
-                ++i;
-                skip();
-            }
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
-// A client query byte in our own user's text would make it a command to other clients.
-std::string WithoutCtcp(std::string_view cp949) {
-    std::string out(cp949);
-    std::erase(out, '\x01');
-    return out;
-}
-
-// A text that goes out as one line: its lines joined by blanks.
-std::string JoinLines(std::string_view text) {
-    std::string flat;
-    for (std::string_view line : SplitLines(text)) {
-        if (!flat.empty()) {
-            flat += ' ';
-        }
-        flat += line;
-    }
-    return flat;
-}
-
-// "[i/n] " in front of a text: the part marker of a note sent to a server without tags.
-bool ParsePartMarker(std::string_view text, std::size_t* index, std::size_t* count,
-                     std::string_view* rest) {
-    if (text.size() < 6 || text[0] != '[') {
-        return false;
-    }
-    std::size_t slash = text.find('/');
-    std::size_t close = text.find("] ");
-    if (slash == std::string_view::npos || close == std::string_view::npos || slash > close) {
-        return false;
-    }
-    auto i = ToInt(text.substr(1, slash - 1));
-    auto n = ToInt(text.substr(slash + 1, close - slash - 1));
-    if (!i || !n || *n < 2 || *n > 200 || *i < 1 || *i > *n) {
-        return false;
-    }
-    *index = std::size_t(*i);
-    *count = std::size_t(*n);
-    *rest = text.substr(close + 2);
-    return true;
-}
-
 Ref<automation::Dispatch> AsObject(ChannelObject& ch) {
     return Ref<automation::Dispatch>(&ch);
 }
 
 }  // namespace
 
-IrcSession::IrcSession(automation::ConnectionPoint& events) : events_(events) {}
+IrcSession::IrcSession(automation::ConnectionPoint& events, LinkFactory links)
+    : events_(events),
+      links_(links ? std::move(links) : ConnectionLink::Factory()),
+      notes_([this](const std::string& sender, const std::string& text) {
+          Post(event::kPrivateMessage, EventArgs()
+                                           .Add(WireNickFromIrc(sender))
+                                           .Add(std::int32_t(0))
+                                           .AddByRef(Variant::Text(text))
+                                           .Add(Variant()));
+      }) {}
 
 IrcSession::~IrcSession() {
-    if (connection_ != nullptr) {
-        QObject::disconnect(connection_, nullptr, context_.get(), nullptr);
+    if (link_ != nullptr) {
         if (state_ >= state::kRegistering) {
-            connection_->quit("Leaving");
+            link_->Quit("Leaving");
         }
-        connection_->abort();
+        link_->Abort();
     }
     for (auto& [key, ch] : channels_) {
-        ch->Reset();
+        ch->record().Reset();
     }
 }
 
@@ -209,8 +106,8 @@ std::string IrcSession::WireName(std::string_view cp949) const {
     return it != wireNames_.end() ? it->second : Wire(cp949);
 }
 
-std::string IrcSession::Key(std::string_view name) {
-    return Lower(name);
+std::string IrcSession::Key(std::string_view name) const {
+    return features_.Fold(name);
 }
 
 bool IrcSession::IsMe(std::string_view nick) const {
@@ -240,13 +137,12 @@ void IrcSession::RequireConnection() const {
     }
 }
 
-ChannelObject& IrcSession::RequireOpen(ChannelObject& ch) const {
+void IrcSession::RequireOpen(ChannelObject& ch) const {
     RequireConnection();
-    if (ch.phase() != ChannelObject::Phase::Open) {
+    if (ch.record().phase() != Phase::Open) {
         throw DispatchError::Raised(code::kChannelRefused,
                                     "The channel '" + ch.Name() + "' is not open");
     }
-    return ch;
 }
 
 void IrcSession::Write(const irc::OutLine& line) {
@@ -255,17 +151,17 @@ void IrcSession::Write(const irc::OutLine& line) {
             code::kBadArgument,
             std::string("The request cannot be sent: ") + irc::LineErrorText(line.error()));
     }
-    if (connection_ != nullptr) {
-        connection_->send(line);
+    if (link_ != nullptr) {
+        link_->Send(line);
     }
 }
 
 bool IrcSession::HasTags() const {
-    return connection_ != nullptr && connection_->capabilities().count("message-tags") != 0;
+    return link_ != nullptr && link_->HasCapability("message-tags");
 }
 
 bool IrcSession::HasUserHosts() const {
-    return connection_ != nullptr && connection_->capabilities().count("userhost-in-names") != 0;
+    return link_ != nullptr && link_->HasCapability("userhost-in-names");
 }
 
 // ---- connection ----------------------------------------------------------------------
@@ -289,8 +185,8 @@ void IrcSession::Login(std::string_view server, std::string_view wireNick,
         nick_ = nick;
         if (state_ == state::kRegistering) {
             Write(nickLine);
-        } else if (connection_ != nullptr) {
-            connection_->setRegistrationNickname(nick);
+        } else if (link_ != nullptr) {
+            link_->SetRegistrationNickname(nick);
         }
         return;
     }
@@ -307,30 +203,10 @@ void IrcSession::Login(std::string_view server, std::string_view wireNick,
 }
 
 void IrcSession::Connect() {
-    context_ = std::make_unique<QObject>();
-    QObject* ctx = context_.get();
-    connection_ = new Connection(ctx);
-    noteTimer_ = new QTimer(ctx);
+    link_ = links_();
     serverError_.clear();
-
-    QObject::connect(noteTimer_, &QTimer::timeout, ctx, [this] { FlushStaleNotes(false); });
-    QObject::connect(connection_, &Connection::stateChanged, ctx, [this](Connection::State s) {
-        if (s == Connection::State::Registering) {
-            OnRegistering();
-        }
-    });
-    QObject::connect(connection_, &Connection::registered, ctx, [this] { OnRegistered(); });
-    QObject::connect(connection_, &Connection::messageReceived, ctx, [this](const irc::Message& m) {
-        try {
-            Handle(m);
-        } catch (const DispatchError&) {
-            // A reply we could not act on (an unsendable answer) changes nothing.
-        }
-    });
-    QObject::connect(connection_, &Connection::closed, ctx,
-                     [this](Connection::CloseReason, const QString& detail) {
-                         OnClosed(text::Utf8ToCp949(detail.toStdString()));
-                     });
+    features_.Reset();
+    notes_.setPatience(settings_.noteAssembly);
 
     ConnectionSettings s;
     s.server = server_;
@@ -355,25 +231,33 @@ void IrcSession::Connect() {
 
     state_ = state::kConnecting;
     Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
-    if (!connection_->open(s)) {
+    if (!link_->Open(s, *this)) {
         PostError(code::kServerRefused, "Cannot connect to the server " + host_);
         Drop(true);
     }
 }
 
-void IrcSession::OnRegistering() {
+void IrcSession::LinkRegistering() {
     state_ = state::kRegistering;
     Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
 }
 
-void IrcSession::OnRegistered() {
-    nick_ = Name(connection_->nickname());
+void IrcSession::LinkRegistered() {
+    nick_ = Name(link_->Nickname());
     state_ = state::kLoggedIn;
     Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
 }
 
-void IrcSession::OnClosed(const std::string& whyCp949) {
-    if (state_ == state::kDisconnected || connection_ == nullptr) {
+void IrcSession::LinkMessage(const irc::Message& m) {
+    try {
+        Handle(m);
+    } catch (const DispatchError&) {
+        // A reply we could not act on (an unsendable answer) changes nothing.
+    }
+}
+
+void IrcSession::LinkClosed(Link::Closed, const std::string& whyCp949) {
+    if (state_ == state::kDisconnected || link_ == nullptr) {
         return;
     }
     if (!serverError_.empty()) {
@@ -391,36 +275,27 @@ void IrcSession::Disconnect() {
     if (state_ == state::kDisconnected) {
         return;
     }
-    if (connection_ != nullptr && state_ >= state::kRegistering) {
-        connection_->quit("Leaving");  // goes out before Drop cuts the connection
+    if (link_ != nullptr && state_ >= state::kRegistering) {
+        link_->Quit("Leaving");  // goes out before Drop cuts the connection
     }
     Drop(true);
 }
 
 void IrcSession::Drop(bool post) {
-    if (connection_ != nullptr) {
-        QObject::disconnect(connection_, nullptr, context_.get(), nullptr);
-        noteTimer_->stop();
-        connection_->abort();
-        // The connection may be the sender of the signal running now.
-        context_.release()->deleteLater();
-        connection_ = nullptr;
-        noteTimer_ = nullptr;
+    if (link_ != nullptr) {
+        link_->Abort();
+        link_.reset();
     }
-    FlushStaleNotes(true);
+    notes_.Flush(true);
     auto open = std::move(channels_);
     channels_.clear();
     for (auto& [key, ch] : open) {
-        ch->Reset();
+        ch->record().Reset();
         if (post) {
             Post(event::kChannelState, EventArgs().Add(AsObject(*ch)).Add(std::int32_t(0)));
         }
     }
-    whos_.clear();
-    userNamesAsked_.clear();
-    roomsWaiting_.clear();
-    listsAsked_ = 0;
-    endsOwed_ = 0;
+    listings_.Clear();
     int was = state_;
     state_ = state::kDisconnected;
     if (post && was != state::kDisconnected) {
@@ -430,101 +305,84 @@ void IrcSession::Drop(bool post) {
 
 // ---- incoming ------------------------------------------------------------------------
 
-void IrcSession::Handle(const irc::Message& m) {
-    const std::string& c = m.command;
-    // PING, CAP and the welcome are the connection's.
-    if (c == "ERROR") {
-        serverError_ = Text(m.param(0));
-    } else if (c == "005") {
-        OnSupport(m);
-    } else if (c == "431" || c == "432" || c == "433" || c == "436") {
-        OnNickRefused(m);
-    } else if (state_ != state::kLoggedIn) {
-        return;
-    } else if (c == "JOIN") {
-        OnJoin(m);
-    } else if (c == "PART") {
-        OnPart(m);
-    } else if (c == "KICK") {
-        OnKick(m);
-    } else if (c == "QUIT") {
-        OnQuit(m);
-    } else if (c == "NICK") {
-        OnNick(m);
-    } else if (c == "MODE") {
-        OnMode(m);
-    } else if (c == "TOPIC") {
-        OnTopic(m);
-    } else if (c == "PRIVMSG") {
-        OnPrivmsg(m);
-    } else if (c == "INVITE") {
-        OnInvite(m);
-    } else if (c == "332") {
-        if (ChannelObject* ch = Channel(Name(m.param(1)))) {
-            std::string topic = Text(WithoutFormatting(m.param(2)));
-            if (!ch->namesDone) {
-                ch->setTopic(topic);
-                ch->topicPending = !topic.empty();
-            }
+const std::unordered_map<std::string_view, IrcSession::HandlerRow>& IrcSession::Handlers() {
+    namespace rpl = irc::rpl;
+    namespace err = irc::err;
+    using S = IrcSession;
+    // PING, CAP and the welcome are the link's. Until the welcome only the first rows count.
+    static const HandlerRow rows[] = {
+        {"ERROR", false, &S::OnServerError},
+        {rpl::kISupport, false, &S::OnSupport},
+        {err::kNoNicknameGiven, false, &S::OnNickRefused},
+        {err::kErroneousNickname, false, &S::OnNickRefused},
+        {err::kNicknameInUse, false, &S::OnNickRefused},
+        {err::kNickCollision, false, &S::OnNickRefused},
+        {"JOIN", true, &S::OnJoin},
+        {"PART", true, &S::OnPart},
+        {"KICK", true, &S::OnKick},
+        {"QUIT", true, &S::OnQuit},
+        {"NICK", true, &S::OnNick},
+        {"MODE", true, &S::OnMode},
+        {"TOPIC", true, &S::OnTopic},
+        {"PRIVMSG", true, &S::OnPrivmsg},
+        {"INVITE", true, &S::OnInvite},
+        {rpl::kTopic, true, &S::OnTopicReply},
+        {rpl::kNamReply, true, &S::OnNames},
+        {rpl::kEndOfNames, true, &S::OnEndOfNames},
+        {rpl::kWhoReply, true, &S::OnWho},
+        {rpl::kEndOfWho, true, &S::OnEndOfWho},
+        {rpl::kList, true, &S::OnListEntry},
+        {rpl::kListEnd, true, &S::OnListEnd},
+        {rpl::kChannelModeIs, true, &S::OnModeIs},
+        {err::kNoSuchChannel, true, &S::OnChannelRefused},
+        {err::kTooManyChannels, true, &S::OnChannelRefused},
+        {err::kChannelIsFull, true, &S::OnChannelRefused},
+        {err::kInviteOnlyChan, true, &S::OnChannelRefused},
+        {err::kBannedFromChan, true, &S::OnChannelRefused},
+        {err::kBadChannelKey, true, &S::OnChannelRefused},
+        {err::kBadChanMask, true, &S::OnChannelRefused},
+        {err::kNeedReggedNick, true, &S::OnChannelRefused},
+        {err::kBadChanName, true, &S::OnChannelRefused},
+        {err::kSecureOnlyChan, true, &S::OnChannelRefused},
+        {err::kNoSuchNick, true, &S::OnNoSuchNick},
+        {err::kUserOnChannel, true, &S::OnUserOnChannel},
+        {err::kCannotSendToChan, true, &S::OnOtherError},
+        {err::kUserNotInChannel, true, &S::OnOtherError},
+        {err::kNotOnChannel, true, &S::OnOtherError},
+        {err::kKeySet, true, &S::OnOtherError},
+        {err::kChanOpPrivsNeeded, true, &S::OnOtherError},
+    };
+    static const auto table = [] {
+        std::unordered_map<std::string_view, HandlerRow> t;
+        for (const auto& row : rows) {
+            t.emplace(row.command, row);
         }
-    } else if (c == "353") {
-        OnNames(m);
-    } else if (c == "366") {
-        OnEndOfNames(m);
-    } else if (c == "352") {
-        OnWho(m);
-    } else if (c == "315") {
-        OnEndOfWho(m);
-    } else if (c == "322") {
-        OnListEntry(m);
-    } else if (c == "323") {
-        OnListEnd();
-    } else if (c == "324") {
-        OnModeIs(m);
-    } else if (c == "403" || c == "405" || c == "471" || c == "473" || c == "474" || c == "475" ||
-               c == "476" || c == "477" || c == "479" || c == "489") {
-        OnChannelRefused(m);
-    } else if (c == "401") {
-        OnNoSuchNick(m);
-    } else if (c == "443") {
-        OnUserOnChannel(m);
-    } else if (c == "404" || c == "441" || c == "442" || c == "467" || c == "482") {
-        OnOtherError(m);
+        return t;
+    }();
+    return table;
+}
+
+void IrcSession::Handle(const irc::Message& m) {
+    const auto& handlers = Handlers();
+    auto it = handlers.find(m.command);
+    if (it == handlers.end() || (it->second.loggedInOnly && state_ != state::kLoggedIn)) {
+        return;
     }
+    (this->*it->second.handler)(m);
+}
+
+void IrcSession::OnServerError(const irc::Message& m) {
+    serverError_ = Text(m.param(0));
 }
 
 void IrcSession::OnSupport(const irc::Message& m) {
-    for (std::size_t i = 1; i + 1 < m.params.size(); ++i) {
-        std::string_view p = m.params[i];
-        if (p.starts_with("PREFIX=(")) {
-            std::string_view v = p.substr(8);
-            std::size_t close = v.find(')');
-            if (close != std::string_view::npos) {
-                prefixModes_ = std::string(v.substr(0, close));
-                prefixChars_ = std::string(v.substr(close + 1));
-            }
-        } else if (p.starts_with("CHANMODES=")) {
-            std::string_view v = p.substr(10);
-            std::vector<std::string> groups;
-            std::size_t start = 0;
-            for (std::size_t j = 0; j <= v.size(); ++j) {
-                if (j == v.size() || v[j] == ',') {
-                    groups.emplace_back(v.substr(start, j - start));
-                    start = j + 1;
-                }
-            }
-            if (groups.size() >= 3) {
-                paramModesAlways_ = groups[0] + groups[1];
-                paramModesSet_ = groups[2];
-            }
-        }
-    }
+    features_.Read(m);
 }
 
 void IrcSession::OnNickRefused(const irc::Message& m) {
     std::string nick = Name(m.param(1));
     const std::string& c = m.command;
-    if (c == "433" || c == "436") {
+    if (c == irc::err::kNicknameInUse || c == irc::err::kNickCollision) {
         PostError(code::kNicknameInUse, DescribeError(code::kNicknameInUse, WireNickFromIrc(nick)));
     } else {
         PostError(code::kBadNickname, DescribeRefusal("The nickname '" + nick + "' cannot be used",
@@ -541,37 +399,12 @@ void IrcSession::RememberUser(const irc::Prefix& p) {
     }
 }
 
-std::int32_t IrcSession::PrefixModes(std::string_view token, std::string* nick) const {
-    std::size_t opRank = prefixChars_.find('@');
-    bool host = false;
-    std::size_t i = 0;
-    while (i < token.size() && prefixChars_.find(token[i]) != std::string::npos) {
-        std::size_t rank = prefixChars_.find(token[i]);
-        if (opRank != std::string::npos && rank <= opRank) {
-            host = true;
-        }
-        ++i;
-    }
-    std::string_view rest = token.substr(i);
-    std::size_t bang = rest.find('!');
-    *nick = std::string(rest.substr(0, bang));
-    return host ? kMemberHost : kMemberOrdinary;
-}
-
-bool IrcSession::TakesParam(char mode, bool adding) const {
-    if (prefixModes_.find(mode) != std::string::npos ||
-        paramModesAlways_.find(mode) != std::string::npos) {
-        return true;
-    }
-    return adding && paramModesSet_.find(mode) != std::string::npos;
-}
-
 void IrcSession::OpenChannel(ChannelObject& ch) {
-    ch.setPhase(ChannelObject::Phase::Open);
+    ch.record().setPhase(Phase::Open);
     Post(event::kChannelState, EventArgs().Add(AsObject(ch)).Add(std::int32_t(2)));
 }
 
-void IrcSession::PostMember(ChannelObject& ch, const ChannelObject::Member& member) {
+void IrcSession::PostMember(ChannelObject& ch, const ChannelRecord::Member& member) {
     auto items = automation::MakeRef<ItemCollection>();
     std::string wireNick = WireNickFromIrc(member.nick);
     items->SetText("Nickname", wireNick);
@@ -590,7 +423,7 @@ void IrcSession::CloseChannel(ChannelObject& ch) {
     if (it != channels_.end() && it->second.get() == &ch) {
         channels_.erase(it);
     }
-    ch.Reset();
+    ch.record().Reset();
     Post(event::kChannelState, EventArgs().Add(AsObject(ch)).Add(std::int32_t(0)));
 }
 
@@ -601,74 +434,71 @@ void IrcSession::OnJoin(const irc::Message& m) {
     if (ch == nullptr) {
         return;
     }
+    ChannelRecord& r = ch->record();
     if (IsMe(nick)) {
-        ch->members().clear();
-        ch->namesDone = false;
-        if (ch->phase() == ChannelObject::Phase::Joining) {
+        r.ClearMembers();
+        r.namesDone = false;
+        if (r.phase() == Phase::Joining) {
             OpenChannel(*ch);
             // The key and limit are not in the join replies, nor, without userhost-in-names,
             // the members' user ids; one WHO gets those for the whole channel.
             Write(Serializer::Mode(WireName(ch->Name())));
             if (!HasUserHosts()) {
                 Write(Serializer::Who(WireName(ch->Name())));
-                whos_.push_back(
-                    {WhoRequest::Purpose::Fill, ch->Name(), Ref<ChannelObject>(ch), {}, false});
+                listings_.Asked({Listings::WhoRequest::Purpose::Fill,
+                                 ch->Name(),
+                                 Ref<ChannelObject>(ch),
+                                 {},
+                                 false});
             }
         }
         return;
     }
-    if (ch->phase() != ChannelObject::Phase::Open &&
-        ch->phase() != ChannelObject::Phase::Creating) {
+    if (r.phase() != Phase::Open && r.phase() != Phase::Creating) {
         return;
     }
-    if (ch->FindMember(nick) == nullptr) {
-        ch->members().push_back({nick, kMemberOrdinary});
-    }
-    if (ch->namesDone && ch->phase() == ChannelObject::Phase::Open) {
-        PostMember(*ch, *ch->FindMember(nick));
+    ChannelRecord::Member& member = r.AddMember(Key(nick), nick, kMemberOrdinary);
+    if (r.namesDone && r.phase() == Phase::Open) {
+        PostMember(*ch, member);
     }
 }
 
 void IrcSession::OnNames(const irc::Message& m) {
     ChannelObject* ch = Channel(Name(m.param(2)));
-    if (ch == nullptr || ch->namesDone) {
+    if (ch == nullptr || ch->record().namesDone) {
         return;
     }
+    ChannelRecord& r = ch->record();
     std::string_view names = m.param(3);
     std::size_t pos = 0;
     while ((pos = names.find_first_not_of(' ', pos)) != std::string_view::npos) {
         std::size_t end = std::min(names.find(' ', pos), names.size());
-        std::string_view token = names.substr(pos, end - pos);
+        irc::ServerFeatures::NamesEntry entry =
+            features_.ReadNamesEntry(names.substr(pos, end - pos));
         pos = end;
-        std::string wireNick;
-        std::int32_t modes = PrefixModes(token, &wireNick);
-        std::string nick = Name(wireNick);
-        std::size_t bang = token.find('!');
-        std::size_t at = token.find('@', bang == std::string_view::npos ? 0 : bang);
-        if (bang != std::string_view::npos && at != std::string_view::npos) {
-            userNames_[Key(nick)] = Text(token.substr(bang + 1, at - bang - 1));
+        std::int32_t modes = entry.host ? kMemberHost : kMemberOrdinary;
+        std::string nick = Name(entry.nick);
+        if (!entry.user.empty()) {
+            userNames_[Key(nick)] = Text(entry.user);
         }
-        if (ChannelObject::Member* known = ch->FindMember(nick)) {
-            known->modes = modes;
-        } else {
-            ch->members().push_back({nick, modes});
-        }
+        r.AddMember(Key(nick), nick, modes).modes = modes;
     }
 }
 
 void IrcSession::OnEndOfNames(const irc::Message& m) {
     ChannelObject* ch = Channel(Name(m.param(1)));
-    if (ch != nullptr && !ch->namesDone) {
+    if (ch != nullptr && !ch->record().namesDone) {
         FinishNames(*ch);
     }
 }
 
 void IrcSession::FinishNames(ChannelObject& ch) {
-    ch.namesDone = true;
-    if (ch.phase() == ChannelObject::Phase::Creating) {
-        const auto& members = ch.members();
-        bool fresh =
-            members.size() == 1 && IsMe(members[0].nick) && members[0].modes == kMemberHost;
+    ChannelRecord& r = ch.record();
+    r.namesDone = true;
+    if (r.phase() == Phase::Creating) {
+        const auto& members = r.members();
+        bool fresh = members.size() == 1 && IsMe(members.front().nick) &&
+                     members.front().modes == kMemberHost;
         if (!fresh) {
             // Someone was there first: the channel is theirs, not a new one.
             std::string name = ch.Name();
@@ -678,27 +508,27 @@ void IrcSession::FinishNames(ChannelObject& ch) {
             return;
         }
         std::string wire = WireName(ch.Name());
-        std::string limit = std::to_string(ch.pendingLimit);
-        std::string key = Wire(ch.pendingKey);
-        if (!key.empty() && ch.pendingLimit > 0) {
+        std::string limit = std::to_string(r.pendingLimit);
+        std::string key = Wire(r.pendingKey);
+        if (!key.empty() && r.pendingLimit > 0) {
             Write(Serializer::Mode(wire, "+kl", {key, limit}));
         } else if (!key.empty()) {
             Write(Serializer::Mode(wire, "+k", {key}));
-        } else if (ch.pendingLimit > 0) {
+        } else if (r.pendingLimit > 0) {
             Write(Serializer::Mode(wire, "+l", {limit}));
         }
         OpenChannel(ch);
     }
-    if (ch.phase() != ChannelObject::Phase::Open) {
+    if (r.phase() != Phase::Open) {
         return;
     }
-    for (const auto& member : ch.members()) {
+    for (const auto& member : r.members()) {
         PostMember(ch, member);
     }
     Post(event::kListDone, EventArgs().Add(AsObject(ch)).Add(std::int32_t(listdone::kMembers)));
     // After the member list: a joined room reads a topic before it as its own to push.
-    if (ch.topicPending) {
-        ch.topicPending = false;
+    if (r.topicPending) {
+        r.topicPending = false;
         Post(event::kChannelPropertyChanged, EventArgs()
                                                  .Add(AsObject(ch))
                                                  .Add(std::string())
@@ -718,9 +548,10 @@ void IrcSession::OnPart(const irc::Message& m) {
         CloseChannel(*ch);
         return;
     }
-    if (ch->FindMember(nick) != nullptr) {
-        ch->RemoveMember(nick);
-        if (ch->phase() == ChannelObject::Phase::Open) {
+    ChannelRecord& r = ch->record();
+    if (r.FindMember(Key(nick)) != nullptr) {
+        r.RemoveMember(Key(nick));
+        if (r.phase() == Phase::Open) {
             Post(event::kRemoveMember, EventArgs().Add(AsObject(*ch)).Add(WireNickFromIrc(nick)));
         }
     }
@@ -743,22 +574,24 @@ void IrcSession::OnKick(const irc::Message& m) {
         CloseChannel(*ch);
         return;
     }
-    ch->RemoveMember(kicked);
+    ch->record().RemoveMember(Key(kicked));
     Post(event::kRemoveMember, EventArgs().Add(AsObject(*ch)).Add(WireNickFromIrc(kicked)));
 }
 
 void IrcSession::OnQuit(const irc::Message& m) {
     std::string nick = Name(m.prefix.nick);
-    for (auto& [key, ch] : channels_) {
-        if (ch->FindMember(nick) != nullptr) {
-            ch->RemoveMember(nick);
-            if (ch->phase() == ChannelObject::Phase::Open) {
+    std::string key = Key(nick);
+    for (auto& [name, ch] : channels_) {
+        ChannelRecord& r = ch->record();
+        if (r.FindMember(key) != nullptr) {
+            r.RemoveMember(key);
+            if (r.phase() == Phase::Open) {
                 Post(event::kRemoveMember,
                      EventArgs().Add(AsObject(*ch)).Add(WireNickFromIrc(nick)));
             }
         }
     }
-    userNames_.erase(Key(nick));
+    userNames_.erase(key);
 }
 
 void IrcSession::OnNick(const irc::Message& m) {
@@ -780,19 +613,20 @@ void IrcSession::OnNick(const irc::Message& m) {
                                               .AddByRef(Variant::Text(WireNickFromIrc(now))));
     }
     // Our own new name too, so that the member lists show it.
-    for (auto& [key, ch] : channels_) {
-        if (ChannelObject::Member* member = ch->FindMember(old)) {
-            member->nick = now;
-            if (ch->phase() == ChannelObject::Phase::Open) {
-                Post(event::kMemberPropertyChanged,
-                     EventArgs()
-                         .Add(AsObject(*ch))
-                         .Add(WireNickFromIrc(old))
-                         .Add(std::string())
-                         .Add(std::string("Nickname"))
-                         .Add(Variant())
-                         .AddByRef(Variant::Text(WireNickFromIrc(now))));
-            }
+    for (auto& [name, ch] : channels_) {
+        ChannelRecord& r = ch->record();
+        if (r.FindMember(Key(old)) == nullptr) {
+            continue;
+        }
+        r.RenameMember(Key(old), Key(now), now);
+        if (r.phase() == Phase::Open) {
+            Post(event::kMemberPropertyChanged, EventArgs()
+                                                    .Add(AsObject(*ch))
+                                                    .Add(WireNickFromIrc(old))
+                                                    .Add(std::string())
+                                                    .Add(std::string("Nickname"))
+                                                    .Add(Variant())
+                                                    .AddByRef(Variant::Text(WireNickFromIrc(now))));
         }
     }
 }
@@ -800,39 +634,29 @@ void IrcSession::OnNick(const irc::Message& m) {
 void IrcSession::OnMode(const irc::Message& m) {
     ChannelObject* ch = Channel(Name(m.param(0)));
     if (ch != nullptr) {
-        OnChannelModes(*ch, m.params, 1, WireNickFromIrc(Name(m.prefix.nick)));
+        ApplyModes(*ch, m.params, 1, WireNickFromIrc(Name(m.prefix.nick)));
     }
 }
 
-void IrcSession::OnChannelModes(ChannelObject& ch, const std::vector<std::string>& params,
-                                std::size_t first, std::string_view by) {
+void IrcSession::ApplyModes(ChannelObject& ch, const std::vector<std::string>& params,
+                            std::size_t first, std::string_view by) {
     if (first >= params.size()) {
         return;
     }
-    const std::string& modes = params[first];
-    std::size_t arg = first + 1;
-    bool adding = true;
-    auto nextArg = [&]() -> std::string {
-        return arg < params.size() ? params[arg++] : std::string();
-    };
-    for (char mode : modes) {
-        if (mode == '+' || mode == '-') {
-            adding = mode == '+';
-            continue;
-        }
-        if (prefixModes_.find(mode) != std::string::npos) {
-            std::string nick = Name(nextArg());
-            std::size_t rank = prefixModes_.find(mode);
-            std::size_t opRank = prefixModes_.find('o');
-            if (opRank == std::string::npos || rank > opRank) {
+    std::vector<std::string> args(params.begin() + std::ptrdiff_t(first) + 1, params.end());
+    ChannelRecord& r = ch.record();
+    using Kind = irc::ServerFeatures::ModeChange::Kind;
+    for (const auto& change : features_.Walk(params[first], args)) {
+        if (change.kind == Kind::Member) {
+            std::string nick = Name(change.arg);
+            if (!change.hostRank) {
                 continue;
             }
-            std::int32_t value = adding ? kMemberHost : kMemberOrdinary;
-            ChannelObject::Member* member = ch.FindMember(nick);
-            if (member != nullptr) {
+            std::int32_t value = change.adding ? kMemberHost : kMemberOrdinary;
+            if (ChannelRecord::Member* member = r.FindMember(Key(nick))) {
                 member->modes = value;
             }
-            if (ch.phase() == ChannelObject::Phase::Open && ch.namesDone) {
+            if (r.phase() == Phase::Open && r.namesDone) {
                 Post(event::kMemberPropertyChanged, EventArgs()
                                                         .Add(AsObject(ch))
                                                         .Add(WireNickFromIrc(nick))
@@ -841,17 +665,21 @@ void IrcSession::OnChannelModes(ChannelObject& ch, const std::vector<std::string
                                                         .Add(Variant())
                                                         .AddByRef(Variant(value)));
             }
-        } else if (mode == 'k') {
-            std::string key = Text(nextArg());
-            ch.setKey(adding, adding ? key : std::string());
-        } else if (mode == 'l') {
-            if (adding) {
-                ch.setLimit(ToInt(nextArg()).value_or(-1));
-            } else {
-                ch.setLimit(-1);
-            }
-        } else if (TakesParam(mode, adding)) {
-            nextArg();
+        } else if (change.kind == Kind::Key) {
+            r.setKey(change.adding, change.adding ? Text(change.arg) : std::string());
+        } else if (change.kind == Kind::Limit) {
+            r.setLimit(change.adding ? ToInt(change.arg).value_or(-1) : -1);
+        }
+    }
+}
+
+void IrcSession::OnTopicReply(const irc::Message& m) {
+    if (ChannelObject* ch = Channel(Name(m.param(1)))) {
+        ChannelRecord& r = ch->record();
+        std::string topic = Text(irc::WithoutFormatting(m.param(2)));
+        if (!r.namesDone) {
+            r.setTopic(topic);
+            r.topicPending = !topic.empty();
         }
     }
 }
@@ -861,16 +689,17 @@ void IrcSession::OnTopic(const irc::Message& m) {
     if (ch == nullptr) {
         return;
     }
-    std::string topic = Text(WithoutFormatting(m.param(1)));
-    if (topic == ch->Topic()) {
+    ChannelRecord& r = ch->record();
+    std::string topic = Text(irc::WithoutFormatting(m.param(1)));
+    if (topic == r.topic()) {
         return;
     }
-    ch->setTopic(topic);
-    if (!ch->namesDone) {
-        ch->topicPending = true;
+    r.setTopic(topic);
+    if (!r.namesDone) {
+        r.topicPending = true;
         return;
     }
-    if (ch->phase() == ChannelObject::Phase::Open) {
+    if (r.phase() == Phase::Open) {
         Post(event::kChannelPropertyChanged, EventArgs()
                                                  .Add(AsObject(*ch))
                                                  .Add(WireNickFromIrc(Name(m.prefix.nick)))
@@ -882,24 +711,18 @@ void IrcSession::OnTopic(const irc::Message& m) {
 
 void IrcSession::OnPrivmsg(const irc::Message& m) {
     std::string sender = Name(m.prefix.nick);
-    std::string_view raw = m.param(1);
-    std::string body;
-    if (!raw.empty() && raw[0] == '\x01') {
-        std::string_view ctcp = raw.substr(1);
-        if (!ctcp.empty() && ctcp.back() == '\x01') {
-            ctcp.remove_suffix(1);
-        }
-        if (!ctcp.starts_with("ACTION ")) {
-            return;  // other client queries are not messages
-        }
-        body = "* " + Text(WithoutFormatting(ctcp.substr(7)));
-    } else {
-        body = Text(WithoutFormatting(raw));
+    irc::CtcpReading reading = irc::ReadCtcp(m.param(1));
+    if (reading.kind == irc::CtcpReading::Kind::Query) {
+        return;  // other client queries are not messages
+    }
+    std::string body = Text(irc::WithoutFormatting(reading.text));
+    if (reading.kind == irc::CtcpReading::Kind::Action) {
+        body = "* " + body;
     }
     RememberUser(m.prefix);
-    if (IsChannelName(m.param(0))) {
+    if (features_.IsChannel(m.param(0))) {
         ChannelObject* ch = Channel(Name(m.param(0)));
-        if (ch != nullptr && ch->phase() == ChannelObject::Phase::Open) {
+        if (ch != nullptr && ch->record().phase() == Phase::Open) {
             Post(event::kMessage, EventArgs()
                                       .Add(AsObject(*ch))
                                       .Add(WireNickFromIrc(sender))
@@ -921,43 +744,32 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
     };
     if (auto context = m.tag(kChannelContextTag)) {
         ChannelObject* ch = Channel(Name(*context));
-        if (ch != nullptr && ch->phase() == ChannelObject::Phase::Open) {
+        if (ch != nullptr && ch->record().phase() == Phase::Open) {
             whisper(*ch, body);
             return;
         }
     }
     if (auto note = m.tag(kNoteTag)) {
-        // id/index/count
-        std::string_view v = *note;
-        std::size_t a = v.find('/');
-        std::size_t b = a == std::string_view::npos ? a : v.find('/', a + 1);
-        if (b != std::string_view::npos) {
-            auto index = ToInt(v.substr(a + 1, b - a - 1));
-            auto count = ToInt(v.substr(b + 1));
-            if (index && count && *count >= 1 && *count <= 200 && *index >= 1 && *index <= *count) {
-                // A part that was only a blank stands for an empty line.
-                AddNotePart(sender, v.substr(0, a), std::size_t(*index), std::size_t(*count),
-                            m.tag(kNoteContinuesTag).has_value(), body == " " ? "" : body);
-                return;
-            }
+        std::string_view id;
+        if (auto part = irc::ReadNoteTag(*note, &id)) {
+            // A part that was only a blank stands for an empty line.
+            notes_.Add(Key(sender), sender, id, *part, m.tag(kNoteContinuesTag).has_value(),
+                       body == " " ? "" : body);
+            return;
         }
     }
     // Without tags: "[#channel] text" from a member of that channel is a whisper there.
-    if (body.size() > 3 && body[0] == '[') {
-        std::size_t close = body.find("] ");
-        if (close != std::string::npos) {
-            ChannelObject* ch = Channel(body.substr(1, close - 1));
-            if (ch != nullptr && ch->phase() == ChannelObject::Phase::Open &&
-                ch->FindMember(sender) != nullptr) {
-                whisper(*ch, body.substr(close + 2));
-                return;
-            }
+    std::string_view rest;
+    if (auto channel = irc::ReadWhisperMark(body, &rest)) {
+        ChannelObject* ch = Channel(*channel);
+        if (ch != nullptr && ch->record().phase() == Phase::Open &&
+            ch->record().FindMember(Key(sender)) != nullptr) {
+            whisper(*ch, std::string(rest));
+            return;
         }
     }
-    std::size_t index = 0, count = 0;
-    std::string_view rest;
-    if (ParsePartMarker(body, &index, &count, &rest)) {
-        AddNotePart(sender, "", index, count, false, std::string(rest));
+    if (auto part = irc::ReadPartMarker(body, &rest)) {
+        notes_.Add(Key(sender), sender, "", *part, false, std::string(rest));
         return;
     }
     Post(event::kPrivateMessage, EventArgs()
@@ -965,83 +777,6 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
                                      .Add(std::int32_t(0))
                                      .AddByRef(Variant::Text(body))
                                      .Add(Variant()));
-}
-
-void IrcSession::AddNotePart(std::string_view sender, std::string_view id, std::size_t index,
-                             std::size_t count, bool continues, std::string text) {
-    std::string key = Key(sender) + "\n" + std::string(id);
-    auto it = notes_.find(key);
-    // A part we hold already, or another count: that sender has begun a new note.
-    if (it != notes_.end() && (it->second.expected != count || it->second.have[index - 1])) {
-        DeliverNote(key);
-        it = notes_.end();
-    }
-    if (it == notes_.end()) {
-        // Parts from others are held only so far: the oldest note goes out as it stands.
-        while (notes_.size() >= kMaxPendingNotes) {
-            auto oldest = std::min_element(
-                notes_.begin(), notes_.end(),
-                [](const auto& a, const auto& b) { return a.second.last < b.second.last; });
-            DeliverNote(oldest->first);
-        }
-        NoteParts parts;
-        parts.expected = count;
-        parts.pieces.resize(count);
-        parts.continues.resize(count, false);
-        parts.have.resize(count, false);
-        parts.sender = std::string(sender);
-        it = notes_.emplace(key, std::move(parts)).first;
-    }
-    NoteParts& parts = it->second;
-    if (!parts.have[index - 1]) {
-        parts.have[index - 1] = true;
-        ++parts.got;
-    }
-    parts.pieces[index - 1] = std::move(text);
-    parts.continues[index - 1] = continues;
-    parts.last = std::chrono::steady_clock::now();
-    if (parts.got >= parts.expected) {
-        DeliverNote(key);
-    } else if (noteTimer_ != nullptr && !noteTimer_->isActive()) {
-        noteTimer_->start(int(std::max<long long>(50, settings_.noteAssembly.count() / 4)));
-    }
-}
-
-void IrcSession::DeliverNote(const std::string& key) {
-    auto it = notes_.find(key);
-    if (it == notes_.end()) {
-        return;
-    }
-    NoteParts parts = std::move(it->second);
-    notes_.erase(it);
-    std::string text;
-    for (std::size_t i = 0; i < parts.pieces.size(); ++i) {
-        if (i > 0 && !parts.continues[i]) {
-            text += "\r\n";
-        }
-        text += parts.pieces[i];
-    }
-    Post(event::kPrivateMessage, EventArgs()
-                                     .Add(WireNickFromIrc(parts.sender))
-                                     .Add(std::int32_t(0))
-                                     .AddByRef(Variant::Text(text))
-                                     .Add(Variant()));
-}
-
-void IrcSession::FlushStaleNotes(bool all) {
-    auto now = std::chrono::steady_clock::now();
-    std::vector<std::string> stale;
-    for (const auto& [key, parts] : notes_) {
-        if (all || now - parts.last >= settings_.noteAssembly) {
-            stale.push_back(key);
-        }
-    }
-    for (const auto& key : stale) {
-        DeliverNote(key);
-    }
-    if (notes_.empty() && noteTimer_ != nullptr) {
-        noteTimer_->stop();
-    }
 }
 
 void IrcSession::OnInvite(const irc::Message& m) {
@@ -1060,26 +795,24 @@ void IrcSession::OnInvite(const irc::Message& m) {
 }
 
 void IrcSession::OnWho(const irc::Message& m) {
+    // 352 me channel user host server nick flags :hops real name
     std::string nick = Name(m.param(5));
     std::string user = Text(m.param(2));
     userNames_[Key(nick)] = user;
-    if (whos_.empty()) {
-        return;
-    }
-    WhoRequest& who = whos_.front();
-    if (who.purpose == WhoRequest::Purpose::Fill) {
+    Listings::WhoRequest* who = listings_.Current();
+    if (who == nullptr || who->purpose == Listings::WhoRequest::Purpose::Fill) {
         return;
     }
     auto items = automation::MakeRef<ItemCollection>();
     items->SetText("Nickname", WireNickFromIrc(nick));
     items->SetText("UserName", user);
-    if (who.purpose == WhoRequest::Purpose::UserName) {
-        if (Key(nick) != Key(who.nick) || !who.channel) {
+    if (who->purpose == Listings::WhoRequest::Purpose::UserName) {
+        if (Key(nick) != Key(who->nick) || !who->channel) {
             return;
         }
-        who.answered = true;
+        who->answered = true;
         Post(event::kMemberProperty,
-             EventArgs().Add(AsObject(*who.channel)).Add(Ref<automation::Dispatch>(items.get())));
+             EventArgs().Add(AsObject(*who->channel)).Add(Ref<automation::Dispatch>(items.get())));
         return;
     }
     std::vector<Variant> channels;
@@ -1090,11 +823,11 @@ void IrcSession::OnWho(const irc::Message& m) {
             channels.push_back(Variant::Text(name));
         }
     };
-    if (IsChannelName(m.param(1))) {
+    if (features_.IsChannel(m.param(1))) {
         add(Name(m.param(1)));
     }
     for (const auto& [key, ch] : channels_) {
-        if (ch->FindMember(nick) != nullptr) {
+        if (ch->record().FindMember(Key(nick)) != nullptr) {
             add(ch->Name());
         }
     }
@@ -1103,22 +836,16 @@ void IrcSession::OnWho(const irc::Message& m) {
 }
 
 void IrcSession::OnEndOfWho(const irc::Message&) {
-    if (whos_.empty()) {
+    std::optional<Listings::WhoRequest> who = listings_.TakeCurrent();
+    if (!who) {
         return;
     }
-    WhoRequest who = std::move(whos_.front());
-    whos_.pop_front();
-    if (who.purpose == WhoRequest::Purpose::Listing) {
+    using Purpose = Listings::WhoRequest::Purpose;
+    if (who->purpose == Purpose::Listing) {
         Post(event::kListDone,
              EventArgs().Add(Ref<automation::Dispatch>()).Add(std::int32_t(listdone::kUsers)));
-    } else if (who.purpose == WhoRequest::Purpose::Fill) {
-        auto asked = std::move(userNamesAsked_);
-        userNamesAsked_.clear();
-        for (auto& a : asked) {
-            if (a.channel.get() != who.channel.get()) {
-                userNamesAsked_.push_back(std::move(a));
-                continue;
-            }
+    } else if (who->purpose == Purpose::Fill) {
+        for (auto& a : listings_.TakeWaitingFor(*who->channel)) {
             auto known = userNames_.find(Key(a.nick));
             if (known != userNames_.end()) {
                 PostUserName(*a.channel, a.nick, known->second);
@@ -1126,13 +853,13 @@ void IrcSession::OnEndOfWho(const irc::Message&) {
                 AskUserName(*a.channel, a.nick);
             }
         }
-    } else if (!who.answered) {
+    } else if (!who->answered) {
         PostError(code::kNoSuchNickname,
-                  DescribeError(code::kNoSuchNickname, WireNickFromIrc(who.nick)));
+                  DescribeError(code::kNoSuchNickname, WireNickFromIrc(who->nick)));
     }
 }
 
-void IrcSession::PostRoom(PendingRoom& room, std::int32_t modes, std::int32_t limit) {
+void IrcSession::PostRoom(Listings::PendingRoom& room, std::int32_t modes, std::int32_t limit) {
     room.items->Set("MaxMemberCount", Variant(limit));
     room.items->Set("Modes", Variant(modes));
     Post(event::kChannelProperty, EventArgs()
@@ -1141,114 +868,94 @@ void IrcSession::PostRoom(PendingRoom& room, std::int32_t modes, std::int32_t li
 }
 
 void IrcSession::OnListEntry(const irc::Message& m) {
-    if (listsAsked_ == 0) {
+    // 322 me channel count :topic
+    if (!listings_.Listing()) {
         return;
     }
-    PendingRoom room{automation::MakeRef<ItemCollection>(), Name(m.param(1))};
-    std::string topic = Text(WithoutFormatting(m.param(3)));
+    Listings::PendingRoom room{automation::MakeRef<ItemCollection>(), Name(m.param(1))};
+    std::string topic = Text(irc::WithoutFormatting(m.param(3)));
     room.items->SetText("Name", room.name);
     room.items->Set("MemberCount", Variant(std::int32_t(ToInt(m.param(2)).value_or(0))));
-    // InspIRCd shows "[+modes args] " in front of the topic.
-    if (topic.starts_with("[+")) {
-        std::size_t close = topic.find(']');
-        if (close != std::string::npos) {
-            std::string inside = topic.substr(2, close - 2);
-            std::size_t rest = close + 1;
-            if (rest < topic.size() && topic[rest] == ' ') {
-                ++rest;
+    if (auto bracket = irc::ReadListBracket(topic)) {
+        room.items->SetText("Topic", std::string(bracket->topic));
+        std::int32_t modes = kChannelPublic;
+        std::int32_t limit = -1;
+        using Kind = irc::ServerFeatures::ModeChange::Kind;
+        for (const auto& change : features_.Walk(bracket->modes, bracket->args)) {
+            if (change.kind == Kind::Key) {
+                modes = kChannelPrivate;
+            } else if (change.kind == Kind::Limit && !change.arg.empty()) {
+                limit = ToInt(change.arg).value_or(-1);
             }
-            room.items->SetText("Topic", topic.substr(rest));
-            std::vector<std::string> words;
-            std::size_t pos = 0;
-            while ((pos = inside.find_first_not_of(' ', pos)) != std::string::npos) {
-                std::size_t end = std::min(inside.find(' ', pos), inside.size());
-                words.push_back(inside.substr(pos, end - pos));
-                pos = end;
-            }
-            std::int32_t modes = kChannelPublic;
-            std::int32_t limit = -1;
-            if (!words.empty()) {
-                std::size_t arg = 1;
-                for (char mode : words[0]) {
-                    bool takes = TakesParam(mode, true);
-                    if (mode == 'k') {
-                        modes = kChannelPrivate;
-                    } else if (mode == 'l' && arg < words.size()) {
-                        limit = ToInt(words[arg]).value_or(-1);
-                    }
-                    if (takes) {
-                        ++arg;
-                    }
-                }
-            }
-            PostRoom(room, modes, limit);
-            return;
         }
-    }
-    room.items->SetText("Topic", topic);
-    if (ChannelObject* ch = Channel(room.name); ch != nullptr && ch->namesDone) {
-        PostRoom(room, ch->hasKey() ? kChannelPrivate : kChannelPublic, ch->limit());
+        PostRoom(room, modes, limit);
         return;
     }
-    // No modes in the reply: ask for them, and answer when they come. A long listing would
-    // keep the paced output busy for ages; past a few rooms the kind stays unconfirmed.
-    if (roomsAsked_ >= kMaxModeQueries) {
+    room.items->SetText("Topic", topic);
+    if (ChannelObject* ch = Channel(room.name); ch != nullptr && ch->record().namesDone) {
+        const ChannelRecord& r = ch->record();
+        PostRoom(room, r.hasKey() ? kChannelPrivate : kChannelPublic, r.limit());
+        return;
+    }
+    // No modes in the reply: ask for them, and answer when they come.
+    if (!listings_.MayAskModes()) {
         PostRoom(room, kChannelUnconfirmed, -1);
         return;
     }
-    ++roomsAsked_;
     std::string key = Key(room.name);
     Write(Serializer::Mode(m.param(1)));
-    roomsWaiting_[key] = std::move(room);
+    listings_.ModesAsked(key, std::move(room));
 }
 
-void IrcSession::OnListEnd() {
-    if (listsAsked_ > 0) {
-        --listsAsked_;
-        ++endsOwed_;
-    }
-    MaybeEndListing();
+void IrcSession::OnListEnd(const irc::Message&) {
+    listings_.ListEnded();
+    PostListEnds();
 }
 
-void IrcSession::MaybeEndListing() {
-    // One end per request, each after every room it answered.
-    for (; endsOwed_ > 0 && roomsWaiting_.empty(); --endsOwed_) {
+void IrcSession::PostListEnds() {
+    for (int due = listings_.TakeEndsDue(); due > 0; --due) {
         Post(event::kListDone,
              EventArgs().Add(Ref<automation::Dispatch>()).Add(std::int32_t(listdone::kChannels)));
     }
 }
 
 void IrcSession::OnModeIs(const irc::Message& m) {
+    // 324 me channel modes args...
     std::string name = Name(m.param(1));
-    auto waiting = roomsWaiting_.find(Key(name));
-    if (waiting != roomsWaiting_.end()) {
-        ChannelObject scratch(0, {});
-        OnChannelModes(scratch, m.params, 2, "");
-        PostRoom(waiting->second, scratch.hasKey() ? kChannelPrivate : kChannelPublic,
-                 scratch.limit());
-        roomsWaiting_.erase(waiting);
-        MaybeEndListing();
+    if (auto room = listings_.TakeRoom(Key(name))) {
+        using Kind = irc::ServerFeatures::ModeChange::Kind;
+        std::vector<std::string> args(m.params.begin() + 3, m.params.end());
+        bool hasKey = false;
+        std::int32_t limit = -1;
+        for (const auto& change : features_.Walk(m.param(2), args)) {
+            if (change.kind == Kind::Key) {
+                hasKey = change.adding;
+            } else if (change.kind == Kind::Limit) {
+                limit = change.adding ? ToInt(change.arg).value_or(-1) : -1;
+            }
+        }
+        PostRoom(*room, hasKey ? kChannelPrivate : kChannelPublic, limit);
+        PostListEnds();
     }
     if (ChannelObject* ch = Channel(name)) {
-        ch->setKey(false, std::string());
-        ch->setLimit(-1);
-        OnChannelModes(*ch, m.params, 2, "");
+        ch->record().setKey(false, std::string());
+        ch->record().setLimit(-1);
+        ApplyModes(*ch, m.params, 2, "");
     }
 }
 
 void IrcSession::OnChannelRefused(const irc::Message& m) {
+    namespace err = irc::err;
     std::string name = Name(m.param(1));
     std::string why = Text(m.params.back());
-    auto waiting = roomsWaiting_.find(Key(name));
-    if (waiting != roomsWaiting_.end()) {
-        PostRoom(waiting->second, kChannelUnconfirmed, -1);
-        roomsWaiting_.erase(waiting);
-        MaybeEndListing();
+    if (auto room = listings_.TakeRoom(Key(name))) {
+        PostRoom(*room, kChannelUnconfirmed, -1);
+        PostListEnds();
         return;
     }
     ChannelObject* ch = Channel(name);
-    if (ch == nullptr || (ch->phase() != ChannelObject::Phase::Creating &&
-                          ch->phase() != ChannelObject::Phase::Joining)) {
+    Phase phase = ch != nullptr ? ch->record().phase() : Phase::Idle;
+    if (ch == nullptr || (phase != Phase::Creating && phase != Phase::Joining)) {
         std::string text = DescribeRefusal("The server refused '" + name + "'", why);
         if (ch != nullptr) {
             PostChannelError(*ch, code::kChannelRefused, text);
@@ -1257,25 +964,26 @@ void IrcSession::OnChannelRefused(const irc::Message& m) {
         }
         return;
     }
-    std::uint16_t c = code::kChannelRefused;
+    const std::string& c = m.command;
+    std::uint16_t result = code::kChannelRefused;
     std::string text;
-    if (ch->phase() == ChannelObject::Phase::Creating && m.command != "476" && m.command != "479" &&
-        m.command != "405" && m.command != "403") {
+    if (phase == Phase::Creating && c != err::kBadChanMask && c != err::kBadChanName &&
+        c != err::kTooManyChannels && c != err::kNoSuchChannel) {
         // It could not be entered because it is there, with a key, a limit or a ban.
-        c = code::kChannelExists;
-        text = DescribeError(c, name);
-    } else if (m.command == "471") {
-        c = code::kChannelFull;
-    } else if (m.command == "474") {
-        c = code::kBanned;
-    } else if (m.command == "475") {
-        c = code::kBadKey;
+        result = code::kChannelExists;
+        text = DescribeError(result, name);
+    } else if (c == err::kChannelIsFull) {
+        result = code::kChannelFull;
+    } else if (c == err::kBannedFromChan) {
+        result = code::kBanned;
+    } else if (c == err::kBadChannelKey) {
+        result = code::kBadKey;
     }
     if (text.empty()) {
-        text = c == code::kChannelRefused ? DescribeRefusal("Cannot join '" + name + "'", why)
-                                          : DescribeError(c, name);
+        text = result == code::kChannelRefused ? DescribeRefusal("Cannot join '" + name + "'", why)
+                                               : DescribeError(result, name);
     }
-    PostChannelError(*ch, c, text);
+    PostChannelError(*ch, result, text);
     // The control's room holds this object; state 0 lets it free the room again.
     CloseChannel(*ch);
 }
@@ -1314,8 +1022,8 @@ void IrcSession::SendText(std::string_view wireTarget, std::string_view cp949,
         irc::TextBudget("PRIVMSG", wireTarget, irc::PrefixLengthEstimate(Wire(nick_)));
     budget = budget > wirePrefix.size() + 4 ? budget - wirePrefix.size() : 4;
     std::vector<irc::OutLine> lines;
-    for (std::string_view line : SplitLines(cp949)) {
-        std::string wire = Wire(WithoutCtcp(line));
+    for (std::string_view line : irc::SplitLines(cp949)) {
+        std::string wire = Wire(irc::WithoutCtcp(line));
         std::vector<std::string> pieces = irc::SplitText(wire, budget, settings_.encoding);
         if (pieces.empty()) {
             pieces.push_back(" ");  // an empty text still goes
@@ -1336,10 +1044,7 @@ void IrcSession::SendText(std::string_view wireTarget, std::string_view cp949,
 void IrcSession::ListChannels() {
     RequireConnection();
     Write(Serializer::List());
-    if (listsAsked_ == 0 && endsOwed_ == 0) {
-        roomsAsked_ = 0;
-    }
-    ++listsAsked_;
+    listings_.ListAsked();
 }
 
 void IrcSession::ListUsers(const ItemCollection* query) {
@@ -1360,7 +1065,7 @@ void IrcSession::ListUsers(const ItemCollection* query) {
         }
     }
     Write(Serializer::Who(WireName(mask)));
-    whos_.push_back({WhoRequest::Purpose::Listing, mask, {}, {}, false});
+    listings_.Asked({Listings::WhoRequest::Purpose::Listing, mask, {}, {}, false});
 }
 
 void IrcSession::ChangeNickname(std::string_view wireNick) {
@@ -1385,45 +1090,10 @@ void IrcSession::SendNote(std::string_view text, std::string_view recipient) {
                                     DescribeError(code::kNoSuchNickname, recipient));
     }
     std::size_t budget = irc::TextBudget("PRIVMSG", target, irc::PrefixLengthEstimate(Wire(nick_)));
-    // Room for the "[i/n] " marker when the server passes no tags.
-    budget = budget > 16 ? budget - 12 : 4;
-    struct Piece {
-        std::string text;
-        bool continues;
-    };
-    std::vector<Piece> pieces;
-    for (std::string_view line : SplitLines(text)) {
-        std::vector<std::string> cut =
-            irc::SplitText(Wire(WithoutCtcp(line)), budget, settings_.encoding);
-        if (cut.empty()) {
-            cut.push_back(std::string());
-        }
-        for (std::size_t i = 0; i < cut.size(); ++i) {
-            pieces.push_back({cut[i], i > 0});
-        }
-    }
+    budget = budget > NoteAssembler::kMarkerRoom + 4 ? budget - NoteAssembler::kMarkerRoom : 4;
     std::vector<irc::OutLine> out;
-    std::string id =
-        std::to_string(++noteCounter_) + "x" +
-        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        std::string body = pieces[i].text;
-        Serializer::Tags tags;
-        if (HasTags()) {
-            tags.emplace_back(
-                kNoteTag, id + "/" + std::to_string(i + 1) + "/" + std::to_string(pieces.size()));
-            if (pieces[i].continues) {
-                tags.emplace_back(kNoteContinuesTag, "");
-            }
-            if (body.empty()) {
-                body = " ";
-            }
-        } else if (pieces.size() > 1) {
-            body = "[" + std::to_string(i + 1) + "/" + std::to_string(pieces.size()) + "] " + body;
-        } else if (body.empty()) {
-            body = " ";
-        }
-        out.push_back(Serializer::WithTags(tags, Serializer::Privmsg(target, body)));
+    for (auto& part : notes_.Cut(text, budget, settings_.encoding, HasTags())) {
+        out.push_back(Serializer::WithTags(part.tags, Serializer::Privmsg(target, part.body)));
         if (!out.back().ok()) {
             Write(out.back());  // raises
         }
@@ -1436,7 +1106,8 @@ void IrcSession::SendNote(std::string_view text, std::string_view recipient) {
 void IrcSession::Create(ChannelObject& ch, std::string_view name, std::string_view key,
                         std::int32_t mode, std::int32_t capacity) {
     RequireConnection();
-    if (ch.phase() != ChannelObject::Phase::Idle) {
+    ChannelRecord& r = ch.record();
+    if (r.phase() != Phase::Idle) {
         throw DispatchError::Raised(
             code::kChannelRefused, "This channel object is already in use for '" + ch.Name() + "'");
     }
@@ -1445,25 +1116,26 @@ void IrcSession::Create(ChannelObject& ch, std::string_view name, std::string_vi
                                     DescribeError(code::kChannelExists, name));
     }
     irc::OutLine join = Serializer::Join(WireName(name));
-    if (!join.ok() || !IsChannelName(name)) {
+    if (!join.ok() || !features_.IsChannel(name)) {
         throw DispatchError::Raised(code::kChannelRefused,
                                     "The channel name '" + std::string(name) + "' cannot be used");
     }
     bool isPrivate = (mode & 0xFF) == kChannelPrivate;
-    ch.pendingKey = isPrivate ? std::string(key) : std::string();
-    if (!ch.pendingKey.empty() && !Serializer::Mode(WireName(name), "+k", {Wire(key)}).ok()) {
+    r.pendingKey = isPrivate ? std::string(key) : std::string();
+    if (!r.pendingKey.empty() && !Serializer::Mode(WireName(name), "+k", {Wire(key)}).ok()) {
         throw DispatchError::Raised(code::kBadArgument, "The password cannot be used");
     }
-    ch.pendingLimit = capacity > 0 ? capacity : 0;
-    ch.setName(std::string(name));
-    ch.setPhase(ChannelObject::Phase::Creating);
+    r.pendingLimit = capacity > 0 ? capacity : 0;
+    r.setName(std::string(name));
+    r.setPhase(Phase::Creating);
     channels_[Key(name)] = Ref<ChannelObject>(&ch);
     Write(join);
 }
 
 void IrcSession::Join(ChannelObject& ch, std::string_view name, std::string_view key) {
     RequireConnection();
-    if (ch.phase() != ChannelObject::Phase::Idle) {
+    ChannelRecord& r = ch.record();
+    if (r.phase() != Phase::Idle) {
         throw DispatchError::Raised(
             code::kChannelRefused, "This channel object is already in use for '" + ch.Name() + "'");
     }
@@ -1472,19 +1144,19 @@ void IrcSession::Join(ChannelObject& ch, std::string_view name, std::string_view
                                     "You are already in '" + std::string(name) + "'");
     }
     irc::OutLine join = Serializer::Join(WireName(name), Wire(key));
-    if (!join.ok() || !IsChannelName(name)) {
+    if (!join.ok() || !features_.IsChannel(name)) {
         throw DispatchError::Raised(code::kChannelRefused,
                                     "The channel name '" + std::string(name) + "' cannot be used");
     }
-    ch.setName(std::string(name));
-    ch.setPhase(ChannelObject::Phase::Joining);
+    r.setName(std::string(name));
+    r.setPhase(Phase::Joining);
     channels_[Key(name)] = Ref<ChannelObject>(&ch);
     Write(join);
 }
 
 void IrcSession::Leave(ChannelObject& ch) {
     RequireOpen(ch);
-    ch.setPhase(ChannelObject::Phase::Leaving);
+    ch.record().setPhase(Phase::Leaving);
     Write(Serializer::Part(WireName(ch.Name())));
 }
 
@@ -1503,7 +1175,7 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
         if (HasTags()) {
             SendText(target, text, {{std::string(kChannelContextTag), channel}}, "");
         } else {
-            SendText(target, text, {}, "[" + channel + "] ");
+            SendText(target, text, {}, irc::WhisperMark(channel));
         }
     } else {
         throw DispatchError::Raised(code::kBadArgument,
@@ -1532,19 +1204,17 @@ void IrcSession::RequestUserName(ChannelObject& ch, std::string_view wireNick) {
         PostUserName(ch, nick, known->second);
         return;
     }
-    for (const auto& who : whos_) {
-        if (who.purpose == WhoRequest::Purpose::Fill && who.channel.get() == &ch) {
-            userNamesAsked_.push_back({Ref<ChannelObject>(&ch), nick});
-            return;
-        }
+    if (listings_.FillRunning(ch)) {
+        listings_.WaitForFill(Ref<ChannelObject>(&ch), nick);
+        return;
     }
     AskUserName(ch, nick);
 }
 
 void IrcSession::AskUserName(ChannelObject& ch, std::string_view nick) {
     Write(Serializer::Who(WireName(nick)));
-    whos_.push_back({WhoRequest::Purpose::UserName, std::string(nick), Ref<ChannelObject>(&ch),
-                     std::string(nick), false});
+    listings_.Asked({Listings::WhoRequest::Purpose::UserName, std::string(nick),
+                     Ref<ChannelObject>(&ch), std::string(nick), false});
 }
 
 void IrcSession::SetMemberModes(ChannelObject& ch, std::int32_t modes, std::string_view nick) {
@@ -1573,13 +1243,13 @@ void IrcSession::Ban(ChannelObject& ch, std::string_view nick) {
 void IrcSession::Kick(ChannelObject& ch, std::string_view nick, std::string_view reason) {
     RequireOpen(ch);
     // A reason of several lines goes as one line.
-    std::string flat = JoinLines(reason);
+    std::string flat = irc::JoinLines(reason);
     Write(Serializer::Kick(WireName(ch.Name()), WireName(IrcNickFromWire(nick)), Wire(flat)));
 }
 
 void IrcSession::SetTopic(ChannelObject& ch, std::string_view topic) {
     RequireOpen(ch);
-    std::string flat = JoinLines(topic);
+    std::string flat = irc::JoinLines(topic);
     Write(Serializer::Topic(WireName(ch.Name()), Wire(flat)));
 }
 
@@ -1587,23 +1257,24 @@ void IrcSession::SetLimit(ChannelObject& ch, std::int32_t limit) {
     RequireOpen(ch);
     if (limit > 0) {
         Write(Serializer::Mode(WireName(ch.Name()), "+l", {std::to_string(limit)}));
-    } else if (ch.limit() > 0) {
+    } else if (ch.record().limit() > 0) {
         Write(Serializer::Mode(WireName(ch.Name()), "-l"));
     }
 }
 
 void IrcSession::SetKeyword(ChannelObject& ch, std::string_view key) {
     RequireOpen(ch);
+    const ChannelRecord& r = ch.record();
     std::string channel = WireName(ch.Name());
     if (key.empty()) {
         SetPublic(ch);
         return;
     }
-    if (ch.hasKey() && ch.key() == key) {
+    if (r.hasKey() && r.key() == key) {
         return;
     }
-    if (ch.hasKey()) {
-        Write(Serializer::Mode(channel, "-k+k", {Wire(ch.key()), Wire(key)}));
+    if (r.hasKey()) {
+        Write(Serializer::Mode(channel, "-k+k", {Wire(r.key()), Wire(key)}));
     } else {
         Write(Serializer::Mode(channel, "+k", {Wire(key)}));
     }
@@ -1611,8 +1282,9 @@ void IrcSession::SetKeyword(ChannelObject& ch, std::string_view key) {
 
 void IrcSession::SetPublic(ChannelObject& ch) {
     RequireOpen(ch);
-    if (ch.hasKey()) {
-        std::string key = ch.key().empty() ? std::string("*") : Wire(ch.key());
+    const ChannelRecord& r = ch.record();
+    if (r.hasKey()) {
+        std::string key = r.key().empty() ? std::string("*") : Wire(r.key());
         Write(Serializer::Mode(WireName(ch.Name()), "-k", {key}));
     }
 }
@@ -1627,7 +1299,7 @@ void IrcSession::Forget(ChannelObject& ch) {
     if (state_ == state::kLoggedIn) {
         Write(Serializer::Part(WireName(ch.Name())));
     }
-    ch.Reset();
+    ch.record().Reset();
 }
 
 }  // namespace chatpr

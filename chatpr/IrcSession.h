@@ -1,6 +1,7 @@
 // The component's session on an IRC server, mapped onto its operations and events. The
-// transport (TLS, registration, PING, throttle, timeouts) is a chatpr::Connection, one per
-// login. Every event is posted; nothing is fired from inside a call.
+// transport (TLS, registration, PING, throttle, timeouts) is a Link, one per login, made by
+// the factory the session is given (a real Connection unless a test says otherwise). Every
+// event is posted; nothing is fired from inside a call.
 //
 // How the control's world maps onto IRC:
 // - Nicknames: the control's "_N_" is N on IRC, and N is reported as "_N_" (NickForm.h), so
@@ -29,29 +30,25 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "chatpr/ChannelObject.h"
+#include "chatpr/ChannelOperations.h"
 #include "chatpr/ItemCollection.h"
+#include "chatpr/Link.h"
+#include "chatpr/Listings.h"
+#include "chatpr/NoteAssembler.h"
 #include "chatpr/irc/Encoding.h"
 #include "chatpr/irc/Message.h"
 #include "chatpr/irc/OutputThrottle.h"
 #include "chatpr/irc/Serializer.h"
+#include "chatpr/irc/ServerFeatures.h"
 #include "platform/automation/ConnectionPoint.h"
 
-class QTimer;
-class QObject;
-
 namespace chatpr {
-
-class Connection;
 
 struct SessionSettings {
     irc::WireEncoding encoding = irc::WireEncoding::Utf8;
@@ -67,10 +64,13 @@ struct SessionSettings {
     std::chrono::milliseconds noteAssembly{30000};
 };
 
-class IrcSession : public std::enable_shared_from_this<IrcSession> {
+class IrcSession final : public ChannelOperations,
+                         private Link::Listener,
+                         public std::enable_shared_from_this<IrcSession> {
 public:
-    explicit IrcSession(automation::ConnectionPoint& events);
-    ~IrcSession();
+    // links: makes the link of each login; empty for a real Connection.
+    explicit IrcSession(automation::ConnectionPoint& events, LinkFactory links = {});
+    ~IrcSession() override;
     IrcSession(const IrcSession&) = delete;
     IrcSession& operator=(const IrcSession&) = delete;
 
@@ -89,61 +89,44 @@ public:
 
     // Channel operations.
     void Create(ChannelObject& ch, std::string_view name, std::string_view key, std::int32_t mode,
-                std::int32_t capacity);
-    void Join(ChannelObject& ch, std::string_view name, std::string_view key);
-    void Leave(ChannelObject& ch);
+                std::int32_t capacity) override;
+    void Join(ChannelObject& ch, std::string_view name, std::string_view key) override;
+    void Leave(ChannelObject& ch) override;
     void Send(ChannelObject& ch, std::int32_t type, std::string_view text,
-              std::string_view recipient);
-    void Invite(ChannelObject& ch, std::string_view nick);
-    void RequestUserName(ChannelObject& ch, std::string_view wireNick);
-    void SetMemberModes(ChannelObject& ch, std::int32_t modes, std::string_view nick);
-    void Ban(ChannelObject& ch, std::string_view nick);
-    void Kick(ChannelObject& ch, std::string_view nick, std::string_view reason);
-    void SetTopic(ChannelObject& ch, std::string_view topic);
-    void SetLimit(ChannelObject& ch, std::int32_t limit);
-    void SetKeyword(ChannelObject& ch, std::string_view key);
-    void SetPublic(ChannelObject& ch);
-    // Raises the failure a channel operation gets when the channel is not open.
-    ChannelObject& RequireOpen(ChannelObject& ch) const;
-    // The control discards a channel object it holds; a channel still entered is left.
-    void Forget(ChannelObject& ch);
+              std::string_view recipient) override;
+    void Invite(ChannelObject& ch, std::string_view nick) override;
+    void RequestUserName(ChannelObject& ch, std::string_view wireNick) override;
+    void SetMemberModes(ChannelObject& ch, std::int32_t modes, std::string_view nick) override;
+    void Ban(ChannelObject& ch, std::string_view nick) override;
+    void Kick(ChannelObject& ch, std::string_view nick, std::string_view reason) override;
+    void SetTopic(ChannelObject& ch, std::string_view topic) override;
+    void SetLimit(ChannelObject& ch, std::int32_t limit) override;
+    void SetKeyword(ChannelObject& ch, std::string_view key) override;
+    void SetPublic(ChannelObject& ch) override;
+    void RequireOpen(ChannelObject& ch) const override;
+    void Forget(ChannelObject& ch) override;
 
 private:
-    struct WhoRequest {
-        // Fill: the idents of a channel just entered, for the user ids the control asks.
-        enum class Purpose { Listing, UserName, Fill } purpose;
-        std::string mask;  // CP949
-        automation::Ref<ChannelObject> channel;
-        std::string nick;
-        bool answered = false;
+    using Handler = void (IrcSession::*)(const irc::Message&);
+    struct HandlerRow {
+        std::string_view command;
+        bool loggedInOnly;
+        Handler handler;
     };
-    struct PendingRoom {
-        automation::Ref<ItemCollection> items;
-        std::string name;
-    };
-    struct NoteParts {
-        std::vector<std::string> pieces;
-        std::vector<bool> continues;
-        std::vector<bool> have;
-        std::size_t expected = 0;
-        std::size_t got = 0;
-        std::chrono::steady_clock::time_point last;
-        std::string sender;
-    };
+    static const std::unordered_map<std::string_view, HandlerRow>& Handlers();
 
     void RequireConnection() const;
     void Connect();
     void Drop(bool post);
-    void OnRegistering();
-    void OnRegistered();
-    // The connection is gone; whyCp949 is the socket's word when it never came up.
-    void OnClosed(const std::string& whyCp949);
+    void LinkRegistering() override;
+    void LinkRegistered() override;
+    void LinkMessage(const irc::Message& m) override;
+    void LinkClosed(Link::Closed why, const std::string& detailCp949) override;
     bool HasUserHosts() const;
     void Write(const irc::OutLine& line);
     void Post(automation::DispId id, automation::EventArgs args);
     void PostError(std::uint16_t code, std::string description);
     void PostChannelError(ChannelObject& ch, std::uint16_t code, std::string description);
-    void PostChannelClosed(ChannelObject& ch);
     // Each line of the text, cut to fit, as its own PRIVMSG with the tags and text prefix.
     void SendText(std::string_view wireTarget, std::string_view cp949,
                   const irc::Serializer::Tags& tags, std::string_view wirePrefix);
@@ -153,11 +136,12 @@ private:
     // Nicknames and channel names: decoded, and sent back as the bytes they came in.
     std::string Name(std::string_view wire);
     std::string WireName(std::string_view cp949) const;
-    static std::string Key(std::string_view name);
+    std::string Key(std::string_view name) const;
     bool IsMe(std::string_view nick) const;
     ChannelObject* Channel(std::string_view name) const;
 
     void Handle(const irc::Message& m);
+    void OnServerError(const irc::Message& m);
     void OnSupport(const irc::Message& m);
     void OnNickRefused(const irc::Message& m);
     void OnJoin(const irc::Message& m);
@@ -166,9 +150,10 @@ private:
     void OnQuit(const irc::Message& m);
     void OnNick(const irc::Message& m);
     void OnMode(const irc::Message& m);
-    void OnChannelModes(ChannelObject& ch, const std::vector<std::string>& params,
-                        std::size_t first, std::string_view by);
+    void ApplyModes(ChannelObject& ch, const std::vector<std::string>& params, std::size_t first,
+                    std::string_view by);
     void OnTopic(const irc::Message& m);
+    void OnTopicReply(const irc::Message& m);
     void OnPrivmsg(const irc::Message& m);
     void OnInvite(const irc::Message& m);
     void OnNames(const irc::Message& m);
@@ -176,7 +161,7 @@ private:
     void OnWho(const irc::Message& m);
     void OnEndOfWho(const irc::Message& m);
     void OnListEntry(const irc::Message& m);
-    void OnListEnd();
+    void OnListEnd(const irc::Message& m);
     void OnModeIs(const irc::Message& m);
     void OnChannelRefused(const irc::Message& m);
     void OnNoSuchNick(const irc::Message& m);
@@ -185,28 +170,21 @@ private:
 
     void OpenChannel(ChannelObject& ch);
     void FinishNames(ChannelObject& ch);
-    void PostMember(ChannelObject& ch, const ChannelObject::Member& member);
-    void PostRoom(PendingRoom& room, std::int32_t modes, std::int32_t limit);
-    void MaybeEndListing();
+    void PostMember(ChannelObject& ch, const ChannelRecord::Member& member);
+    void PostRoom(Listings::PendingRoom& room, std::int32_t modes, std::int32_t limit);
+    void PostListEnds();
     void CloseChannel(ChannelObject& ch);
-    void AddNotePart(std::string_view sender, std::string_view id, std::size_t index,
-                     std::size_t count, bool continues, std::string text);
-    void DeliverNote(const std::string& key);
-    void FlushStaleNotes(bool all);
-    bool TakesParam(char mode, bool adding) const;
-    std::int32_t PrefixModes(std::string_view nickWithPrefix, std::string* nick) const;
     void RememberUser(const irc::Prefix& p);
     void PostUserName(ChannelObject& ch, std::string_view nick, const std::string& ident);
     void AskUserName(ChannelObject& ch, std::string_view nick);
 
     automation::ConnectionPoint& events_;
+    LinkFactory links_;
     SessionSettings settings_;
     int state_ = 0;
 
-    // One connection per login, with the note timer; replaced whole on the next one.
-    std::unique_ptr<QObject> context_;
-    Connection* connection_ = nullptr;
-    QTimer* noteTimer_ = nullptr;
+    // One link per login; replaced whole on the next one.
+    std::unique_ptr<Link> link_;
 
     std::string server_;
     std::string host_;
@@ -216,29 +194,12 @@ private:
     std::string userName_;     // CP949
     std::string serverError_;  // the text of an ERROR line, told when the server closes
 
-    // Server features.
-    std::string prefixModes_ = "ov";
-    std::string prefixChars_ = "@+";
-    std::string paramModesAlways_ = "k";  // CHANMODES A and B
-    std::string paramModesSet_ = "l";     // CHANMODES C
-
+    irc::ServerFeatures features_;
     std::unordered_map<std::string, automation::Ref<ChannelObject>> channels_;
     std::unordered_map<std::string, std::string> userNames_;  // nick key -> ident
     std::unordered_map<std::string, std::string> wireNames_;  // name key -> bytes seen
-    std::deque<WhoRequest> whos_;
-    struct UserNameAsked {
-        automation::Ref<ChannelObject> channel;
-        std::string nick;
-    };
-    std::vector<UserNameAsked> userNamesAsked_;  // waiting for a Fill
-
-    int listsAsked_ = 0;  // LIST requests whose end has not come
-    int endsOwed_ = 0;    // ends that wait for rooms still asked about
-    int roomsAsked_ = 0;  // MODE queries for rooms of the current listings
-    std::unordered_map<std::string, PendingRoom> roomsWaiting_;  // waiting for MODE
-
-    std::map<std::string, NoteParts> notes_;
-    std::uint32_t noteCounter_ = 0;
+    Listings listings_;
+    NoteAssembler notes_;
 };
 
 }  // namespace chatpr

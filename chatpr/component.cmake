@@ -1,13 +1,11 @@
 # The chat protocol component: a library for in-process use and tests, and the loadable
-# module that serves it by class id.
-add_library(confab_chatpr STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/ChannelMaker.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ChannelObject.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ChatPrControl.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ErrorText.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/EventTable.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/IrcSession.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ItemCollection.cpp)
+# module that serves it by class id. Every .cpp of the folder but the connection's and the
+# module's own belongs to the library.
+file(GLOB CONFAB_CHATPR_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+list(REMOVE_ITEM CONFAB_CHATPR_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/Connection.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ChatPrModule.cpp)
+add_library(confab_chatpr STATIC ${CONFAB_CHATPR_SOURCES})
 target_link_libraries(confab_chatpr PUBLIC confab_chatpr_net confab_irc confab_automation Qt6::Core Qt6::Network)
 
 add_library(confab_chatpr_module MODULE ${CMAKE_CURRENT_LIST_DIR}/ChatPrModule.cpp)

@@ -1,0 +1,30 @@
+// Formatting codes and client queries (CTCP) inside message texts. The codes are ASCII
+// controls, never part of a CP949 or UTF-8 character, so these work on wire bytes and on
+// decoded text alike.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace chatpr::irc {
+
+// formatted = *( code / byte )
+// code      = %x02 / %x0F / %x11 / %x16 / %x1D / %x1E / %x1F            ; bold, reset, ...
+//           / %x03 [ 1*2DIGIT [ "," 1*2DIGIT ] ]                        ; colour
+//           / %x04 [ 1*6HEXDIG [ "," 1*6HEXDIG ] ]                      ; hex colour
+// The text with every code taken out; a "," not followed by a colour stays.
+std::string WithoutFormatting(std::string_view text);
+
+// The text with every %x01 taken out, so that it makes no client query at other clients.
+std::string WithoutCtcp(std::string_view text);
+
+// message = %x01 "ACTION " text [ %x01 ]   ; an action: "* text"
+//         / %x01 *byte [ %x01 ]            ; any other client query
+//         / text                           ; a plain message
+struct CtcpReading {
+    enum class Kind { Plain, Action, Query } kind;
+    std::string_view text;  // the message, or the action's text; empty for a query
+};
+CtcpReading ReadCtcp(std::string_view message);
+
+}  // namespace chatpr::irc

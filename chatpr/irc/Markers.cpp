@@ -1,0 +1,113 @@
+#include "chatpr/irc/Markers.h"
+
+#include <charconv>
+
+namespace chatpr::irc {
+
+namespace {
+
+std::optional<std::size_t> Number(std::string_view s) {
+    std::size_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<NotePart> Part(std::string_view index, std::string_view count, std::size_t least) {
+    auto i = Number(index);
+    auto n = Number(count);
+    if (!i || !n || *n < least || *n > kMaxNoteParts || *i < 1 || *i > *n) {
+        return std::nullopt;
+    }
+    return NotePart{*i, *n};
+}
+
+}  // namespace
+
+std::string PartMarker(NotePart part) {
+    return "[" + std::to_string(part.index) + "/" + std::to_string(part.count) + "] ";
+}
+
+std::optional<NotePart> ReadPartMarker(std::string_view text, std::string_view* rest) {
+    if (text.size() < 6 || text[0] != '[') {
+        return std::nullopt;
+    }
+    std::size_t slash = text.find('/');
+    std::size_t close = text.find("] ");
+    if (slash == std::string_view::npos || close == std::string_view::npos || slash > close) {
+        return std::nullopt;
+    }
+    auto part = Part(text.substr(1, slash - 1), text.substr(slash + 1, close - slash - 1), 2);
+    if (part) {
+        *rest = text.substr(close + 2);
+    }
+    return part;
+}
+
+std::string NoteTagValue(std::string_view id, NotePart part) {
+    return std::string(id) + "/" + std::to_string(part.index) + "/" + std::to_string(part.count);
+}
+
+std::optional<NotePart> ReadNoteTag(std::string_view value, std::string_view* id) {
+    std::size_t a = value.find('/');
+    std::size_t b = a == std::string_view::npos ? a : value.find('/', a + 1);
+    if (b == std::string_view::npos) {
+        return std::nullopt;
+    }
+    auto part = Part(value.substr(a + 1, b - a - 1), value.substr(b + 1), 1);
+    if (part) {
+        *id = value.substr(0, a);
+    }
+    return part;
+}
+
+std::string WhisperMark(std::string_view channel) {
+    return "[" + std::string(channel) + "] ";
+}
+
+std::optional<std::string_view> ReadWhisperMark(std::string_view text, std::string_view* rest) {
+    if (text.size() <= 3 || text[0] != '[') {
+        return std::nullopt;
+    }
+    std::size_t close = text.find("] ");
+    if (close == std::string_view::npos || close < 2) {
+        return std::nullopt;
+    }
+    *rest = text.substr(close + 2);
+    return text.substr(1, close - 1);
+}
+
+std::optional<ListBracket> ReadListBracket(std::string_view topic) {
+    if (!topic.starts_with("[+")) {
+        return std::nullopt;
+    }
+    std::size_t close = topic.find(']');
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view inside = topic.substr(2, close - 2);
+    std::size_t rest = close + 1;
+    if (rest < topic.size() && topic[rest] == ' ') {
+        ++rest;
+    }
+    ListBracket bracket;
+    bracket.topic = topic.substr(rest);
+    std::vector<std::string_view> words;
+    std::size_t pos = 0;
+    while ((pos = inside.find_first_not_of(' ', pos)) != std::string_view::npos) {
+        std::size_t end = std::min(inside.find(' ', pos), inside.size());
+        words.push_back(inside.substr(pos, end - pos));
+        pos = end;
+    }
+    if (!words.empty()) {
+        bracket.modes = std::string(words[0]);
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            bracket.args.emplace_back(words[i]);
+        }
+    }
+    return bracket;
+}
+
+}  // namespace chatpr::irc

@@ -1,0 +1,175 @@
+// The session fed raw server lines through a scripted link: what each line makes of the
+// events, and what each operation puts on the wire. No socket, no server.
+#include <gtest/gtest.h>
+
+#include "chatpr/ErrorText.h"
+#include "chatpr/EventTable.h"
+#include "platform/automation/DispatchError.h"
+#include "tests/chatpr/component/ScriptedLink.h"
+
+namespace chatpr::test {
+namespace {
+
+using automation::DispatchDriver;
+using automation::DispId;
+using Ids = std::vector<DispId>;
+using LinesOut = std::vector<std::string>;
+
+TEST(SessionLines, EachServerLineInAnEnteredRoomGivesItsEvents) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        Ids events;
+    };
+    const Case cases[] = {
+        {"someone joins", {":y!u@h JOIN #a"}, {event::kAddMember}},
+        {"a member leaves", {":x!u@h PART #a :bye"}, {event::kRemoveMember}},
+        {"a member quits", {":x!u@h QUIT :gone"}, {event::kRemoveMember}},
+        {"a member is kicked",
+         {":x!u@h KICK #a x :out"},
+         {event::kKickMember, event::kRemoveMember}},
+        {"a member is made host", {":x!u@h MODE #a +o x"}, {event::kMemberPropertyChanged}},
+        {"a voice is no host", {":x!u@h MODE #a +v x"}, {}},
+        {"a member is renamed", {":x!u@h NICK z"}, {event::kMemberPropertyChanged}},
+        {"the topic changes", {":x!u@h TOPIC #a :news"}, {event::kChannelPropertyChanged}},
+        {"a chat line", {":x!u@h PRIVMSG #a :hi"}, {event::kMessage}},
+        {"an action",
+         {":x!u@h PRIVMSG #a :\x01"
+          "ACTION waves\x01"},
+         {event::kMessage}},
+        {"a client query", {":x!u@h PRIVMSG #a :\x01VERSION\x01"}, {}},
+        {"a whisper with its mark", {":x!u@h PRIVMSG me :[#a] psst"}, {event::kMessage}},
+        {"a whisper with its tag",
+         {"@+draft/channel-context=#a :x!u@h PRIVMSG me :psst"},
+         {event::kMessage}},
+        {"a private message", {":x!u@h PRIVMSG me :hello"}, {event::kPrivateMessage}},
+        {"a note of two parts",
+         {":x!u@h PRIVMSG me :[1/2] a", ":x!u@h PRIVMSG me :[2/2] b"},
+         {event::kPrivateMessage}},
+        {"an invitation", {":x!u@h INVITE me #b"}, {event::kInvitation}},
+        {"we are kicked", {":x!u@h KICK #a me :out"}, {event::kKickMember, event::kChannelState}},
+        {"we leave", {":me!tester@h PART #a"}, {event::kChannelState}},
+        {"a line for a room we are not in", {":x!u@h PRIVMSG #zz :hi", ":x!u@h TOPIC #zz :t"}, {}},
+        {"an unknown command", {":x!u@h WALLOPS :hey", ":irc.local 999 me :what"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        comp.Enter();
+        std::size_t from = comp.rec().events().size();
+        comp.Feed(c.lines);
+        EXPECT_EQ(comp.rec().IdsSince(from), c.events);
+        EXPECT_TRUE(comp.rec().misfits().empty());
+    }
+}
+
+TEST(SessionLines, EnteringReportsStateMembersEndAndTopicInThatOrder) {
+    LinkedComponent comp;
+    comp.LogIn();
+    auto ch = comp.NewChannel();
+    DispatchDriver(ch).InvokeMethod(61, Variant::Text("#a"), Variant::Text(""));
+    EXPECT_EQ(comp.TakeSent(), LinesOut{"JOIN #a"});
+    comp.Feed({":me!tester@h JOIN #a", ":irc.local 332 me #a :the topic",
+               ":irc.local 353 me = #a :@x +y me", ":irc.local 366 me #a :End"});
+    EXPECT_EQ(comp.rec().IdsSince(3),
+              (Ids{event::kChannelState, event::kAddMember, event::kAddMember, event::kAddMember,
+                   event::kListDone, event::kChannelPropertyChanged}));
+    auto members = comp.rec().Of(event::kAddMember);
+    EXPECT_EQ(members[0].TextAt(1), "_x_");
+    EXPECT_EQ(members[0].ItemInt(2, "Modes"), kMemberHost);
+    EXPECT_EQ(members[1].ItemInt(2, "Modes"), kMemberOrdinary);
+    // The channel's modes and the members' idents are asked for.
+    EXPECT_EQ(comp.TakeSent(), (LinesOut{"MODE #a", "WHO #a"}));
+    comp.Feed(":irc.local 324 me #a +kl key 7");
+    auto item = [&](const char* name) {
+        DispatchDriver items(DispatchDriver(ch).GetProperty(17, std::string(name)).ToDispatch());
+        return items.GetProperty(4, std::string(name));
+    };
+    EXPECT_EQ(item("MaxMemberCount").ToI4(), 7);
+    EXPECT_EQ(item("Modes").ToI4(), kChannelPrivate);
+    EXPECT_EQ(automation::TextOf(item("Keyword")), "key");
+}
+
+TEST(SessionLines, OperationsPutTheirLinesOnTheWire) {
+    struct Case {
+        const char* what;
+        std::function<void(LinkedComponent&, DispatchDriver&)> call;
+        LinesOut lines;
+    };
+    const Case cases[] = {
+        {"chat",
+         [](auto&, auto& ch) { ch.InvokeMethod(63, 0, Variant::Text("hi"), Variant(), Variant()); },
+         {"PRIVMSG #a :hi"}},
+        {"chat of two lines",
+         [](auto&, auto& ch) {
+             ch.InvokeMethod(63, 0, Variant::Text("a\r\nb"), Variant(), Variant());
+         },
+         {"PRIVMSG #a :a", "PRIVMSG #a :b"}},
+        {"whisper",
+         [](auto&, auto& ch) {
+             ch.InvokeMethod(63, 32, Variant::Text("s"), Variant::Text("_x_"), Variant());
+         },
+         {"PRIVMSG x :[#a] s"}},
+        {"note",
+         [](auto& c, auto&) {
+             c.driver().InvokeMethod(108, 0, Variant::Text("a\r\nb"), Variant::Text("_x_"),
+                                     Variant());
+         },
+         {"PRIVMSG x :[1/2] a", "PRIVMSG x :[2/2] b"}},
+        {"kick",
+         [](auto&, auto& ch) {
+             ch.InvokeMethod(69, std::string("_x_"), Variant::Text("go\r\nnow"));
+         },
+         {"KICK #a x :go now"}},
+        {"invite",
+         [](auto&, auto& ch) { ch.InvokeMethod(64, std::string("_y_")); },
+         {"INVITE y #a"}},
+        {"host",
+         [](auto&, auto& ch) {
+             ch.InvokeMethod(67, std::string("Modes"), Variant(kMemberHost), Variant::Text("_x_"));
+         },
+         {"MODE #a +o x"}},
+        {"topic",
+         [](auto&, auto& ch) { ch.InvokeMethod(71, std::string("Topic"), Variant::Text("t")); },
+         {"TOPIC #a :t"}},
+        {"limit",
+         [](auto&, auto& ch) { ch.InvokeMethod(71, std::string("MaxMemberCount"), Variant(5)); },
+         {"MODE #a +l 5"}},
+        {"key",
+         [](auto&, auto& ch) { ch.InvokeMethod(71, std::string("Keyword"), Variant::Text("k")); },
+         {"MODE #a +k k"}},
+        {"leave", [](auto&, auto& ch) { ch.InvokeMethod(62); }, {"PART #a"}},
+        {"listing", [](auto& c, auto&) { c.driver().InvokeMethod(95, c.NewItems()); }, {"LIST"}},
+        {"users", [](auto& c, auto&) { c.driver().InvokeMethod(98, c.NewItems()); }, {"WHO *"}},
+        {"nickname",
+         [](auto& c, auto&) { c.driver().InvokeMethod(104, std::string("_new_")); },
+         {"NICK new"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        auto ch = comp.Enter();
+        DispatchDriver driver(ch);
+        c.call(comp, driver);
+        EXPECT_EQ(comp.TakeSent(), c.lines);
+    }
+}
+
+TEST(SessionLines, ALostLinkClosesEveryRoomBeforeTheConnection) {
+    LinkedComponent comp;
+    comp.LogIn();
+    auto a = comp.Enter("#a");
+    auto b = comp.Enter("#b");
+    std::size_t from = comp.rec().events().size();
+    comp.Close(Link::Closed::Lost);
+    EXPECT_EQ(comp.rec().IdsSince(from),
+              (Ids{event::kChannelState, event::kChannelState, event::kConnectionState}));
+    EXPECT_EQ(comp.rec().events().back().IntAt(0), 0);
+    EXPECT_EQ(DispatchDriver(a).GetProperty(11).ToI4(), 0);
+    EXPECT_THROW(DispatchDriver(b).InvokeMethod(62), automation::DispatchError);
+}
+
+}  // namespace
+}  // namespace chatpr::test
