@@ -16,13 +16,6 @@
 namespace chatpr {
 namespace {
 
-bool SameNick(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-        return lower(x) == lower(y);
-    });
-}
-
 std::string RealName(const ConnectionSettings& s) {
     const std::string& real = !s.realName.empty()   ? s.realName
                               : !s.userName.empty() ? s.userName
@@ -109,6 +102,7 @@ bool Connection::open(const ConnectionSettings& settings) {
     serverError_.clear();
     nickname_ = nick;
     prefixLength_ = 0;
+    features_.Reset();
     offeredCaps_.clear();
     caps_.clear();
     dropped_ = 0;
@@ -183,6 +177,9 @@ bool Connection::send(const irc::OutLine& line) {
         return false;
     }
     throttle_.push(line.bytes());
+    if (overfull()) {
+        return false;
+    }
     flush();
     return true;
 }
@@ -192,7 +189,22 @@ bool Connection::sendUrgent(const irc::OutLine& line) {
         return false;
     }
     throttle_.pushUrgent(line.bytes());
+    if (overfull()) {
+        return false;
+    }
     flush();
+    return true;
+}
+
+bool Connection::overfull() {
+    std::size_t waiting = throttle_.queuedBytes();
+    if (socket_ != nullptr) {
+        waiting += static_cast<std::size_t>(socket_->bytesToWrite());
+    }
+    if (waiting <= settings_.maxQueuedBytes) {
+        return false;
+    }
+    finish(CloseReason::Lost, QStringLiteral("the server does not take what we send"));
     return true;
 }
 
@@ -230,7 +242,7 @@ void Connection::flush() {
         }
         socket_->write(line.data(), static_cast<qint64>(line.size()));
     }
-    if (socket_ == nullptr) {
+    if (socket_ == nullptr || overfull()) {
         return;
     }
     scheduleFlush();
@@ -274,7 +286,7 @@ void Connection::onReadyRead() {
 
 void Connection::handle(const irc::Message& m) {
     if (m.command == "PING") {
-        throttle_.pushUrgent(irc::Serializer::Pong(m.param(0)).bytes());
+        throttle_.pushPong(irc::Serializer::Pong(m.param(0)).bytes());
         flush();
     } else if (m.command == "001") {
         nickname_ = m.param(0);
@@ -294,13 +306,15 @@ void Connection::handle(const irc::Message& m) {
             setState(State::Registered);
             emit registered();
         }
-    } else if (m.command == "NICK" && SameNick(m.prefix.nick, nickname_)) {
+    } else if (m.command == "NICK" && features_.Fold(m.prefix.nick) == features_.Fold(nickname_)) {
         if (prefixLength_ > 0) {
             prefixLength_ = prefixLength_ - nickname_.size() + m.param(0).size();
         }
         nickname_ = m.param(0);
-    } else if (m.command == "JOIN" && SameNick(m.prefix.nick, nickname_)) {
+    } else if (m.command == "JOIN" && features_.Fold(m.prefix.nick) == features_.Fold(nickname_)) {
         learnPrefix(m.prefix);
+    } else if (m.command == "005") {
+        features_.Read(m);
     } else if (m.command == "CAP") {
         handleCap(m);
     } else if (m.command == "421" && m.param(1) == "CAP" && !capEnded_) {

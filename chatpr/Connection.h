@@ -19,6 +19,7 @@
 #include "chatpr/irc/OutputThrottle.h"
 #include "chatpr/irc/Serializer.h"
 #include "chatpr/irc/ServerAddress.h"
+#include "chatpr/irc/ServerFeatures.h"
 
 class QSslSocket;
 
@@ -107,6 +108,8 @@ private:
     void finish(CloseReason reason, const QString& detail);
     void restartSilenceTimer();
     void learnPrefix(const irc::Prefix& p);
+    // Past the bound of what may wait to be written the connection is lost; true then.
+    bool overfull();
 
     ConnectionSettings settings_;
     irc::ServerAddress address_;
@@ -124,6 +127,7 @@ private:
     QString serverError_;
     std::string nickname_;
     std::size_t prefixLength_ = 0;
+    irc::ServerFeatures features_;  // how the server compares nicknames
     std::set<std::string> offeredCaps_;
     std::set<std::string> caps_;
     std::size_t dropped_ = 0;

@@ -36,6 +36,9 @@ struct ConnectionSettings {
     // Off: any certificate is taken. The link is encrypted but the server is not known.
     bool verifyPeer = true;
     irc::ThrottleSettings throttle;
+    // What may wait to be written, in the throttle and the socket together. A server that
+    // takes no more than this in time is given up as lost.
+    std::size_t maxQueuedBytes = 1 << 20;
     // Until the server welcomes us, TCP and TLS set-up included.
     std::chrono::milliseconds registrationTimeout{30000};
     // Silence from the server after which we ping it, and how long it may take to answer.

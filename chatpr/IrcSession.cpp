@@ -33,8 +33,6 @@ namespace {
 // A whisper names its channel in this client tag.
 constexpr std::string_view kChannelContextTag = "+draft/channel-context";
 
-// Limits on what others can make us hold.
-constexpr std::size_t kMaxWireNames = 50000;
 // A room whose kind could not be learnt: the control shows it as unconfirmed.
 constexpr std::int32_t kChannelUnconfirmed = 0;
 
@@ -56,6 +54,7 @@ Ref<automation::Dispatch> AsObject(ChannelObject& ch) {
 IrcSession::IrcSession(automation::ConnectionPoint& events, LinkFactory links)
     : events_(events),
       links_(links ? std::move(links) : ConnectionLink::Factory()),
+      names_(features_, settings_.encoding),
       notes_([this](const std::string& sender, const std::string& text) {
           Post(event::kPrivateMessage, EventArgs()
                                            .Add(WireNickFromIrc(sender))
@@ -87,23 +86,15 @@ std::string IrcSession::Text(std::string_view wire) const {
 }
 
 std::string IrcSession::Name(std::string_view wire) {
-    if (std::all_of(wire.begin(), wire.end(), [](char c) { return (c & 0x80) == 0; })) {
-        return std::string(wire);  // ASCII reads the same in both encodings
-    }
-    std::string text = Text(wire);
-    // A name from a peer on the other encoding reads back as other bytes; keep its own.
-    if (Wire(text) != wire) {
-        if (wireNames_.size() >= kMaxWireNames) {
-            wireNames_.clear();
-        }
-        wireNames_[Key(text)] = std::string(wire);
-    }
-    return text;
+    return names_.Show(wire);
 }
 
 std::string IrcSession::WireName(std::string_view cp949) const {
-    auto it = wireNames_.find(Key(cp949));
-    return it != wireNames_.end() ? it->second : Wire(cp949);
+    return names_.Wire(cp949);
+}
+
+irc::NameRules IrcSession::Rules() const {
+    return {features_.channelTypes()};
 }
 
 std::string IrcSession::Key(std::string_view name) const {
@@ -174,7 +165,7 @@ void IrcSession::Login(std::string_view server, std::string_view wireNick,
             code::kBadArgument, "The server address '" + std::string(server) + "' cannot be used");
     }
     std::string nick = IrcNickFromWire(wireNick);
-    irc::OutLine nickLine = Serializer::Nick(Wire(nick));
+    irc::OutLine nickLine = Serializer::Nick(Wire(nick), Rules());
     if (!nickLine.ok() || nick.empty()) {
         throw DispatchError::Raised(code::kBadNickname,
                                     "The nickname '" + nick + "' cannot be used");
@@ -296,6 +287,8 @@ void IrcSession::Drop(bool post) {
         }
     }
     listings_.Clear();
+    userNames_.clear();
+    names_.Clear();
     int was = state_;
     state_ = state::kDisconnected;
     if (post && was != state::kDisconnected) {
@@ -394,8 +387,38 @@ void IrcSession::OnNickRefused(const irc::Message& m) {
 }
 
 void IrcSession::RememberUser(const irc::Prefix& p) {
-    if (!p.user.empty()) {
-        userNames_[Key(Text(p.nick))] = Text(p.user);
+    if (p.user.empty()) {
+        return;
+    }
+    std::string key = Key(Name(p.nick));
+    if (InAnyChannel(key)) {
+        userNames_[key] = Text(p.user);
+    }
+}
+
+bool IrcSession::InAnyChannel(const std::string& key) const {
+    for (const auto& [name, ch] : channels_) {
+        if (ch->record().FindMember(key) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void IrcSession::ForgetUserIfGone(const std::string& key) {
+    if (!InAnyChannel(key)) {
+        userNames_.erase(key);
+    }
+}
+
+void IrcSession::ForgetMembers(ChannelObject& ch) {
+    std::vector<std::string> keys;
+    for (const auto& member : ch.record().members()) {
+        keys.push_back(Key(member.nick));
+    }
+    ch.record().ClearMembers();
+    for (const auto& key : keys) {
+        ForgetUserIfGone(key);
     }
 }
 
@@ -423,6 +446,7 @@ void IrcSession::CloseChannel(ChannelObject& ch) {
     if (it != channels_.end() && it->second.get() == &ch) {
         channels_.erase(it);
     }
+    ForgetMembers(ch);
     ch.record().Reset();
     Post(event::kChannelState, EventArgs().Add(AsObject(ch)).Add(std::int32_t(0)));
 }
@@ -430,7 +454,6 @@ void IrcSession::CloseChannel(ChannelObject& ch) {
 void IrcSession::OnJoin(const irc::Message& m) {
     std::string nick = Name(m.prefix.nick);
     ChannelObject* ch = Channel(Name(m.param(0)));
-    RememberUser(m.prefix);
     if (ch == nullptr) {
         return;
     }
@@ -442,9 +465,9 @@ void IrcSession::OnJoin(const irc::Message& m) {
             OpenChannel(*ch);
             // The key and limit are not in the join replies, nor, without userhost-in-names,
             // the members' user ids; one WHO gets those for the whole channel.
-            Write(Serializer::Mode(WireName(ch->Name())));
+            Write(Serializer::Mode(WireName(ch->Name()), {}, {}, Rules()));
             if (!HasUserHosts()) {
-                Write(Serializer::Who(WireName(ch->Name())));
+                Write(Serializer::Who(WireName(ch->Name()), irc::NameKind::Channel, Rules()));
                 listings_.Asked({Listings::WhoRequest::Purpose::Fill,
                                  ch->Name(),
                                  Ref<ChannelObject>(ch),
@@ -458,6 +481,7 @@ void IrcSession::OnJoin(const irc::Message& m) {
         return;
     }
     ChannelRecord::Member& member = r.AddMember(Key(nick), nick, kMemberOrdinary);
+    RememberUser(m.prefix);
     if (r.namesDone && r.phase() == Phase::Open) {
         PostMember(*ch, member);
     }
@@ -504,18 +528,18 @@ void IrcSession::FinishNames(ChannelObject& ch) {
             std::string name = ch.Name();
             PostChannelError(ch, code::kChannelExists, DescribeError(code::kChannelExists, name));
             CloseChannel(ch);
-            Write(Serializer::Part(WireName(name)));
+            Write(Serializer::Part(WireName(name), {}, Rules()));
             return;
         }
         std::string wire = WireName(ch.Name());
         std::string limit = std::to_string(r.pendingLimit);
         std::string key = Wire(r.pendingKey);
         if (!key.empty() && r.pendingLimit > 0) {
-            Write(Serializer::Mode(wire, "+kl", {key, limit}));
+            Write(Serializer::Mode(wire, "+kl", {key, limit}, Rules()));
         } else if (!key.empty()) {
-            Write(Serializer::Mode(wire, "+k", {key}));
+            Write(Serializer::Mode(wire, "+k", {key}, Rules()));
         } else if (r.pendingLimit > 0) {
-            Write(Serializer::Mode(wire, "+l", {limit}));
+            Write(Serializer::Mode(wire, "+l", {limit}, Rules()));
         }
         OpenChannel(ch);
     }
@@ -551,6 +575,7 @@ void IrcSession::OnPart(const irc::Message& m) {
     ChannelRecord& r = ch->record();
     if (r.FindMember(Key(nick)) != nullptr) {
         r.RemoveMember(Key(nick));
+        ForgetUserIfGone(Key(nick));
         if (r.phase() == Phase::Open) {
             Post(event::kRemoveMember, EventArgs().Add(AsObject(*ch)).Add(WireNickFromIrc(nick)));
         }
@@ -565,6 +590,9 @@ void IrcSession::OnKick(const irc::Message& m) {
     std::string kicked = Name(m.param(1));
     std::string kicker = Name(m.prefix.nick);
     std::string reason = m.params.size() > 2 ? Text(m.param(2)) : std::string();
+    if (!IsMe(kicked) && ch->record().FindMember(Key(kicked)) == nullptr) {
+        return;  // nobody we know was there
+    }
     Post(event::kKickMember, EventArgs()
                                  .Add(AsObject(*ch))
                                  .Add(WireNickFromIrc(kicked))
@@ -575,6 +603,7 @@ void IrcSession::OnKick(const irc::Message& m) {
         return;
     }
     ch->record().RemoveMember(Key(kicked));
+    ForgetUserIfGone(Key(kicked));
     Post(event::kRemoveMember, EventArgs().Add(AsObject(*ch)).Add(WireNickFromIrc(kicked)));
 }
 
@@ -653,9 +682,11 @@ void IrcSession::ApplyModes(ChannelObject& ch, const std::vector<std::string>& p
                 continue;
             }
             std::int32_t value = change.adding ? kMemberHost : kMemberOrdinary;
-            if (ChannelRecord::Member* member = r.FindMember(Key(nick))) {
-                member->modes = value;
+            ChannelRecord::Member* member = r.FindMember(Key(nick));
+            if (member == nullptr) {
+                continue;  // only members have modes
             }
+            member->modes = value;
             if (r.phase() == Phase::Open && r.namesDone) {
                 Post(event::kMemberPropertyChanged, EventArgs()
                                                         .Add(AsObject(ch))
@@ -798,8 +829,13 @@ void IrcSession::OnWho(const irc::Message& m) {
     // 352 me channel user host server nick flags :hops real name
     std::string nick = Name(m.param(5));
     std::string user = Text(m.param(2));
-    userNames_[Key(nick)] = user;
     Listings::WhoRequest* who = listings_.Current();
+    // Kept only for members of our channels and the user whose id was asked for.
+    bool asked = who != nullptr && who->purpose == Listings::WhoRequest::Purpose::UserName &&
+                 Key(nick) == Key(who->nick);
+    if (asked || InAnyChannel(Key(nick))) {
+        userNames_[Key(nick)] = user;
+    }
     if (who == nullptr || who->purpose == Listings::WhoRequest::Purpose::Fill) {
         return;
     }
@@ -853,7 +889,10 @@ void IrcSession::OnEndOfWho(const irc::Message&) {
                 AskUserName(*a.channel, a.nick);
             }
         }
-    } else if (!who->answered) {
+    } else if (who->purpose == Purpose::UserName) {
+        ForgetUserIfGone(Key(who->nick));  // answered; kept only while a member
+    }
+    if (who->purpose == Purpose::UserName && !who->answered) {
         PostError(code::kNoSuchNickname,
                   DescribeError(code::kNoSuchNickname, WireNickFromIrc(who->nick)));
     }
@@ -902,8 +941,13 @@ void IrcSession::OnListEntry(const irc::Message& m) {
         PostRoom(room, kChannelUnconfirmed, -1);
         return;
     }
+    irc::OutLine query = Serializer::Mode(m.param(1), {}, {}, Rules());
+    if (!query.ok()) {
+        PostRoom(room, kChannelUnconfirmed, -1);  // a name we would not send
+        return;
+    }
+    Write(query);
     std::string key = Key(room.name);
-    Write(Serializer::Mode(m.param(1)));
     listings_.ModesAsked(key, std::move(room));
 }
 
@@ -1016,7 +1060,7 @@ void IrcSession::OnOtherError(const irc::Message& m) {
 
 // ---- outgoing ------------------------------------------------------------------------
 
-void IrcSession::SendText(std::string_view wireTarget, std::string_view cp949,
+void IrcSession::SendText(std::string_view wireTarget, irc::NameKind kind, std::string_view cp949,
                           const Serializer::Tags& tags, std::string_view wirePrefix) {
     std::size_t budget =
         irc::TextBudget("PRIVMSG", wireTarget, irc::PrefixLengthEstimate(Wire(nick_)));
@@ -1030,7 +1074,8 @@ void IrcSession::SendText(std::string_view wireTarget, std::string_view cp949,
         }
         for (const std::string& piece : pieces) {
             lines.push_back(Serializer::WithTags(
-                tags, Serializer::Privmsg(wireTarget, std::string(wirePrefix) + piece)));
+                tags,
+                Serializer::Privmsg(wireTarget, std::string(wirePrefix) + piece, kind, Rules())));
             if (!lines.back().ok()) {
                 Write(lines.back());  // raises
             }
@@ -1064,7 +1109,8 @@ void IrcSession::ListUsers(const ItemCollection* query) {
             }
         }
     }
-    Write(Serializer::Who(WireName(mask)));
+    Write(Serializer::Who(WireName(mask), mask == "*" ? irc::NameKind::Mask : irc::NameKind::Target,
+                          Rules()));
     listings_.Asked({Listings::WhoRequest::Purpose::Listing, mask, {}, {}, false});
 }
 
@@ -1076,7 +1122,7 @@ void IrcSession::ChangeNickname(std::string_view wireNick) {
     if (nick.empty()) {
         throw DispatchError::Raised(code::kBadNickname, "The nickname '' cannot be used");
     }
-    Write(Serializer::Nick(Wire(nick)));
+    Write(Serializer::Nick(Wire(nick), Rules()));
     if (state_ == state::kRegistering) {
         nick_ = nick;
     }
@@ -1093,7 +1139,8 @@ void IrcSession::SendNote(std::string_view text, std::string_view recipient) {
     budget = budget > NoteAssembler::kMarkerRoom + 4 ? budget - NoteAssembler::kMarkerRoom : 4;
     std::vector<irc::OutLine> out;
     for (auto& part : notes_.Cut(text, budget, settings_.encoding, HasTags())) {
-        out.push_back(Serializer::WithTags(part.tags, Serializer::Privmsg(target, part.body)));
+        out.push_back(Serializer::WithTags(
+            part.tags, Serializer::Privmsg(target, part.body, irc::NameKind::Nickname, Rules())));
         if (!out.back().ok()) {
             Write(out.back());  // raises
         }
@@ -1115,14 +1162,15 @@ void IrcSession::Create(ChannelObject& ch, std::string_view name, std::string_vi
         throw DispatchError::Raised(code::kChannelExists,
                                     DescribeError(code::kChannelExists, name));
     }
-    irc::OutLine join = Serializer::Join(WireName(name));
-    if (!join.ok() || !features_.IsChannel(name)) {
+    irc::OutLine join = Serializer::Join(WireName(name), {}, Rules());
+    if (!join.ok()) {
         throw DispatchError::Raised(code::kChannelRefused,
                                     "The channel name '" + std::string(name) + "' cannot be used");
     }
     bool isPrivate = (mode & 0xFF) == kChannelPrivate;
     r.pendingKey = isPrivate ? std::string(key) : std::string();
-    if (!r.pendingKey.empty() && !Serializer::Mode(WireName(name), "+k", {Wire(key)}).ok()) {
+    if (!r.pendingKey.empty() &&
+        !Serializer::Mode(WireName(name), "+k", {Wire(key)}, Rules()).ok()) {
         throw DispatchError::Raised(code::kBadArgument, "The password cannot be used");
     }
     r.pendingLimit = capacity > 0 ? capacity : 0;
@@ -1143,8 +1191,8 @@ void IrcSession::Join(ChannelObject& ch, std::string_view name, std::string_view
         throw DispatchError::Raised(code::kChannelRefused,
                                     "You are already in '" + std::string(name) + "'");
     }
-    irc::OutLine join = Serializer::Join(WireName(name), Wire(key));
-    if (!join.ok() || !features_.IsChannel(name)) {
+    irc::OutLine join = Serializer::Join(WireName(name), Wire(key), Rules());
+    if (!join.ok()) {
         throw DispatchError::Raised(code::kChannelRefused,
                                     "The channel name '" + std::string(name) + "' cannot be used");
     }
@@ -1157,7 +1205,7 @@ void IrcSession::Join(ChannelObject& ch, std::string_view name, std::string_view
 void IrcSession::Leave(ChannelObject& ch) {
     RequireOpen(ch);
     ch.record().setPhase(Phase::Leaving);
-    Write(Serializer::Part(WireName(ch.Name())));
+    Write(Serializer::Part(WireName(ch.Name()), {}, Rules()));
 }
 
 void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view text,
@@ -1165,7 +1213,7 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
     RequireOpen(ch);
     std::string channel = WireName(ch.Name());
     if (type == 0) {
-        SendText(channel, text, {}, "");
+        SendText(channel, irc::NameKind::Channel, text, {}, "");
     } else if (type == 32) {
         std::string target = WireName(IrcNickFromWire(recipient));
         if (target.empty()) {
@@ -1173,9 +1221,10 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
                                         DescribeError(code::kNoSuchNickname, recipient));
         }
         if (HasTags()) {
-            SendText(target, text, {{std::string(kChannelContextTag), channel}}, "");
+            SendText(target, irc::NameKind::Nickname, text,
+                     {{std::string(kChannelContextTag), channel}}, "");
         } else {
-            SendText(target, text, {}, irc::WhisperMark(channel));
+            SendText(target, irc::NameKind::Nickname, text, {}, irc::WhisperMark(channel));
         }
     } else {
         throw DispatchError::Raised(code::kBadArgument,
@@ -1185,7 +1234,7 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
 
 void IrcSession::Invite(ChannelObject& ch, std::string_view nick) {
     RequireOpen(ch);
-    Write(Serializer::Invite(WireName(IrcNickFromWire(nick)), WireName(ch.Name())));
+    Write(Serializer::Invite(WireName(IrcNickFromWire(nick)), WireName(ch.Name()), Rules()));
 }
 
 void IrcSession::PostUserName(ChannelObject& ch, std::string_view nick, const std::string& ident) {
@@ -1212,7 +1261,7 @@ void IrcSession::RequestUserName(ChannelObject& ch, std::string_view wireNick) {
 }
 
 void IrcSession::AskUserName(ChannelObject& ch, std::string_view nick) {
-    Write(Serializer::Who(WireName(nick)));
+    Write(Serializer::Who(WireName(nick), irc::NameKind::Nickname, Rules()));
     listings_.Asked({Listings::WhoRequest::Purpose::UserName, std::string(nick),
                      Ref<ChannelObject>(&ch), std::string(nick), false});
 }
@@ -1221,9 +1270,9 @@ void IrcSession::SetMemberModes(ChannelObject& ch, std::int32_t modes, std::stri
     RequireOpen(ch);
     std::string wire = WireName(IrcNickFromWire(nick));
     if (modes & kMemberHost) {
-        Write(Serializer::Mode(WireName(ch.Name()), "+o", {wire}));
+        Write(Serializer::Mode(WireName(ch.Name()), "+o", {wire}, Rules()));
     } else if (modes & kMemberOrdinary) {
-        Write(Serializer::Mode(WireName(ch.Name()), "-o", {wire}));
+        Write(Serializer::Mode(WireName(ch.Name()), "-o", {wire}, Rules()));
     } else {
         throw DispatchError::Raised(code::kBadArgument,
                                     "Unknown member modes " + std::to_string(modes));
@@ -1237,28 +1286,29 @@ void IrcSession::Ban(ChannelObject& ch, std::string_view nick) {
         throw DispatchError::Raised(code::kNoSuchNickname,
                                     DescribeError(code::kNoSuchNickname, nick));
     }
-    Write(Serializer::Mode(WireName(ch.Name()), "+b", {target + "!*@*"}));
+    Write(Serializer::Ban(WireName(ch.Name()), target, Rules()));
 }
 
 void IrcSession::Kick(ChannelObject& ch, std::string_view nick, std::string_view reason) {
     RequireOpen(ch);
     // A reason of several lines goes as one line.
     std::string flat = irc::JoinLines(reason);
-    Write(Serializer::Kick(WireName(ch.Name()), WireName(IrcNickFromWire(nick)), Wire(flat)));
+    Write(Serializer::Kick(WireName(ch.Name()), WireName(IrcNickFromWire(nick)), Wire(flat),
+                           Rules()));
 }
 
 void IrcSession::SetTopic(ChannelObject& ch, std::string_view topic) {
     RequireOpen(ch);
     std::string flat = irc::JoinLines(topic);
-    Write(Serializer::Topic(WireName(ch.Name()), Wire(flat)));
+    Write(Serializer::Topic(WireName(ch.Name()), Wire(flat), Rules()));
 }
 
 void IrcSession::SetLimit(ChannelObject& ch, std::int32_t limit) {
     RequireOpen(ch);
     if (limit > 0) {
-        Write(Serializer::Mode(WireName(ch.Name()), "+l", {std::to_string(limit)}));
+        Write(Serializer::Mode(WireName(ch.Name()), "+l", {std::to_string(limit)}, Rules()));
     } else if (ch.record().limit() > 0) {
-        Write(Serializer::Mode(WireName(ch.Name()), "-l"));
+        Write(Serializer::Mode(WireName(ch.Name()), "-l", {}, Rules()));
     }
 }
 
@@ -1274,9 +1324,9 @@ void IrcSession::SetKeyword(ChannelObject& ch, std::string_view key) {
         return;
     }
     if (r.hasKey()) {
-        Write(Serializer::Mode(channel, "-k+k", {Wire(r.key()), Wire(key)}));
+        Write(Serializer::Mode(channel, "-k+k", {Wire(r.key()), Wire(key)}, Rules()));
     } else {
-        Write(Serializer::Mode(channel, "+k", {Wire(key)}));
+        Write(Serializer::Mode(channel, "+k", {Wire(key)}, Rules()));
     }
 }
 
@@ -1285,7 +1335,7 @@ void IrcSession::SetPublic(ChannelObject& ch) {
     const ChannelRecord& r = ch.record();
     if (r.hasKey()) {
         std::string key = r.key().empty() ? std::string("*") : Wire(r.key());
-        Write(Serializer::Mode(WireName(ch.Name()), "-k", {key}));
+        Write(Serializer::Mode(WireName(ch.Name()), "-k", {key}, Rules()));
     }
 }
 
@@ -1296,8 +1346,9 @@ void IrcSession::Forget(ChannelObject& ch) {
     }
     Ref<ChannelObject> keep(&ch);
     channels_.erase(it);
+    ForgetMembers(ch);
     if (state_ == state::kLoggedIn) {
-        Write(Serializer::Part(WireName(ch.Name())));
+        Write(Serializer::Part(WireName(ch.Name()), {}, Rules()));
     }
     ch.record().Reset();
 }

@@ -40,6 +40,7 @@
 #include "chatpr/ItemCollection.h"
 #include "chatpr/Link.h"
 #include "chatpr/Listings.h"
+#include "chatpr/NameBook.h"
 #include "chatpr/NoteAssembler.h"
 #include "chatpr/irc/Encoding.h"
 #include "chatpr/irc/Message.h"
@@ -77,6 +78,8 @@ public:
     SessionSettings& settings() { return settings_; }
     int state() const { return state_; }
     bool HasTags() const;
+    // How many user ids the session holds.
+    std::size_t knownUserNames() const { return userNames_.size(); }
 
     // Control operations. Text is CP949; names as the control writes them (nicknames "_N_").
     void Login(std::string_view server, std::string_view wireNick, std::string_view userName);
@@ -128,15 +131,18 @@ private:
     void PostError(std::uint16_t code, std::string description);
     void PostChannelError(ChannelObject& ch, std::uint16_t code, std::string description);
     // Each line of the text, cut to fit, as its own PRIVMSG with the tags and text prefix.
-    void SendText(std::string_view wireTarget, std::string_view cp949,
+    void SendText(std::string_view wireTarget, irc::NameKind kind, std::string_view cp949,
                   const irc::Serializer::Tags& tags, std::string_view wirePrefix);
 
     std::string Wire(std::string_view cp949) const;
     std::string Text(std::string_view wire) const;
-    // Nicknames and channel names: decoded, and sent back as the bytes they came in.
+    // Nicknames and channel names: shown by the name book, and sent back as the bytes they
+    // came in.
     std::string Name(std::string_view wire);
     std::string WireName(std::string_view cp949) const;
     std::string Key(std::string_view name) const;
+    // What the serializer checks names by: the server's channel types.
+    irc::NameRules Rules() const;
     bool IsMe(std::string_view nick) const;
     ChannelObject* Channel(std::string_view name) const;
 
@@ -174,7 +180,12 @@ private:
     void PostRoom(Listings::PendingRoom& room, std::int32_t modes, std::int32_t limit);
     void PostListEnds();
     void CloseChannel(ChannelObject& ch);
+    // User ids are kept for members of our channels only (and the user asked about).
     void RememberUser(const irc::Prefix& p);
+    bool InAnyChannel(const std::string& key) const;
+    void ForgetUserIfGone(const std::string& key);
+    // Empties the channel's member list, and forgets the ids of those in no other channel.
+    void ForgetMembers(ChannelObject& ch);
     void PostUserName(ChannelObject& ch, std::string_view nick, const std::string& ident);
     void AskUserName(ChannelObject& ch, std::string_view nick);
 
@@ -197,7 +208,7 @@ private:
     irc::ServerFeatures features_;
     std::unordered_map<std::string, automation::Ref<ChannelObject>> channels_;
     std::unordered_map<std::string, std::string> userNames_;  // nick key -> ident
-    std::unordered_map<std::string, std::string> wireNames_;  // name key -> bytes seen
+    NameBook names_;
     Listings listings_;
     NoteAssembler notes_;
 };

@@ -31,6 +31,12 @@ void OutputThrottle::pushUrgent(std::string line) {
     urgent_.push_back(std::move(line));
 }
 
+void OutputThrottle::pushPong(std::string line) {
+    queuedBytes_ -= pong_.size();
+    queuedBytes_ += line.size();
+    pong_ = std::move(line);
+}
+
 void OutputThrottle::refill() {
     Clock::time_point t = now_();
     if (t <= last_) {
@@ -53,11 +59,19 @@ std::vector<std::string> OutputThrottle::takeReady() {
         out.push_back(std::move(urgent_.front()));
         urgent_.pop_front();
     }
-    while (!queue_.empty() && tokens_ >= kWhole) {
+    while ((!queue_.empty() || !pong_.empty()) && tokens_ >= kWhole) {
         tokens_ = std::max(0.0, tokens_ - 1.0);
+        if (!pong_.empty() && (queue_.empty() || !pongWent_)) {
+            queuedBytes_ -= pong_.size();
+            out.push_back(std::move(pong_));
+            pong_.clear();
+            pongWent_ = true;
+            continue;
+        }
         queuedBytes_ -= queue_.front().size();
         out.push_back(std::move(queue_.front()));
         queue_.pop_front();
+        pongWent_ = false;
     }
     return out;
 }
@@ -66,7 +80,7 @@ std::optional<std::chrono::milliseconds> OutputThrottle::timeUntilNext() {
     if (!urgent_.empty()) {
         return std::chrono::milliseconds(0);
     }
-    if (queue_.empty()) {
+    if (queue_.empty() && pong_.empty()) {
         return std::nullopt;
     }
     refill();
@@ -80,6 +94,8 @@ std::optional<std::chrono::milliseconds> OutputThrottle::timeUntilNext() {
 void OutputThrottle::reset() {
     urgent_.clear();
     queue_.clear();
+    pong_.clear();
+    pongWent_ = false;
     queuedBytes_ = 0;
     tokens_ = static_cast<double>(settings_.burst);
     last_ = now_();

@@ -31,13 +31,19 @@ public:
     // A line that must go at once (a PONG, a QUIT): it passes the queue, so a long paste
     // never delays it, and still counts against the rate, as it does at the server.
     void pushUrgent(std::string line);
+    // The answer to a server's PING: at most one waits, the newest, and it goes ahead of the
+    // queue when a line may go, taking turns with the queue, so that a flood of PINGs never
+    // holds the user's lines back by more than a line's normal wait.
+    void pushPong(std::string line);
 
     // The lines that may be written now, in order, taken out of the queue.
     std::vector<std::string> takeReady();
     // How long until the next queued line may go; nothing when the queue is empty.
     std::optional<std::chrono::milliseconds> timeUntilNext();
 
-    std::size_t queuedLines() const { return queue_.size() + urgent_.size(); }
+    std::size_t queuedLines() const {
+        return queue_.size() + urgent_.size() + (pong_.empty() ? 0 : 1);
+    }
     std::size_t queuedBytes() const { return queuedBytes_; }
     // Forgets every queued line and refills the bucket (a new connection).
     void reset();
@@ -51,6 +57,8 @@ private:
     Clock::time_point last_;
     std::deque<std::string> urgent_;
     std::deque<std::string> queue_;
+    std::string pong_;
+    bool pongWent_ = false;  // the last line paced out was a PONG
     std::size_t queuedBytes_ = 0;
 };
 

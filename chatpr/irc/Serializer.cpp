@@ -1,6 +1,7 @@
 #include "chatpr/irc/Serializer.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace chatpr::irc {
@@ -32,6 +33,14 @@ const char* LineErrorText(LineError e) {
             return "the line is too long";
         case LineError::BadTagKey:
             return "a tag name is not valid";
+        case LineError::BadNickname:
+            return "a nickname begins like a channel or holds one of , * ? ! @";
+        case LineError::BadChannel:
+            return "a channel name does not begin with a channel type or holds a comma or BELL";
+        case LineError::BadKey:
+            return "a channel key holds a comma";
+        case LineError::BadMask:
+            return "a mask holds a comma";
     }
     return "unknown error";
 }
@@ -161,7 +170,7 @@ namespace {
 
 // A name (nickname, channel, key, ident) must be a non-empty single word even when it is
 // the last parameter: "NICK :a b" would give the user a nickname nobody asked for.
-LineError CheckName(std::string_view name) {
+LineError CheckWord(std::string_view name) {
     if (HasForbidden(name)) {
         return LineError::ForbiddenByte;
     }
@@ -171,14 +180,79 @@ LineError CheckName(std::string_view name) {
     return IsWord(name) ? LineError::None : LineError::SpaceInParam;
 }
 
-template <typename... Names>
-LineError CheckNames(Names... names) {
-    for (std::string_view n : {std::string_view(names)...}) {
-        if (LineError e = CheckName(n); e != LineError::None) {
+}  // namespace
+
+LineError CheckName(std::string_view name, NameKind kind, const NameRules& rules) {
+    if (LineError e = CheckWord(name); e != LineError::None) {
+        return e;
+    }
+    bool channel = rules.channelTypes.find(name.front()) != std::string_view::npos;
+    if (kind == NameKind::Target) {
+        kind = channel ? NameKind::Channel : NameKind::Nickname;
+    }
+    switch (kind) {
+        case NameKind::Nickname:
+            if (channel || name.find_first_of(",*?!@") != std::string_view::npos) {
+                return LineError::BadNickname;
+            }
+            break;
+        case NameKind::Channel:
+            if (!channel || name.find_first_of(",\x07") != std::string_view::npos) {
+                return LineError::BadChannel;
+            }
+            break;
+        case NameKind::Key:
+            if (name.find(',') != std::string_view::npos) {
+                return LineError::BadKey;
+            }
+            break;
+        case NameKind::Target:
+        case NameKind::Mask:
+            break;
+    }
+    return LineError::None;
+}
+
+namespace {
+
+struct Named {
+    std::string_view name;
+    NameKind kind;
+};
+
+LineError CheckNames(std::initializer_list<Named> names, const NameRules& rules) {
+    for (const Named& n : names) {
+        if (LineError e = CheckName(n.name, n.kind, rules); e != LineError::None) {
             return e;
         }
     }
     return LineError::None;
+}
+
+LineError CheckNames(std::string_view ident) {
+    return CheckWord(ident);
+}
+
+// The kind of argument a mode letter takes in the lines we build; none for the others.
+std::optional<NameKind> ModeArgKind(char mode, bool adding) {
+    switch (mode) {
+        case 'k':
+            return NameKind::Key;
+        case 'l':
+            return adding ? std::optional(NameKind::Mask) : std::nullopt;
+        case 'o':
+        case 'v':
+        case 'h':
+        case 'a':
+        case 'q':
+            return NameKind::Nickname;
+        case 'b':
+        case 'e':
+        case 'I':
+            return NameKind::Mask;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -187,8 +261,8 @@ OutLine Serializer::Pass(std::string_view password) {
     return Build("PASS", {password}, Last::AsNeeded);
 }
 
-OutLine Serializer::Nick(std::string_view nick) {
-    if (LineError e = CheckNames(nick); e != LineError::None) {
+OutLine Serializer::Nick(std::string_view nick, const NameRules& rules) {
+    if (LineError e = CheckNames({{nick, NameKind::Nickname}}, rules); e != LineError::None) {
         return OutLine::Refused(e);
     }
     return Build("NICK", {nick});
@@ -235,21 +309,22 @@ OutLine Serializer::Quit(std::string_view reason) {
     return Build("QUIT", {reason}, Last::Trailing);
 }
 
-OutLine Serializer::Join(std::string_view channel, std::string_view key) {
-    if (LineError e = CheckNames(channel); e != LineError::None) {
+OutLine Serializer::Join(std::string_view channel, std::string_view key, const NameRules& rules) {
+    if (LineError e = CheckNames({{channel, NameKind::Channel}}, rules); e != LineError::None) {
         return OutLine::Refused(e);
     }
     if (key.empty()) {
         return Build("JOIN", {channel});
     }
-    if (LineError e = CheckNames(key); e != LineError::None) {
+    if (LineError e = CheckNames({{key, NameKind::Key}}, rules); e != LineError::None) {
         return OutLine::Refused(e);
     }
     return Build("JOIN", {channel, key});
 }
 
-OutLine Serializer::Part(std::string_view channel, std::string_view reason) {
-    if (LineError e = CheckNames(channel); e != LineError::None) {
+OutLine Serializer::Part(std::string_view channel, std::string_view reason,
+                         const NameRules& rules) {
+    if (LineError e = CheckNames({{channel, NameKind::Channel}}, rules); e != LineError::None) {
         return OutLine::Refused(e);
     }
     if (reason.empty()) {
@@ -258,8 +333,9 @@ OutLine Serializer::Part(std::string_view channel, std::string_view reason) {
     return Build("PART", {channel, reason}, Last::Trailing);
 }
 
-OutLine Serializer::Privmsg(std::string_view target, std::string_view text) {
-    if (LineError e = CheckNames(target); e != LineError::None) {
+OutLine Serializer::Privmsg(std::string_view target, std::string_view text, NameKind kind,
+                            const NameRules& rules) {
+    if (LineError e = CheckNames({{target, kind}}, rules); e != LineError::None) {
         return OutLine::Refused(e);
     }
     if (text.empty()) {
@@ -268,8 +344,9 @@ OutLine Serializer::Privmsg(std::string_view target, std::string_view text) {
     return Build("PRIVMSG", {target, text}, Last::Trailing);
 }
 
-OutLine Serializer::Notice(std::string_view target, std::string_view text) {
-    if (LineError e = CheckNames(target); e != LineError::None) {
+OutLine Serializer::Notice(std::string_view target, std::string_view text, NameKind kind,
+                           const NameRules& rules) {
+    if (LineError e = CheckNames({{target, kind}}, rules); e != LineError::None) {
         return OutLine::Refused(e);
     }
     if (text.empty()) {
@@ -278,23 +355,26 @@ OutLine Serializer::Notice(std::string_view target, std::string_view text) {
     return Build("NOTICE", {target, text}, Last::Trailing);
 }
 
-OutLine Serializer::Topic(std::string_view channel, std::string_view topic) {
-    if (LineError e = CheckNames(channel); e != LineError::None) {
+OutLine Serializer::Topic(std::string_view channel, std::string_view topic,
+                          const NameRules& rules) {
+    if (LineError e = CheckNames({{channel, NameKind::Channel}}, rules); e != LineError::None) {
         return OutLine::Refused(e);
     }
     // An empty trailing topic clears it.
     return Build("TOPIC", {channel, topic}, Last::Trailing);
 }
 
-OutLine Serializer::TopicQuery(std::string_view channel) {
-    if (LineError e = CheckNames(channel); e != LineError::None) {
+OutLine Serializer::TopicQuery(std::string_view channel, const NameRules& rules) {
+    if (LineError e = CheckNames({{channel, NameKind::Channel}}, rules); e != LineError::None) {
         return OutLine::Refused(e);
     }
     return Build("TOPIC", {channel});
 }
 
-OutLine Serializer::Kick(std::string_view channel, std::string_view nick, std::string_view reason) {
-    if (LineError e = CheckNames(channel, nick); e != LineError::None) {
+OutLine Serializer::Kick(std::string_view channel, std::string_view nick, std::string_view reason,
+                         const NameRules& rules) {
+    if (LineError e = CheckNames({{channel, NameKind::Channel}, {nick, NameKind::Nickname}}, rules);
+        e != LineError::None) {
         return OutLine::Refused(e);
     }
     if (reason.empty()) {
@@ -303,62 +383,95 @@ OutLine Serializer::Kick(std::string_view channel, std::string_view nick, std::s
     return Build("KICK", {channel, nick, reason}, Last::Trailing);
 }
 
-OutLine Serializer::Invite(std::string_view nick, std::string_view channel) {
-    if (LineError e = CheckNames(nick, channel); e != LineError::None) {
+OutLine Serializer::Invite(std::string_view nick, std::string_view channel,
+                           const NameRules& rules) {
+    if (LineError e = CheckNames({{nick, NameKind::Nickname}, {channel, NameKind::Channel}}, rules);
+        e != LineError::None) {
         return OutLine::Refused(e);
     }
     return Build("INVITE", {nick, channel});
 }
 
 OutLine Serializer::Mode(std::string_view target, std::string_view modes,
-                         std::initializer_list<std::string_view> args) {
-    if (LineError e = CheckNames(target); e != LineError::None) {
+                         std::initializer_list<std::string_view> args, const NameRules& rules) {
+    if (LineError e = CheckNames({{target, NameKind::Target}}, rules); e != LineError::None) {
         return OutLine::Refused(e);
     }
     std::vector<std::string_view> params{target};
-    if (!modes.empty()) {
-        if (LineError e = CheckNames(modes); e != LineError::None) {
+    if (modes.empty()) {
+        if (args.size() != 0) {
+            return OutLine::Refused(LineError::EmptyParam);
+        }
+        return Build("MODE", params.data(), params.size(), Last::AsNeeded);
+    }
+    if (LineError e = CheckWord(modes); e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    params.push_back(modes);
+    // Each argument by the letter that takes it; any left over is one word at least.
+    std::vector<NameKind> kinds;
+    bool adding = true;
+    for (char mode : modes) {
+        if (mode == '+' || mode == '-') {
+            adding = mode == '+';
+        } else if (auto kind = ModeArgKind(mode, adding)) {
+            kinds.push_back(*kind);
+        }
+    }
+    std::size_t i = 0;
+    for (std::string_view a : args) {
+        NameKind kind = i < kinds.size() ? kinds[i] : NameKind::Mask;
+        ++i;
+        LineError e = CheckName(a, kind, rules);
+        if (e == LineError::None && kind == NameKind::Mask && a.find(',') != a.npos) {
+            e = LineError::BadMask;
+        }
+        if (e != LineError::None) {
             return OutLine::Refused(e);
         }
-        params.push_back(modes);
-        for (std::string_view a : args) {
-            if (LineError e = CheckNames(a); e != LineError::None) {
-                return OutLine::Refused(e);
-            }
-            params.push_back(a);
-        }
-    } else if (args.size() != 0) {
-        return OutLine::Refused(LineError::EmptyParam);
+        params.push_back(a);
     }
     return Build("MODE", params.data(), params.size(), Last::AsNeeded);
 }
 
-OutLine Serializer::List(std::string_view channels) {
+OutLine Serializer::Ban(std::string_view channel, std::string_view nick, const NameRules& rules) {
+    if (LineError e = CheckNames({{channel, NameKind::Channel}, {nick, NameKind::Nickname}}, rules);
+        e != LineError::None) {
+        return OutLine::Refused(e);
+    }
+    std::string mask = std::string(nick) + "!*@*";
+    return Mode(channel, "+b", {mask}, rules);
+}
+
+OutLine Serializer::List(std::string_view channels, const NameRules& rules) {
     if (channels.empty()) {
         return Build("LIST", {});
     }
-    if (LineError e = CheckNames(channels); e != LineError::None) {
+    if (LineError e = CheckNames({{channels, NameKind::Channel}}, rules); e != LineError::None) {
         return OutLine::Refused(e);
     }
     return Build("LIST", {channels});
 }
 
-OutLine Serializer::Names(std::string_view channel) {
-    if (LineError e = CheckNames(channel); e != LineError::None) {
+OutLine Serializer::Names(std::string_view channel, const NameRules& rules) {
+    if (LineError e = CheckNames({{channel, NameKind::Channel}}, rules); e != LineError::None) {
         return OutLine::Refused(e);
     }
     return Build("NAMES", {channel});
 }
 
-OutLine Serializer::Who(std::string_view mask) {
-    if (LineError e = CheckNames(mask); e != LineError::None) {
+OutLine Serializer::Who(std::string_view mask, NameKind kind, const NameRules& rules) {
+    if (LineError e = CheckNames({{mask, kind}}, rules); e != LineError::None) {
         return OutLine::Refused(e);
+    }
+    if (mask.find(',') != std::string_view::npos) {
+        return OutLine::Refused(LineError::BadMask);
     }
     return Build("WHO", {mask});
 }
 
-OutLine Serializer::Whois(std::string_view nick) {
-    if (LineError e = CheckNames(nick); e != LineError::None) {
+OutLine Serializer::Whois(std::string_view nick, const NameRules& rules) {
+    if (LineError e = CheckNames({{nick, NameKind::Nickname}}, rules); e != LineError::None) {
         return OutLine::Refused(e);
     }
     return Build("WHOIS", {nick});

@@ -44,9 +44,14 @@ void ServerFeatures::Read(const Message& m) {
 
 std::string ServerFeatures::Fold(std::string_view name) const {
     std::string out(name);
+    // rfc1459 takes [\]^ for the upper case of {|}~ (32 apart, as the letters are);
+    // strict-rfc1459 leaves ^ and ~ apart.
+    char last = caseMapping_ == CaseMapping::Rfc1459         ? '^'
+                : caseMapping_ == CaseMapping::StrictRfc1459 ? ']'
+                                                             : 'Z';
     for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = char(c - 'A' + 'a');
+        if ((c >= 'A' && c <= 'Z') || (c > 'Z' && c <= last)) {
+            c = char(c + ('a' - 'A'));
         }
     }
     return out;

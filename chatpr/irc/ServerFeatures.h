@@ -62,7 +62,8 @@ private:
     std::string argModesAlways_ = "k";  // CHANMODES A and B
     std::string argModesSet_ = "l";     // CHANMODES C
     std::string channelTypes_ = "#&+!";
-    CaseMapping caseMapping_ = CaseMapping::Ascii;
+    // RFC 1459's, until the server names its own.
+    CaseMapping caseMapping_ = CaseMapping::Rfc1459;
 };
 
 }  // namespace chatpr::irc

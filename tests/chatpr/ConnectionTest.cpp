@@ -278,6 +278,56 @@ TEST_F(ConnectionTest, PingIsAnsweredAtOnceWhileOutputIsQueued) {
     EXPECT_FALSE(fake.waitForLine("queued 5", 0));
 }
 
+TEST_F(ConnectionTest, APingFloodIsAnsweredWithoutHoldingBackTheUsersLine) {
+    FakeIrcServer fake;
+    ConnectionSettings s = Settings(fake.address(), "kim");
+    s.throttle = {2, 200ms};
+    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    fake.welcome("kim");
+    ASSERT_TRUE(WaitRegistered());
+    QByteArray flood;
+    for (int i = 0; i < 30; ++i) {
+        flood += "PING :p" + QByteArray::number(i) + "\r\n";
+    }
+    fake.send(flood);
+    ASSERT_TRUE(fake.waitForLine("PONG :p"));
+    conn_->send(S::Privmsg("#a", "after the flood"));
+    ASSERT_TRUE(fake.waitForLine("after the flood"));
+    // At most one PONG waits, and it takes turns with the user's line: never thirty ahead.
+    int pongs = 0;
+    for (const auto& line : fake.lines()) {
+        if (line.find("after the flood") != std::string::npos) {
+            break;
+        }
+        pongs += line.starts_with("PONG") ? 1 : 0;
+    }
+    EXPECT_LE(pongs, 3);
+    EXPECT_TRUE(fake.waitForLine("PONG :p29"));
+}
+
+TEST_F(ConnectionTest, OutputPastItsBoundLosesTheConnection) {
+    FakeIrcServer fake;
+    ConnectionSettings s = Settings(fake.address(), "kim");
+    s.throttle = {1, 60000ms};  // as slow as a server that never reads
+    s.maxQueuedBytes = 8192;
+    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    fake.welcome("kim");
+    ASSERT_TRUE(WaitRegistered());
+    std::string text(400, 'x');
+    int taken = 0;
+    for (int i = 0; i < 100 && conn_->send(S::Privmsg("#a", text)); ++i) {
+        ++taken;
+    }
+    EXPECT_GT(taken, 10);
+    EXPECT_LT(taken, 25);
+    EXPECT_EQ(conn_->state(), Connection::State::Disconnected);
+    ASSERT_TRUE(WaitClosed());
+    EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Lost});
+    EXPECT_FALSE(conn_->send(S::Privmsg("#a", "later")));
+}
+
 TEST_F(ConnectionTest, NoWelcomeInTimeIsATimeout) {
     FakeIrcServer fake;
     ConnectionSettings s = Settings(fake.address(), "kim");

@@ -69,7 +69,8 @@ TEST_P(EveryServer, LoginGoesThroughItsStatesAndANicknameInUseAsksAgain) {
 
 TEST_F(Component, AnErroneousNicknameIsRefusedWithTheServersText) {
     Peer& p = NewPeer();
-    p.driver().InvokeMethod(92, ServerAddress(Server()), std::string("_bad,nick_"),
+    // A nickname our grammar lets through (a comma would be refused before anything is sent).
+    p.driver().InvokeMethod(92, ServerAddress(Server()), std::string("_bad.nick_"),
                             Variant::Text("t"), Variant(), Variant(), Variant());
     ASSERT_TRUE(
         p.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 2; }));
@@ -77,7 +78,7 @@ TEST_F(Component, AnErroneousNicknameIsRefusedWithTheServersText) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].IntAt(0), code::kBadNickname);
     // Shown as it stands: the name the server refused, as the user typed it.
-    EXPECT_NE(errors[0].TextAt(1).find("'bad,nick'"), std::string::npos) << errors[0].TextAt(1);
+    EXPECT_NE(errors[0].TextAt(1).find("'bad.nick'"), std::string::npos) << errors[0].TextAt(1);
 }
 
 TEST_F(Component, EveryOperationThatNeedsAConnectionFailsWith3025WithoutOne) {

@@ -50,6 +50,13 @@ TEST(SessionLines, EachServerLineInAnEnteredRoomGivesItsEvents) {
         {"we are kicked", {":x!u@h KICK #a me :out"}, {event::kKickMember, event::kChannelState}},
         {"we leave", {":me!tester@h PART #a"}, {event::kChannelState}},
         {"a line for a room we are not in", {":x!u@h PRIVMSG #zz :hi", ":x!u@h TOPIC #zz :t"}, {}},
+        // Only members give member events.
+        {"a kick of someone not there", {":x!u@h KICK #a ghost :out"}, {}},
+        {"a host made of someone not there", {":x!u@h MODE #a +o ghost"}, {}},
+        {"a member renamed into a ghost's place", {":ghost!u@h NICK z", ":ghost!u@h PART #a"}, {}},
+        {"a host made and a ghost",
+         {":x!u@h MODE #a +oo ghost x"},
+         {event::kMemberPropertyChanged}},
         {"an unknown command", {":x!u@h WALLOPS :hey", ":irc.local 999 me :what"}, {}},
     };
     for (const auto& c : cases) {
@@ -169,6 +176,153 @@ TEST(SessionLines, ALostLinkClosesEveryRoomBeforeTheConnection) {
     EXPECT_EQ(comp.rec().events().back().IntAt(0), 0);
     EXPECT_EQ(DispatchDriver(a).GetProperty(11).ToI4(), 0);
     EXPECT_THROW(DispatchDriver(b).InvokeMethod(62), automation::DispatchError);
+}
+
+TEST(SessionLines, ANameThatWouldNameMoreThanItselfIsRefusedAndNothingIsSent) {
+    struct Case {
+        const char* what;
+        std::function<void(LinkedComponent&, DispatchDriver&)> call;
+    };
+    auto text = [](const char* s) { return Variant::Text(s); };
+    const Case cases[] = {
+        {"a whisper to a nickname that is a channel",
+         [&](auto&, auto& ch) { ch.InvokeMethod(63, 32, text("psst"), text("_#a_"), Variant()); }},
+        {"a note to a nickname that is a channel",
+         [&](auto& c, auto&) {
+             c.driver().InvokeMethod(108, 0, text("n"), text("_#a_"), Variant());
+         }},
+        {"a note to two",
+         [&](auto& c, auto&) {
+             c.driver().InvokeMethod(108, 0, text("n"), text("_x,y_"), Variant());
+         }},
+        {"a kick of two",
+         [&](auto&, auto& ch) { ch.InvokeMethod(69, std::string("_x,me_"), text("out")); }},
+        {"an invitation of two",
+         [&](auto&, auto& ch) { ch.InvokeMethod(64, std::string("_x,y_")); }},
+        {"a nickname of two",
+         [&](auto& c, auto&) { c.driver().InvokeMethod(104, std::string("_a,b_")); }},
+        {"two channels at once",
+         [&](auto& c, auto&) {
+             DispatchDriver(c.NewChannel()).InvokeMethod(61, text("#j1,#j2"), text(""));
+         }},
+        {"a key of two",
+         [&](auto& c, auto&) {
+             DispatchDriver(c.NewChannel()).InvokeMethod(61, text("#j4"), text("k,0"));
+         }},
+        {"a key that names a channel",
+         [&](auto&, auto& ch) { ch.InvokeMethod(71, std::string("Keyword"), text("k4,#b")); }},
+        {"a host of a mask",
+         [&](auto&, auto& ch) {
+             ch.InvokeMethod(67, std::string("Modes"), Variant(kMemberHost), text("_x@y_"));
+         }},
+        {"a ban of everyone",
+         [&](auto& c, auto& ch) {
+             auto query = c.NewItems();
+             DispatchDriver(query).SetProperty(4, std::string("Nickname"), text("_*_"));
+             ch.InvokeMethod(68, query, std::int32_t(1));
+         }},
+        {"the users of two channels",
+         [&](auto& c, auto&) {
+             auto query = c.NewItems();
+             DispatchDriver(query).SetProperty(4, std::string("Channels"), text("#a,#b"));
+             c.driver().InvokeMethod(98, query);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        auto ch = comp.Enter();
+        DispatchDriver driver(ch);
+        try {
+            c.call(comp, driver);
+            ADD_FAILURE() << "taken";
+        } catch (const automation::DispatchError& e) {
+            EXPECT_NE(e.wCode(), 0);
+            EXPECT_FALSE(e.description().empty());
+        }
+        EXPECT_EQ(comp.TakeSent(), LinesOut{});
+    }
+}
+
+TEST(SessionLines, NamesThatDifferOnTheWireStayApartAndAnswersGoToExactlyThem) {
+    LinkedComponent comp;
+    comp.LogIn();
+    // Bytes valid in no encoding: both would read "??".
+    comp.Feed({":\xff\xfe!u@h PRIVMSG me :one", ":\xfe\xff!u@h PRIVMSG me :two",
+               ":\xff\xfe!u@h INVITE me #\xff\x80", ":\xfe\xff!u@h INVITE me #\x80\xff"});
+    auto notes = comp.rec().Of(event::kPrivateMessage);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_NE(notes[0].TextAt(0), notes[1].TextAt(0));
+    auto invitations = comp.rec().Of(event::kInvitation);
+    ASSERT_EQ(invitations.size(), 2u);
+    EXPECT_NE(invitations[0].TextAt(0), invitations[1].TextAt(0));
+    for (const auto& note : notes) {
+        comp.driver().InvokeMethod(108, 0, Variant::Text("re"), Variant::Text(note.TextAt(0)),
+                                   Variant());
+    }
+    for (const auto& invitation : invitations) {
+        DispatchDriver(comp.NewChannel())
+            .InvokeMethod(61, Variant::Text(invitation.TextAt(0)), Variant::Text(""));
+    }
+    EXPECT_EQ(comp.TakeSent(), (LinesOut{"PRIVMSG \xff\xfe :re", "PRIVMSG \xfe\xff :re",
+                                         "JOIN #\xff\x80", "JOIN #\x80\xff"}));
+}
+
+TEST(SessionLines, UserIdsAreKeptOnlyForMembersOfOurChannels) {
+    LinkedComponent comp;
+    comp.LogIn();
+    const IrcSession& session = comp.control().session();
+    auto ch = comp.Enter("#a", "@x y");
+    comp.Feed({":irc.local 352 me #a xid h irc.local x H@ :0 X",
+               ":irc.local 352 me #a yid h irc.local y H :0 Y", ":irc.local 315 me #a :End"});
+    EXPECT_EQ(session.knownUserNames(), 2u);
+    // Strangers seen in messages, invitations, other channels and user listings are not kept.
+    comp.driver().InvokeMethod(98, comp.NewItems());
+    std::vector<std::string> strangers;
+    for (int i = 0; i < 200; ++i) {
+        std::string n = "s" + std::to_string(i);
+        strangers.push_back(":" + n + "!id" + n + "@h PRIVMSG me :hi");
+        strangers.push_back(":" + n + "!id" + n + "@h JOIN #elsewhere");
+        strangers.push_back(":irc.local 352 me * id" + n + " h irc.local " + n + " H :0 S");
+    }
+    strangers.push_back(":irc.local 315 me * :End");
+    comp.Feed(strangers);
+    EXPECT_EQ(comp.rec().Count(event::kUserProperty), 200u);
+    EXPECT_EQ(session.knownUserNames(), 2u);
+    // A newcomer is kept while there; a member who leaves is forgotten.
+    comp.Feed(std::vector<std::string>{":z!zid@h JOIN #a", ":y!yid@h PART #a"});
+    EXPECT_EQ(session.knownUserNames(), 2u);
+    comp.Feed(":x!xid@h KICK #a z :out");
+    EXPECT_EQ(session.knownUserNames(), 1u);
+    // Leaving the channel forgets its members; so does a lost connection.
+    auto b = comp.Enter("#b", "w!wid@h");
+    EXPECT_EQ(session.knownUserNames(), 2u);
+    DispatchDriver(ch).InvokeMethod(62);
+    comp.Feed(":me!tester@h PART #a");
+    EXPECT_EQ(session.knownUserNames(), 1u);
+    comp.Close(Link::Closed::Lost);
+    EXPECT_EQ(session.knownUserNames(), 0u);
+}
+
+TEST(SessionLines, MembersAreFoundByTheServersCaseMapping) {
+    struct Case {
+        const char* mapping;
+        bool same;  // [x] and {X} are one nickname
+    };
+    for (const Case& c :
+         {Case{"rfc1459", true}, Case{"strict-rfc1459", true}, Case{"ascii", false}}) {
+        SCOPED_TRACE(c.mapping);
+        LinkedComponent comp;
+        comp.LogIn();
+        comp.Feed(std::string(":irc.local 005 me CASEMAPPING=") + c.mapping +
+                  " CHANTYPES=# :are supported by this server");
+        comp.Enter("#a", "[x]");
+        std::size_t from = comp.rec().events().size();
+        comp.Feed(std::vector<std::string>{":{X}!u@h NICK y", ":y!u@h PART #A"});
+        Ids expected = c.same ? Ids{event::kMemberPropertyChanged, event::kRemoveMember} : Ids{};
+        EXPECT_EQ(comp.rec().IdsSince(from), expected);
+    }
 }
 
 }  // namespace

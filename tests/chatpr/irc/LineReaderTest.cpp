@@ -29,7 +29,9 @@ TEST(LineReaderTest, CrLfAndBareLfEndLinesAcrossChunks) {
 
 TEST(LineReaderTest, StrayCrAndNulNeverSplitALine) {
     LineReader r;
-    r.append(std::string(":n!u@h PRIVMSG #a :one\rQUIT\0x\r\n", 33));
+    // The array's own length, less its terminating NUL: the NUL inside is part of the line.
+    constexpr char kBytes[] = ":n!u@h PRIVMSG #a :one\rQUIT\0x\r\n";
+    r.append(std::string_view(kBytes, sizeof kBytes - 1));
     auto lines = Drain(r);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], ":n!u@h PRIVMSG #a :oneQUITx");

@@ -65,6 +65,29 @@ TEST_F(OutputThrottleTest, UrgentLinesPassTheQueueButCountAgainstTheRate) {
     EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"line 5"});
 }
 
+TEST_F(OutputThrottleTest, APingFloodKeepsOnePongWaitingAndNeverHoldsTheUserBack) {
+    Push(5);
+    throttle_.takeReady();  // the burst is spent
+    for (int i = 0; i < 30; ++i) {
+        throttle_.pushPong("PONG :t" + std::to_string(i));
+    }
+    EXPECT_EQ(throttle_.queuedLines(), 1u);
+    Push(1);
+    // A line a second, taking turns: the newest PONG first, then the user's line.
+    now_ += 1000ms;
+    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"PONG :t29"});
+    throttle_.pushPong("PONG :t30");
+    now_ += 1000ms;
+    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"line 5"});
+    // With the bucket full again both go at once.
+    now_ += 5000ms;
+    Push(1);
+    throttle_.pushPong("PONG :t31");
+    EXPECT_EQ(throttle_.takeReady(), (std::vector<std::string>{"PONG :t31", "line 6"}));
+    EXPECT_EQ(throttle_.queuedLines(), 0u);
+    EXPECT_EQ(throttle_.queuedBytes(), 0u);
+}
+
 TEST_F(OutputThrottleTest, ResetForgetsTheQueueAndRefills) {
     Push(10);
     throttle_.takeReady();

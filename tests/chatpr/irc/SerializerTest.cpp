@@ -17,13 +17,15 @@ struct Builder {
     const char* name;
     int fields;
     std::function<OutLine(const Fields&)> build;
+    // Sound fields for it: a channel first, unless its first field is a nickname.
+    Fields good = {"#room", "kim", "x"};
 };
 
 const std::vector<Builder>& Builders() {
     using S = Serializer;
     static const std::vector<Builder> builders{
         {"PASS", 1, [](const Fields& f) { return S::Pass(f[0]); }},
-        {"NICK", 1, [](const Fields& f) { return S::Nick(f[0]); }},
+        {"NICK", 1, [](const Fields& f) { return S::Nick(f[0]); }, {"kim", "x", "x"}},
         {"USER", 2, [](const Fields& f) { return S::User(f[0], f[1]); }},
         {"CAP REQ", 1, [](const Fields& f) { return S::CapReq(f[0]); }},
         {"PING", 1, [](const Fields& f) { return S::Ping(f[0]); }},
@@ -36,12 +38,12 @@ const std::vector<Builder>& Builders() {
         {"TOPIC", 2, [](const Fields& f) { return S::Topic(f[0], f[1]); }},
         {"TOPIC?", 1, [](const Fields& f) { return S::TopicQuery(f[0]); }},
         {"KICK", 3, [](const Fields& f) { return S::Kick(f[0], f[1], f[2]); }},
-        {"INVITE", 2, [](const Fields& f) { return S::Invite(f[0], f[1]); }},
+        {"INVITE", 2, [](const Fields& f) { return S::Invite(f[0], f[1]); }, {"kim", "#room", "x"}},
         {"MODE", 3, [](const Fields& f) { return S::Mode(f[0], f[1], {f[2]}); }},
         {"LIST", 1, [](const Fields& f) { return S::List(f[0]); }},
         {"NAMES", 1, [](const Fields& f) { return S::Names(f[0]); }},
         {"WHO", 1, [](const Fields& f) { return S::Who(f[0]); }},
-        {"WHOIS", 1, [](const Fields& f) { return S::Whois(f[0]); }},
+        {"WHOIS", 1, [](const Fields& f) { return S::Whois(f[0]); }, {"kim", "x", "x"}},
     };
     return builders;
 }
@@ -50,7 +52,7 @@ TEST(SerializerTest, LineBreakOrNulInAnyFieldOfAnyBuilderIsRefused) {
     const std::string bad[] = {"\r", "\n", "\r\n", std::string(1, '\0')};
     for (const auto& b : Builders()) {
         // Sound fields first: exactly one line that parses back.
-        Fields good{"#room", "kim", "x"};
+        Fields good = b.good;
         OutLine fine = b.build(good);
         ASSERT_TRUE(fine.ok()) << b.name << ": " << LineErrorText(fine.error());
         EXPECT_EQ(fine.bytes().find("\r\n"), fine.bytes().size() - 2) << b.name;
@@ -250,6 +252,65 @@ TEST(SerializerTest, TagsUpTo8191BytesAreAccepted) {
     EXPECT_EQ(
         Serializer::WithTags({{"a", half}, {"b", half}}, Serializer::Privmsg("#a", "hi")).error(),
         LineError::TooLong);
+}
+
+}  // namespace
+}  // namespace chatpr::irc
+
+namespace chatpr::irc {
+namespace {
+
+TEST(SerializerTest, EveryNameIsCheckedAgainstTheGrammarOfItsKind) {
+    using S = Serializer;
+    const NameRules hashOnly{"#"};
+    struct Case {
+        const char* what;
+        OutLine line;
+        LineError error;
+    };
+    const Case cases[] = {
+        // What went out before as more than the one name it was.
+        {"a whisper to a channel", S::Privmsg("#a", "x", NameKind::Nickname),
+         LineError::BadNickname},
+        {"a note to a channel", S::Privmsg("&a", "x", NameKind::Nickname), LineError::BadNickname},
+        {"a kick of two", S::Kick("#a", "x,me", ""), LineError::BadNickname},
+        {"a message to two", S::Privmsg("x,y", "hi"), LineError::BadNickname},
+        {"an invitation of two", S::Invite("x,y", "#a"), LineError::BadNickname},
+        {"a nickname of two", S::Nick("a,b"), LineError::BadNickname},
+        {"two channels", S::Join("#j1,#j2"), LineError::BadChannel},
+        {"two keys", S::Join("#j4", "k,0"), LineError::BadKey},
+        {"a key that names a channel", S::Mode("#a", "+k", {"k4,#b"}), LineError::BadKey},
+        {"a WHO of two", S::Who("#a,#b"), LineError::BadChannel},
+        {"a ban of everyone", S::Ban("#a", "*"), LineError::BadNickname},
+        {"wildcards", S::Nick("a?b"), LineError::BadNickname},
+        {"a user mask", S::Kick("#a", "x!y@z", ""), LineError::BadNickname},
+        {"an op of a mask", S::Mode("#a", "+o", {"x@y"}), LineError::BadNickname},
+        {"a channel without its type", S::Join("a"), LineError::BadChannel},
+        {"a channel with BELL",
+         S::Join("#a\x07"
+                 "b"),
+         LineError::BadChannel},
+        {"a ban mask of several", S::Mode("#a", "+b", {"a!*@*,b!*@*"}), LineError::BadMask},
+        // The server's channel types decide.
+        {"& is a channel by default", S::Nick("&x"), LineError::BadNickname},
+        {"& is a nickname where only # is a channel", S::Nick("&x", hashOnly), LineError::None},
+        {"& is no channel there", S::Join("&x", {}, hashOnly), LineError::BadChannel},
+        // What stays allowed.
+        {"a plain nickname", S::Privmsg("kim", "x", NameKind::Nickname), LineError::None},
+        {"a message to a channel", S::Privmsg("#a", "x"), LineError::None},
+        {"a nickname of IRC's specials", S::Nick("[k]{i}|m^_`-"), LineError::None},
+        {"a key with odd bytes", S::Join("#a", "k*?!@"), LineError::None},
+        {"a ban of a nickname", S::Ban("#a", "kim"), LineError::None},
+        {"a key taken away", S::Mode("#a", "-k", {"*"}), LineError::None},
+        {"all users", S::Who("*", NameKind::Mask), LineError::None},
+        {"a WHO of one nickname", S::Who("kim", NameKind::Nickname), LineError::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.line.error(), c.error) << LineErrorText(c.line.error());
+        EXPECT_EQ(c.line.bytes().empty(), c.error != LineError::None);
+    }
+    EXPECT_EQ(S::Ban("#a", "kim").bytes(), "MODE #a +b kim!*@*\r\n");
 }
 
 }  // namespace

@@ -39,6 +39,33 @@ TEST(ServerFeatures, ChannelTypesComeFromTheServerOrTheDefault) {
     }
 }
 
+TEST(ServerFeatures, NamesFoldByTheServersCaseMapping) {
+    struct Case {
+        const char* mapping;  // nullptr: the server said nothing
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {nullptr, "Kim", "kIM", true},
+        {nullptr, "[x]", "{X}", true},  // RFC 1459's own
+        {"rfc1459", "a[\\]^", "A{|}~", true},
+        {"strict-rfc1459", "a[\\]", "A{|}", true},
+        {"strict-rfc1459", "^", "~", false},
+        {"ascii", "Kim", "KIM", true},
+        {"ascii", "[x]", "{x}", false},
+        {"ascii", "\xc0", "\xe0", false},  // no folding past ASCII
+        {"rfc1459", "\xb1\xe8", "\xb1\xe8", true},
+        {"rfc1459", "a", "b", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mapping ? c.mapping : "none") + " " + c.a + " " + c.b);
+        ServerFeatures f =
+            c.mapping ? From(std::string(":s 005 me CASEMAPPING=") + c.mapping + " :are supported")
+                      : ServerFeatures();
+        EXPECT_EQ(f.Fold(c.a) == f.Fold(c.b), c.same);
+    }
+}
+
 TEST(ServerFeatures, NamesEntriesGiveRankNickAndUser) {
     ServerFeatures insp = From(kInspircd);
     struct Case {
