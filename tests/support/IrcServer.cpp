@@ -49,6 +49,19 @@ std::string UnpackRoot(const std::string& package) {
     return cache + "/confab/servers/" + package;
 }
 
+// In a forked child: output into the log, input from nothing. System calls only.
+void RedirectOutput(const char* logPath) {
+    int log = ::open(logPath, O_WRONLY | O_CREAT | O_APPEND, 0600);
+    int null = ::open("/dev/null", O_RDONLY);
+    if (log >= 0) {
+        ::dup2(log, 1);
+        ::dup2(log, 2);
+    }
+    if (null >= 0) {
+        ::dup2(null, 0);
+    }
+}
+
 }  // namespace
 
 const char* KindName(ServerKind kind) {
@@ -181,15 +194,7 @@ bool IrcServer::spawn() {
         if (::getppid() != parent) {
             ::_exit(1);
         }
-        int log = ::open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        int null = ::open("/dev/null", O_RDONLY);
-        if (log >= 0) {
-            ::dup2(log, 1);
-            ::dup2(log, 2);
-        }
-        if (null >= 0) {
-            ::dup2(null, 0);
-        }
+        RedirectOutput(out.c_str());
         ::execv(args[0], args.data());
         ::_exit(127);
     }
@@ -347,15 +352,7 @@ bool IrcServer::RunQuiet(const std::vector<std::string>& argv, const std::string
         return false;
     }
     if (pid == 0) {
-        int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        int null = ::open("/dev/null", O_RDONLY);
-        if (log >= 0) {
-            ::dup2(log, 1);
-            ::dup2(log, 2);
-        }
-        if (null >= 0) {
-            ::dup2(null, 0);
-        }
+        RedirectOutput(logPath.c_str());
         std::vector<char*> args;
         for (const auto& a : argv) {
             args.push_back(const_cast<char*>(a.c_str()));

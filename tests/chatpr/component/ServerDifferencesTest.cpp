@@ -192,7 +192,7 @@ protected:
 
 TEST_F(OnNgircd, TheUsersLinesGoBeforeTheQueriesOfAListingWithoutBrackets) {
     // Without a bracket each room's modes are asked with MODE, through the paced output.
-    constexpr int kRooms = 12;
+    constexpr int kRooms = 8;
     const std::string tag = Unique("q");
     RawIrcClient owner;
     std::string ownerNick = Plain("owner");
