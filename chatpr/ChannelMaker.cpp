@@ -1,5 +1,6 @@
 #include "chatpr/ChannelMaker.h"
 
+#include "chatpr/DispatchGuard.h"
 #include "chatpr/ErrorText.h"
 #include "chatpr/ModuleCount.h"
 #include "platform/automation/DispatchError.h"
@@ -28,7 +29,7 @@ const automation::DispatchMap<ChannelMaker>& ChannelMaker::Map() {
 
 Variant ChannelMaker::Invoke(automation::DispId id, automation::InvokeKind kind,
                              std::vector<Variant>& args) {
-    return Map().Invoke(*this, id, kind, args);
+    return Guarded([&] { return Map().Invoke(*this, id, kind, args); });
 }
 
 Variant ChannelMaker::NewChannel(const Variant&, const Variant&) {
@@ -41,8 +42,8 @@ Variant ChannelMaker::NewChannel(const Variant&, const Variant&) {
 void ChannelMaker::Discard(const Variant& number) {
     auto it = channels_.find(number.ToI4());
     if (it == channels_.end()) {
-        throw automation::DispatchError::Raised(
-            code::kBadArgument, "There is no channel object " + std::to_string(number.ToI4()));
+        throw automation::DispatchError::Raised(code::kBadArgument,
+                                                describe::NoChannelObject(number.ToI4()));
     }
     automation::Ref<ChannelObject> ch = it->second;
     channels_.erase(it);

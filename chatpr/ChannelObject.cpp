@@ -1,5 +1,6 @@
 #include "chatpr/ChannelObject.h"
 
+#include "chatpr/DispatchGuard.h"
 #include "chatpr/DispatchRows.h"
 #include "chatpr/ErrorText.h"
 #include "chatpr/ItemCollection.h"
@@ -66,13 +67,13 @@ Variant ChannelObject::Invoke(automation::DispId id, automation::InvokeKind kind
     // A call may end with the control dropping its last reference in an event later on;
     // hold one for the time of the call.
     automation::Ref<ChannelObject> keep(this);
-    return Map().Invoke(*this, id, kind, args);
+    return Guarded([&] { return Map().Invoke(*this, id, kind, args); });
 }
 
 std::shared_ptr<ChannelOperations> ChannelObject::SessionOrThrow() const {
     auto session = session_.lock();
     if (!session) {
-        throw DispatchError::Raised(code::kNotConnected, "Not connected to the server");
+        throw DispatchError::Raised(code::kNotConnected, describe::NotConnected());
     }
     return session;
 }
@@ -93,8 +94,7 @@ Variant ChannelObject::Property(std::string name) const {
     } else if (key == "membercount") {
         items->Set("MemberCount", Variant(std::int32_t(record_.memberCount())));
     } else {
-        throw DispatchError::Raised(code::kBadArgument,
-                                    "There is no channel property '" + name + "'");
+        throw DispatchError::Raised(code::kBadArgument, describe::NoChannelProperty(name));
     }
     return Variant(automation::Ref<automation::Dispatch>(items.get()));
 }
@@ -123,8 +123,7 @@ void ChannelObject::Invite(std::string nickname) {
 
 void ChannelObject::RequestMemberProperty(std::string property, const Variant& nickname) {
     if (LowerAscii(property) != "username") {
-        throw DispatchError::Raised(code::kBadArgument,
-                                    "There is no member property '" + property + "' to ask for");
+        throw DispatchError::Raised(code::kBadArgument, describe::NoMemberProperty(property));
     }
     SessionOrThrow()->RequestUserName(*this, TextArg(nickname));
 }
@@ -132,8 +131,7 @@ void ChannelObject::RequestMemberProperty(std::string property, const Variant& n
 void ChannelObject::SetMemberProperty(std::string property, const Variant& value,
                                       const Variant& nickname) {
     if (LowerAscii(property) != "modes") {
-        throw DispatchError::Raised(code::kBadArgument,
-                                    "There is no member property '" + property + "' to set");
+        throw DispatchError::Raised(code::kBadArgument, describe::NoMemberProperty(property));
     }
     SessionOrThrow()->SetMemberModes(*this, value.ToI4(), TextArg(nickname));
 }
@@ -165,8 +163,7 @@ void ChannelObject::SetProperty(std::string property, const Variant& value) {
     } else if (key == "keyword") {
         session->SetKeyword(*this, TextArg(value));
     } else {
-        throw DispatchError::Raised(code::kBadArgument,
-                                    "There is no channel property '" + property + "' to set");
+        throw DispatchError::Raised(code::kBadArgument, describe::NoChannelProperty(property));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "chatpr/DispatchGuard.h"
 #include "chatpr/DispatchRows.h"
 #include "chatpr/ErrorText.h"
 #include "chatpr/ItemCollection.h"
@@ -79,7 +80,7 @@ const automation::DispatchMap<ChatPrControl>& ChatPrControl::Map() {
 
 Variant ChatPrControl::Invoke(automation::DispId id, automation::InvokeKind kind,
                               std::vector<Variant>& args) {
-    return Map().Invoke(*this, id, kind, args);
+    return Guarded([&] { return Map().Invoke(*this, id, kind, args); });
 }
 
 Variant ChatPrControl::Channels() const {
@@ -126,8 +127,7 @@ void ChatPrControl::ChangeNickname(std::string nickname) {
 void ChatPrControl::SendPrivateMessage(std::int32_t kind, const Variant& text,
                                        const Variant& recipient, const Variant&) {
     if (kind != 0) {
-        throw DispatchError::Raised(code::kBadArgument,
-                                    "Unknown private message kind " + std::to_string(kind));
+        throw DispatchError::Raised(code::kBadArgument, describe::UnknownNoteKind(kind));
     }
     session_->SendNote(automation::TextOf(text).value_or(std::string()),
                        automation::TextOf(recipient).value_or(std::string()));
@@ -140,7 +140,7 @@ std::string ChatPrControl::WireEncoding() const {
 void ChatPrControl::SetWireEncoding(std::string name) {
     auto e = EncodingNamed(name);
     if (!e) {
-        throw DispatchError::Raised(code::kBadArgument, "Unknown wire encoding '" + name + "'");
+        throw DispatchError::Raised(code::kBadArgument, describe::UnknownEncoding(name));
     }
     session_->settings().encoding = *e;
 }

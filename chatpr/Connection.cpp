@@ -101,7 +101,7 @@ bool Connection::open(const ConnectionSettings& settings) {
     finished_ = false;
     serverError_.clear();
     nickname_ = nick;
-    prefixLength_ = 0;
+    userHostLength_ = 0;
     features_.Reset();
     offeredCaps_.clear();
     caps_.clear();
@@ -209,7 +209,8 @@ bool Connection::overfull() {
 }
 
 std::size_t Connection::ownPrefixLength() const {
-    return prefixLength_ > 0 ? prefixLength_ : irc::PrefixLengthEstimate(nickname_);
+    return userHostLength_ > 0 ? nickname_.size() + userHostLength_
+                               : irc::PrefixLengthEstimate(nickname_);
 }
 
 void Connection::onConnected() {
@@ -290,6 +291,8 @@ void Connection::handle(const irc::Message& m) {
         flush();
     } else if (m.command == "001") {
         nickname_ = m.param(0);
+        // A welcome for another nickname says nothing of the one learnt before.
+        userHostLength_ = 0;
         auto words = Words(m.param(1));
         if (!words.empty()) {
             std::string_view last = words.back();
@@ -297,7 +300,7 @@ void Connection::handle(const irc::Message& m) {
             auto at = last.find('@');
             if (bang != std::string_view::npos && at != std::string_view::npos && bang < at &&
                 last.substr(0, bang) == nickname_) {
-                prefixLength_ = last.size();
+                userHostLength_ = last.size() - bang;
             }
         }
         capEnded_ = true;
@@ -307,9 +310,6 @@ void Connection::handle(const irc::Message& m) {
             emit registered();
         }
     } else if (m.command == "NICK" && features_.Fold(m.prefix.nick) == features_.Fold(nickname_)) {
-        if (prefixLength_ > 0) {
-            prefixLength_ = prefixLength_ - nickname_.size() + m.param(0).size();
-        }
         nickname_ = m.param(0);
     } else if (m.command == "JOIN" && features_.Fold(m.prefix.nick) == features_.Fold(nickname_)) {
         learnPrefix(m.prefix);
@@ -387,7 +387,7 @@ void Connection::handleCap(const irc::Message& m) {
 
 void Connection::learnPrefix(const irc::Prefix& p) {
     if (!p.user.empty() && !p.host.empty()) {
-        prefixLength_ = p.nick.size() + 1 + p.user.size() + 1 + p.host.size();
+        userHostLength_ = 1 + p.user.size() + 1 + p.host.size();
     }
 }
 

@@ -131,8 +131,8 @@ private:
     bool finished_ = true;
     QString serverError_;
     std::string nickname_;
-    std::size_t prefixLength_ = 0;
-    irc::ServerFeatures features_;  // how the server compares nicknames
+    std::size_t userHostLength_ = 0;  // "!user@host" once the server has shown it
+    irc::ServerFeatures features_;    // how the server compares nicknames
     std::set<std::string> offeredCaps_;
     std::set<std::string> caps_;
     std::size_t dropped_ = 0;

@@ -1,40 +1,30 @@
 #include "chatpr/ErrorText.h"
 
+#include "platform/automation/DispatchError.h"
+#include "platform/text/Cp949.h"
+
 namespace chatpr {
 
 namespace {
 
 struct Description {
     std::uint16_t code;
-    const char* before;  // exactly NamePosition bytes
-    const char* after;   // begins with the apostrophe that ends the name
+    std::size_t position;  // the byte length of before, in CP949
+    const char* before;    // UTF-8; its last byte the apostrophe before the name
+    const char* after;     // UTF-8; begins with the apostrophe that ends the name
 };
 
-// The lead-ins are ASCII so that their byte lengths are the positions the control reads.
+// Hangul takes two bytes in CP949, so each lead-in was counted for its position; the table
+// test holds them to it.
 constexpr Description kDescriptions[] = {
-    {code::kBadKey, "Cannot join '", "': wrong or missing key"},
-    {code::kChannelFull, "Cannot join '", "': the channel is full"},
-    {code::kAlreadyInChannel, "The member '", "' is already in the channel"},
-    {code::kChannelExists, "Cannot make '", "': the channel exists already"},
-    {code::kNicknameInUse, "The nickname '", "' is already in use"},
-    {code::kNoSuchNickname, "There is no user with the nickname '", "' on the server"},
-    {code::kBanned, "You are banned and may not enter '", "'"},
+    {code::kBadKey, std::string_view::npos, "대화방 '", "'에 들어가려면 맞는 암호가 필요합니다."},
+    {code::kChannelFull, 13, "만원 대화방 '", "'에는 들어갈 수 없습니다."},
+    {code::kAlreadyInChannel, 12, "초대 불가: '", "'님은 이미 대화방에 있습니다."},
+    {code::kChannelExists, 13, "대화방 생성 '", "' 실패: 같은 이름의 대화방이 이미 있습니다."},
+    {code::kNicknameInUse, 14, "대화명 중복: '", "'은(는) 이미 사용되고 있습니다."},
+    {code::kNoSuchNickname, 36, "접속하지 않은 사용자입니다. 대화명 '", "'을(를) 확인하십시오."},
+    {code::kBanned, 34, "출입 금지: 들어갈 수 없는 대화방 '", "'에서 대화 거부를 당했습니다."},
 };
-
-constexpr std::size_t Length(const char* s) {
-    std::size_t n = 0;
-    while (s[n] != '\0') {
-        ++n;
-    }
-    return n;
-}
-
-static_assert(Length("Cannot join '") == 13);
-static_assert(Length("The member '") == 12);
-static_assert(Length("Cannot make '") == 13);
-static_assert(Length("The nickname '") == 14);
-static_assert(Length("There is no user with the nickname '") == 36);
-static_assert(Length("You are banned and may not enter '") == 34);
 
 const Description* Find(std::uint16_t c) {
     for (const auto& d : kDescriptions) {
@@ -45,24 +35,25 @@ const Description* Find(std::uint16_t c) {
     return nullptr;
 }
 
+std::string Ko(const char* utf8) {
+    return text::Utf8ToCp949(utf8);
+}
+
+// before + name + after, the name cut at an apostrophe so nothing after it shifts.
+std::string Named(const char* before, std::string_view name, const char* after) {
+    name = name.substr(0, name.find('\''));
+    return Ko(before) + std::string(name) + Ko(after);
+}
+
+std::string Numbered(const char* before, std::int32_t n) {
+    return Ko(before) + std::to_string(n);
+}
+
 }  // namespace
 
 std::size_t NamePosition(std::uint16_t c) {
-    switch (c) {
-        case code::kChannelFull:
-        case code::kChannelExists:
-            return 13;
-        case code::kAlreadyInChannel:
-            return 12;
-        case code::kNicknameInUse:
-            return 14;
-        case code::kBanned:
-            return 34;
-        case code::kNoSuchNickname:
-            return 36;
-        default:
-            return std::string_view::npos;
-    }
+    const Description* d = Find(c);
+    return d != nullptr ? d->position : std::string_view::npos;
 }
 
 std::string DescribeError(std::uint16_t c, std::string_view name) {
@@ -70,11 +61,7 @@ std::string DescribeError(std::uint16_t c, std::string_view name) {
     if (d == nullptr) {
         return std::string(name);
     }
-    name = name.substr(0, name.find('\''));
-    std::string out = d->before;
-    out += name;
-    out += d->after;
-    return out;
+    return Named(d->before, name, d->after);
 }
 
 std::string DescribeRefusal(std::string_view what, std::string_view serverText) {
@@ -85,5 +72,152 @@ std::string DescribeRefusal(std::string_view what, std::string_view serverText) 
     }
     return out;
 }
+
+namespace describe {
+
+std::string NotConnected() {
+    return Ko("서버에 접속되어 있지 않습니다.");
+}
+
+std::string ChannelNotOpen(std::string_view channel) {
+    return Named("대화방 '", channel, "'에 들어가 있지 않습니다.");
+}
+
+std::string CannotSend(irc::LineError why) {
+    const char* reason = "보낼 수 없는 내용입니다.";
+    switch (why) {
+        case irc::LineError::None:
+        case irc::LineError::BadCommand:
+        case irc::LineError::BadTagKey:
+            break;
+        case irc::LineError::ForbiddenByte:
+            reason = "이름이나 내용에 줄바꿈이나 NUL 문자가 있습니다.";
+            break;
+        case irc::LineError::EmptyParam:
+            reason = "꼭 있어야 할 이름이 비어 있습니다.";
+            break;
+        case irc::LineError::SpaceInParam:
+            reason = "이름에 빈칸이 있거나 ':'로 시작합니다.";
+            break;
+        case irc::LineError::TooLong:
+            reason = "너무 깁니다.";
+            break;
+        case irc::LineError::BadNickname:
+            reason = "대화명이 대화방 이름처럼 시작하거나 , * ? ! @ 중 하나를 담고 있습니다.";
+            break;
+        case irc::LineError::BadChannel:
+            reason = "대화방 이름이 # 같은 대화방 표시로 시작하지 않거나 쉼표를 담고 있습니다.";
+            break;
+        case irc::LineError::BadKey:
+            reason = "대화방 암호에 쉼표가 있습니다.";
+            break;
+        case irc::LineError::BadMask:
+            reason = "대상에 쉼표가 있습니다.";
+            break;
+    }
+    return Ko("요청을 보낼 수 없습니다: ") + Ko(reason);
+}
+
+std::string BadServerAddress(std::string_view server) {
+    return Named("서버 주소 '", server, "'은(는) 쓸 수 없습니다.");
+}
+
+std::string BadNickname(std::string_view nick) {
+    return Named("대화명 '", nick, "'은(는) 쓸 수 없습니다.");
+}
+
+std::string BadChannelName(std::string_view channel) {
+    return Named("대화방 이름 '", channel, "'은(는) 쓸 수 없습니다.");
+}
+
+std::string BadPassword() {
+    return Ko("이 암호는 쓸 수 없습니다.");
+}
+
+std::string CannotConnect(std::string_view host) {
+    return Ko("서버 ") + std::string(host) + Ko("에 접속할 수 없습니다");
+}
+
+std::string ServerClosed(std::string_view host) {
+    return Ko("서버 ") + std::string(host) + Ko("이(가) 접속을 끊었습니다");
+}
+
+std::string ConnectionLost(std::string_view host) {
+    return Ko("서버 ") + std::string(host) + Ko("와(과)의 접속이 끊어졌습니다");
+}
+
+std::string ServerRefusedName(std::string_view name) {
+    return Named("서버가 '", name, "'을(를) 거부했습니다");
+}
+
+std::string CannotJoin(std::string_view channel) {
+    return Named("대화방 '", channel, "'에 들어갈 수 없습니다");
+}
+
+std::string RefusedOn(std::string_view channel) {
+    return Named("대화방 '", channel, "'에서 서버가 요청을 거부했습니다");
+}
+
+std::string Refused() {
+    return Ko("서버가 요청을 거부했습니다");
+}
+
+std::string ObjectInUse(std::string_view channel) {
+    return Named("이 대화방 개체는 이미 '", channel, "'에 쓰이고 있습니다.");
+}
+
+std::string AlreadyIn(std::string_view channel) {
+    return Named("이미 대화방 '", channel, "'에 들어가 있습니다.");
+}
+
+std::string UnknownMessageType(std::int32_t type) {
+    return Numbered("알 수 없는 메시지 종류입니다: ", type);
+}
+
+std::string UnknownMemberModes(std::int32_t modes) {
+    return Numbered("알 수 없는 멤버 모드입니다: ", modes);
+}
+
+std::string UnknownNoteKind(std::int32_t kind) {
+    return Numbered("알 수 없는 쪽지 종류입니다: ", kind);
+}
+
+std::string UnknownEncoding(std::string_view name) {
+    return Named("알 수 없는 전송 인코딩 '", name, "'입니다.");
+}
+
+std::string NoChannelProperty(std::string_view name) {
+    return Named("대화방 속성 '", name, "'은(는) 없습니다.");
+}
+
+std::string NoMemberProperty(std::string_view name) {
+    return Named("멤버 속성 '", name, "'은(는) 없습니다.");
+}
+
+std::string NoChannelObject(std::int32_t number) {
+    return Numbered("없는 대화방 개체입니다: ", number);
+}
+
+std::string NoItem(std::string_view name) {
+    return Named("항목 '", name, "'은(는) 없습니다.");
+}
+
+std::string BadCall(std::int32_t scode) {
+    namespace status = automation::status;
+    switch (scode) {
+        case status::kBadParamCount:
+            return Ko("인수의 개수가 맞지 않습니다.");
+        case status::kTypeMismatch:
+            return Ko("인수의 형식이 맞지 않습니다.");
+        case status::kMemberNotFound:
+            return Ko("없는 속성이나 메서드입니다.");
+        case status::kNullObject:
+            return Ko("개체가 없습니다.");
+        default:
+            return Ko("호출이 실패했습니다.");
+    }
+}
+
+}  // namespace describe
 
 }  // namespace chatpr

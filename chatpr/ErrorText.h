@@ -1,6 +1,7 @@
-// Error codes of the component's error events and failures, and their descriptions. The
-// control takes the channel or nickname out of a description from a fixed byte position up
-// to the next apostrophe, so every description puts its name exactly there.
+// Error codes of the component's error events and failures, and their descriptions, all in
+// Korean (CP949). The control takes the channel or nickname out of a description from a
+// fixed byte position up to the next apostrophe, so every description of a code the control
+// reads puts its name exactly there.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "chatpr/irc/Serializer.h"
+
 namespace chatpr {
 
 namespace code {
+// A create refused because a channel of that name is open already: the control words this
+// failure itself. Nothing else the component raises carries 0.
+inline constexpr std::uint16_t kNameExists = 0;
 inline constexpr std::uint16_t kNotConnected = 3025;
 inline constexpr std::uint16_t kBadKey = 3067;
 inline constexpr std::uint16_t kChannelFull = 3072;
@@ -37,5 +43,35 @@ std::string DescribeError(std::uint16_t code, std::string_view name);
 // The description of a refusal that the control shows as it stands: the server's own text
 // after our short lead-in.
 std::string DescribeRefusal(std::string_view what, std::string_view serverText);
+
+// The component's other descriptions. Names and texts in are CP949.
+namespace describe {
+std::string NotConnected();
+std::string ChannelNotOpen(std::string_view channel);
+std::string CannotSend(irc::LineError why);
+std::string BadServerAddress(std::string_view server);
+std::string BadNickname(std::string_view nick);
+std::string BadChannelName(std::string_view channel);
+std::string BadPassword();
+std::string CannotConnect(std::string_view host);
+std::string ServerClosed(std::string_view host);
+std::string ConnectionLost(std::string_view host);
+std::string ServerRefusedName(std::string_view name);
+std::string CannotJoin(std::string_view channel);
+std::string RefusedOn(std::string_view channel);
+std::string Refused();
+std::string ObjectInUse(std::string_view channel);
+std::string AlreadyIn(std::string_view channel);
+std::string UnknownMessageType(std::int32_t type);
+std::string UnknownMemberModes(std::int32_t modes);
+std::string UnknownNoteKind(std::int32_t kind);
+std::string UnknownEncoding(std::string_view name);
+std::string NoChannelProperty(std::string_view name);
+std::string NoMemberProperty(std::string_view name);
+std::string NoChannelObject(std::int32_t number);
+std::string NoItem(std::string_view name);
+// A call the automation runtime refused (its status code): wrong count, wrong type...
+std::string BadCall(std::int32_t scode);
+}  // namespace describe
 
 }  // namespace chatpr

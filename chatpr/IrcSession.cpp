@@ -124,27 +124,29 @@ void IrcSession::PostChannelError(ChannelObject& ch, std::uint16_t c, std::strin
 
 void IrcSession::RequireConnection() const {
     if (state_ != state::kLoggedIn) {
-        throw DispatchError::Raised(code::kNotConnected, "Not connected to the server");
+        throw DispatchError::Raised(code::kNotConnected, describe::NotConnected());
     }
 }
 
 void IrcSession::RequireOpen(ChannelObject& ch) const {
     RequireConnection();
     if (ch.record().phase() != Phase::Open) {
-        throw DispatchError::Raised(code::kChannelRefused,
-                                    "The channel '" + ch.Name() + "' is not open");
+        throw DispatchError::Raised(code::kChannelRefused, describe::ChannelNotOpen(ch.Name()));
     }
 }
 
 void IrcSession::Write(const irc::OutLine& line) {
     if (!line.ok()) {
-        throw DispatchError::Raised(
-            code::kBadArgument,
-            std::string("The request cannot be sent: ") + irc::LineErrorText(line.error()));
+        throw DispatchError::Raised(code::kBadArgument, describe::CannotSend(line.error()));
     }
     if (link_ != nullptr) {
         link_->Send(line);
     }
+}
+
+std::size_t IrcSession::OwnPrefixLength() const {
+    // The link knows it exactly once the server has shown it.
+    return link_ != nullptr ? link_->OwnPrefixLength() : irc::PrefixLengthEstimate(Wire(nick_));
 }
 
 bool IrcSession::HasTags() const {
@@ -161,14 +163,12 @@ void IrcSession::Login(std::string_view server, std::string_view wireNick,
                        std::string_view userName) {
     auto address = irc::ParseServerAddress(server);
     if (!address) {
-        throw DispatchError::Raised(
-            code::kBadArgument, "The server address '" + std::string(server) + "' cannot be used");
+        throw DispatchError::Raised(code::kBadArgument, describe::BadServerAddress(server));
     }
     std::string nick = IrcNickFromWire(wireNick);
     irc::OutLine nickLine = Serializer::Nick(Wire(nick), Rules());
     if (!nickLine.ok() || nick.empty()) {
-        throw DispatchError::Raised(code::kBadNickname,
-                                    "The nickname '" + nick + "' cannot be used");
+        throw DispatchError::Raised(code::kBadNickname, describe::BadNickname(nick));
     }
     bool sameServer = address->host == host_ && address->port == port_ && address->tls == tls_;
     if (sameServer && (state_ == state::kConnecting || state_ == state::kRegistering)) {
@@ -223,7 +223,7 @@ void IrcSession::Connect() {
     state_ = state::kConnecting;
     Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
     if (!link_->Open(s, *this)) {
-        PostError(code::kServerRefused, "Cannot connect to the server " + host_);
+        PostError(code::kServerRefused, describe::CannotConnect(host_));
         Drop(true);
     }
 }
@@ -254,14 +254,12 @@ void IrcSession::LinkClosed(Link::Closed why, const std::string& whyCp949) {
     if (!serverError_.empty()) {
         // The server said why it closed (a kill, a ban): the user should hear it.
         PostError(code::kServerRefused,
-                  DescribeRefusal("The server " + host_ + " closed the connection", serverError_));
+                  DescribeRefusal(describe::ServerClosed(host_), serverError_));
     } else if (state_ < state::kLoggedIn) {
-        PostError(code::kServerRefused,
-                  DescribeRefusal("Cannot connect to the server " + host_, whyCp949));
+        PostError(code::kServerRefused, DescribeRefusal(describe::CannotConnect(host_), whyCp949));
     } else if (why != Link::Closed::Quit) {
         // Gone without a word (killed, or hybrid's NOTICE on its way down): say how it went.
-        PostError(code::kServerRefused,
-                  DescribeRefusal("The connection to the server " + host_ + " was lost", whyCp949));
+        PostError(code::kServerRefused, DescribeRefusal(describe::ConnectionLost(host_), whyCp949));
     }
     Drop(true);
 }
@@ -387,8 +385,8 @@ void IrcSession::OnNickRefused(const irc::Message& m) {
     if (c == irc::err::kNicknameInUse || c == irc::err::kNickCollision) {
         PostError(code::kNicknameInUse, DescribeError(code::kNicknameInUse, WireNickFromIrc(nick)));
     } else {
-        PostError(code::kBadNickname, DescribeRefusal("The nickname '" + nick + "' cannot be used",
-                                                      Text(m.params.back())));
+        PostError(code::kBadNickname,
+                  DescribeRefusal(describe::BadNickname(nick), Text(m.params.back())));
     }
     if (state_ == state::kRegistering) {
         Post(event::kConnectionState, EventArgs().Add(std::int32_t(state::kNicknameRefused)));
@@ -1024,7 +1022,7 @@ void IrcSession::OnChannelRefused(const irc::Message& m) {
     ChannelObject* ch = Channel(name);
     Phase phase = ch != nullptr ? ch->record().phase() : Phase::Idle;
     if (ch == nullptr || (phase != Phase::Creating && phase != Phase::Joining)) {
-        std::string text = DescribeRefusal("The server refused '" + name + "'", why);
+        std::string text = DescribeRefusal(describe::ServerRefusedName(name), why);
         if (ch != nullptr) {
             PostChannelError(*ch, code::kChannelRefused, text);
         } else {
@@ -1049,7 +1047,7 @@ void IrcSession::OnChannelRefused(const irc::Message& m) {
         result = code::kBadKey;
     }
     if (text.empty()) {
-        text = result == code::kChannelRefused ? DescribeRefusal("Cannot join '" + name + "'", why)
+        text = result == code::kChannelRefused ? DescribeRefusal(describe::CannotJoin(name), why)
                                                : DescribeError(result, name);
     }
     PostChannelError(*ch, result, text);
@@ -1077,9 +1075,9 @@ void IrcSession::OnOtherError(const irc::Message& m) {
     std::string why = Text(m.params.back());
     if (ChannelObject* ch = Channel(name)) {
         PostChannelError(*ch, code::kChannelRefused,
-                         DescribeRefusal("The server refused the request on '" + name + "'", why));
+                         DescribeRefusal(describe::RefusedOn(name), why));
     } else {
-        PostError(code::kServerRefused, DescribeRefusal("The server refused the request", why));
+        PostError(code::kServerRefused, DescribeRefusal(describe::Refused(), why));
     }
 }
 
@@ -1087,8 +1085,7 @@ void IrcSession::OnOtherError(const irc::Message& m) {
 
 void IrcSession::SendText(std::string_view wireTarget, irc::NameKind kind, std::string_view cp949,
                           const Serializer::Tags& tags, std::string_view wirePrefix) {
-    std::size_t budget =
-        irc::TextBudget("PRIVMSG", wireTarget, irc::PrefixLengthEstimate(Wire(nick_)));
+    std::size_t budget = irc::TextBudget("PRIVMSG", wireTarget, OwnPrefixLength());
     budget = budget > wirePrefix.size() + 4 ? budget - wirePrefix.size() : 4;
     std::vector<irc::OutLine> lines;
     for (std::string_view line : irc::SplitLines(cp949)) {
@@ -1145,7 +1142,7 @@ void IrcSession::ChangeNickname(std::string_view wireNick) {
     }
     std::string nick = IrcNickFromWire(wireNick);
     if (nick.empty()) {
-        throw DispatchError::Raised(code::kBadNickname, "The nickname '' cannot be used");
+        throw DispatchError::Raised(code::kBadNickname, describe::BadNickname(""));
     }
     Write(Serializer::Nick(Wire(nick), Rules()));
     if (state_ == state::kRegistering) {
@@ -1160,7 +1157,7 @@ void IrcSession::SendNote(std::string_view text, std::string_view recipient) {
         throw DispatchError::Raised(code::kNoSuchNickname,
                                     DescribeError(code::kNoSuchNickname, recipient));
     }
-    std::size_t budget = irc::TextBudget("PRIVMSG", target, irc::PrefixLengthEstimate(Wire(nick_)));
+    std::size_t budget = irc::TextBudget("PRIVMSG", target, OwnPrefixLength());
     budget = budget > NoteAssembler::kMarkerRoom + 4 ? budget - NoteAssembler::kMarkerRoom : 4;
     std::vector<irc::OutLine> out;
     for (auto& part : notes_.Cut(text, budget, settings_.encoding, HasTags())) {
@@ -1180,23 +1177,21 @@ void IrcSession::Create(ChannelObject& ch, std::string_view name, std::string_vi
     RequireConnection();
     ChannelRecord& r = ch.record();
     if (r.phase() != Phase::Idle) {
-        throw DispatchError::Raised(
-            code::kChannelRefused, "This channel object is already in use for '" + ch.Name() + "'");
+        throw DispatchError::Raised(code::kChannelRefused, describe::ObjectInUse(ch.Name()));
     }
     if (Channel(name) != nullptr) {
-        throw DispatchError::Raised(code::kChannelExists,
-                                    DescribeError(code::kChannelExists, name));
+        // The control words this one itself.
+        throw DispatchError::Raised(code::kNameExists, DescribeError(code::kChannelExists, name));
     }
     irc::OutLine join = Serializer::Join(WireName(name), {}, Rules());
     if (!join.ok()) {
-        throw DispatchError::Raised(code::kChannelRefused,
-                                    "The channel name '" + std::string(name) + "' cannot be used");
+        throw DispatchError::Raised(code::kChannelRefused, describe::BadChannelName(name));
     }
     bool isPrivate = (mode & 0xFF) == kChannelPrivate;
     r.pendingKey = isPrivate ? std::string(key) : std::string();
     if (!r.pendingKey.empty() &&
         !Serializer::Mode(WireName(name), "+k", {Wire(key)}, Rules()).ok()) {
-        throw DispatchError::Raised(code::kBadArgument, "The password cannot be used");
+        throw DispatchError::Raised(code::kBadArgument, describe::BadPassword());
     }
     r.pendingLimit = capacity > 0 ? capacity : 0;
     r.setName(std::string(name));
@@ -1209,17 +1204,14 @@ void IrcSession::Join(ChannelObject& ch, std::string_view name, std::string_view
     RequireConnection();
     ChannelRecord& r = ch.record();
     if (r.phase() != Phase::Idle) {
-        throw DispatchError::Raised(
-            code::kChannelRefused, "This channel object is already in use for '" + ch.Name() + "'");
+        throw DispatchError::Raised(code::kChannelRefused, describe::ObjectInUse(ch.Name()));
     }
     if (Channel(name) != nullptr) {
-        throw DispatchError::Raised(code::kChannelRefused,
-                                    "You are already in '" + std::string(name) + "'");
+        throw DispatchError::Raised(code::kChannelRefused, describe::AlreadyIn(name));
     }
     irc::OutLine join = Serializer::Join(WireName(name), Wire(key), Rules());
     if (!join.ok()) {
-        throw DispatchError::Raised(code::kChannelRefused,
-                                    "The channel name '" + std::string(name) + "' cannot be used");
+        throw DispatchError::Raised(code::kChannelRefused, describe::BadChannelName(name));
     }
     r.setName(std::string(name));
     r.setPhase(Phase::Joining);
@@ -1253,8 +1245,7 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
         }
         SendText(target, irc::NameKind::Nickname, text, tags, irc::WhisperMark(channel));
     } else {
-        throw DispatchError::Raised(code::kBadArgument,
-                                    "Unknown message type " + std::to_string(type));
+        throw DispatchError::Raised(code::kBadArgument, describe::UnknownMessageType(type));
     }
 }
 
@@ -1300,8 +1291,7 @@ void IrcSession::SetMemberModes(ChannelObject& ch, std::int32_t modes, std::stri
     } else if (modes & kMemberOrdinary) {
         Write(Serializer::Mode(WireName(ch.Name()), "-o", {wire}, Rules()));
     } else {
-        throw DispatchError::Raised(code::kBadArgument,
-                                    "Unknown member modes " + std::to_string(modes));
+        throw DispatchError::Raised(code::kBadArgument, describe::UnknownMemberModes(modes));
     }
 }
 

@@ -134,6 +134,8 @@ private:
     void LinkMessage(const irc::Message& m) override;
     void LinkClosed(Link::Closed why, const std::string& detailCp949) override;
     bool HasUserHosts() const;
+    // Our "nick!user@host" as others see it, for cutting texts.
+    std::size_t OwnPrefixLength() const;
     void Write(const irc::OutLine& line);
     void Post(automation::DispId id, automation::EventArgs args);
     void PostError(std::uint16_t code, std::string description);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chatpr/DispatchGuard.h"
 #include "chatpr/DispatchRows.h"
 #include "chatpr/ModuleCount.h"
 #include "platform/automation/DispatchError.h"
@@ -42,7 +43,7 @@ const automation::DispatchMap<ItemCollection>& ItemCollection::Map() {
 
 Variant ItemCollection::Invoke(automation::DispId id, automation::InvokeKind kind,
                                std::vector<Variant>& args) {
-    return Map().Invoke(*this, id, kind, args);
+    return Guarded([&] { return Map().Invoke(*this, id, kind, args); });
 }
 
 void ItemCollection::PutKind(std::string kind) {
@@ -62,7 +63,7 @@ Variant ItemCollection::GetItem(std::string name) const {
     if (const Variant* v = Find(name)) {
         return *v;
     }
-    throw DispatchError::Raised(0, "There is no item named '" + name + "'");
+    throw DispatchError::Raised(code::kBadArgument, describe::NoItem(name));
 }
 
 void ItemCollection::PutItem(std::string name, const Variant& value) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/chatpr/component/ScriptedLink.h"
+#include "tests/chatpr/component/LinkedComponent.h"
 
 namespace {
 

@@ -188,9 +188,6 @@ std::optional<Message> ParseLine(std::string_view line, ParseError* error) {
         }
         SkipSpaces(rest);
     }
-    if (rest.size() > kMaxBodyBytes * 2) {
-        return Fail(error, ParseError::TooLong);
-    }
     if (!rest.empty() && rest.front() == ':') {
         rest.remove_prefix(1);
         std::string_view prefix = NextWord(rest);

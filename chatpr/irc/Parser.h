@@ -9,10 +9,11 @@
 
 namespace chatpr::irc {
 
-// Tags may take up to 8191 bytes (IRCv3); the rest of a line 512 with its line end.
+// Tags may take up to 8191 bytes (IRCv3); the rest of a line 512 with its line end, which
+// servers exceed (long NAMES replies): a line is taken whole up to the reader's cap.
 inline constexpr std::size_t kMaxTagBytes = 8191;
 inline constexpr std::size_t kMaxBodyBytes = 512;
-// Longest line the reader keeps; longer ones are dropped whole.
+// Longest line the reader keeps and the parser takes; longer ones are dropped whole.
 inline constexpr std::size_t kMaxLineBytes = kMaxTagBytes + 1 + kMaxBodyBytes * 2;
 
 enum class ParseError {

@@ -7,6 +7,7 @@
 
 #include "chatpr/irc/Encoding.h"
 #include "chatpr/irc/Serializer.h"
+#include "chatpr/irc/Splitter.h"
 #include "platform/text/Cp949.h"
 #include "tests/chatpr/ConnectionFixture.h"
 #include "tests/chatpr/FakeIrcServer.h"
@@ -326,6 +327,24 @@ TEST_F(ConnectionTest, OutputPastItsBoundLosesTheConnection) {
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Lost});
     EXPECT_FALSE(conn_->send(S::Privmsg("#a", "later")));
+}
+
+TEST_F(ConnectionTest, OurPrefixLengthFollowsWelcomesAndNicknameChanges) {
+    FakeIrcServer fake;
+    ASSERT_TRUE(conn_->open(Settings(fake.address(), "a")));
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    fake.send(":s 001 a :Welcome a!id@host.example\r\n");
+    ASSERT_TRUE(WaitRegistered());
+    EXPECT_EQ(conn_->ownPrefixLength(), std::string("a!id@host.example").size());
+    // A second welcome for a longer nickname that shows no prefix: back to the estimate,
+    // and a nickname change after it must not wrap around.
+    fake.send(":s 001 longernickname :Welcome\r\n:longernickname!id@h NICK b\r\n");
+    ASSERT_TRUE(WaitReceived("NICK"));
+    EXPECT_EQ(conn_->nickname(), "b");
+    EXPECT_EQ(conn_->ownPrefixLength(), irc::PrefixLengthEstimate("b"));
+    fake.send(":b!id@host.example JOIN #a\r\n:b!id@host.example NICK ccc\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return conn_->nickname() == "ccc"; }, 5000));
+    EXPECT_EQ(conn_->ownPrefixLength(), std::string("ccc!id@host.example").size());
 }
 
 TEST_F(ConnectionTest, NoWelcomeInTimeIsATimeout) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/automation/DispatchError.h"
+#include "platform/text/Cp949.h"
 #include "tests/chatpr/component/Harness.h"
 
 namespace chatpr {
@@ -45,13 +47,75 @@ TEST(ErrorText, EveryNamedCodePutsItsNameWhereTheControlReadsIt) {
 TEST(ErrorText, AnApostropheInANameEndsItThereAndNothingElseShifts) {
     std::string d = DescribeError(code::kChannelFull, "#it's");
     EXPECT_EQ(NameAt(d, 13), "#it");
-    EXPECT_EQ(DescribeError(code::kNicknameInUse, "").substr(0, 15), "The nickname ''");
+    std::string empty = DescribeError(code::kNicknameInUse, "");
+    EXPECT_EQ(NameAt(empty, 14), "");
+    EXPECT_EQ(empty.substr(13, 2), "''");
 }
 
 TEST(ErrorText, CodesWithoutANamePositionSayNone) {
     EXPECT_EQ(NamePosition(code::kNotConnected), std::string::npos);
     EXPECT_EQ(NamePosition(code::kBadKey), std::string::npos);
-    EXPECT_EQ(DescribeRefusal("Cannot join '#a'", "Invite only"), "Cannot join '#a': Invite only");
+    EXPECT_EQ(DescribeRefusal(describe::CannotJoin("#a"), "Invite only"),
+              describe::CannotJoin("#a") + ": Invite only");
+}
+
+// Hangul in CP949: a lead byte from 0xB0 to 0xC8 and a trail byte from 0xA1.
+bool HasHangul(const std::string& s) {
+    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+        auto lead = static_cast<unsigned char>(s[i]);
+        auto trail = static_cast<unsigned char>(s[i + 1]);
+        if (lead >= 0xB0 && lead <= 0xC8 && trail >= 0xA1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(ErrorText, EveryDescriptionIsKoreanAndKeepsItsNameWhole) {
+    const std::string name = test::Ko("#한글_방");
+    const std::vector<std::string> texts = {
+        DescribeError(code::kBadKey, name),
+        DescribeError(code::kChannelFull, name),
+        DescribeError(code::kAlreadyInChannel, name),
+        DescribeError(code::kChannelExists, name),
+        DescribeError(code::kNicknameInUse, name),
+        DescribeError(code::kNoSuchNickname, name),
+        DescribeError(code::kBanned, name),
+        describe::NotConnected(),
+        describe::ChannelNotOpen(name),
+        describe::CannotSend(irc::LineError::BadNickname),
+        describe::CannotSend(irc::LineError::TooLong),
+        describe::BadServerAddress(name),
+        describe::BadNickname(name),
+        describe::BadChannelName(name),
+        describe::BadPassword(),
+        describe::CannotConnect("irc.example.org"),
+        describe::ServerClosed("irc.example.org"),
+        describe::ServerRefusedName(name),
+        describe::CannotJoin(name),
+        describe::RefusedOn(name),
+        describe::Refused(),
+        describe::ObjectInUse(name),
+        describe::AlreadyIn(name),
+        describe::UnknownMessageType(7),
+        describe::UnknownMemberModes(7),
+        describe::UnknownNoteKind(7),
+        describe::UnknownEncoding("X"),
+        describe::NoChannelProperty("X"),
+        describe::NoMemberProperty("X"),
+        describe::NoChannelObject(7),
+        describe::NoItem("X"),
+        describe::BadCall(automation::status::kTypeMismatch),
+        describe::BadCall(automation::status::kBadParamCount),
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(text::Cp949ToUtf8(t));
+        EXPECT_TRUE(HasHangul(t));
+        EXPECT_EQ(text::Utf8ToCp949(text::Cp949ToUtf8(t)), t);  // CP949 through and through
+    }
+    for (std::size_t i : {std::size_t(0), std::size_t(2), std::size_t(8), std::size_t(11)}) {
+        EXPECT_NE(texts[i].find("'" + name + "'"), std::string::npos) << i;
+    }
 }
 
 }  // namespace

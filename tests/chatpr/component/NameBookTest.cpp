@@ -19,8 +19,18 @@ TEST(NameBook, NamesThatDifferOnTheWireAreShownApartAndLeadBackToTheirBytes) {
     };
     const Case cases[] = {
         // Bytes valid in neither encoding: each name tagged with its bytes.
-        {WireEncoding::Utf8, {"\xff\xfe", "\xfe\xff"}, {"??" "(FFFE)", "??" "(FEFF)"}},
-        {WireEncoding::Utf8, {"#\xff\x80", "#\x80\xff"}, {"#??" "(23FF80)", "#??" "(2380FF)"}},
+        {WireEncoding::Utf8,
+         {"\xff\xfe", "\xfe\xff"},
+         {"??"
+          "(FFFE)",
+          "??"
+          "(FEFF)"}},
+        {WireEncoding::Utf8,
+         {"#\xff\x80", "#\x80\xff"},
+         {"#??"
+          "(23FF80)",
+          "#??"
+          "(2380FF)"}},
         // One name in both encodings: the first seen keeps the plain text.
         {WireEncoding::Utf8, {kimUtf8, kimCp949}, {kimCp949, kimCp949 + "(B1E8)"}},
         {WireEncoding::Utf8, {kimCp949, kimUtf8}, {kimCp949, kimCp949 + "(EAB980)"}},

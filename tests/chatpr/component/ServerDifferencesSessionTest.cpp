@@ -8,7 +8,7 @@
 
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
-#include "tests/chatpr/component/ScriptedLink.h"
+#include "tests/chatpr/component/LinkedComponent.h"
 
 namespace chatpr::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
 #include "platform/automation/DispatchError.h"
-#include "tests/chatpr/component/ScriptedLink.h"
+#include "tests/chatpr/component/LinkedComponent.h"
 
 namespace chatpr::test {
 namespace {
@@ -322,6 +322,84 @@ TEST(SessionLines, MembersAreFoundByTheServersCaseMapping) {
         comp.Feed(std::vector<std::string>{":{X}!u@h NICK y", ":y!u@h PART #A"});
         Ids expected = c.same ? Ids{event::kMemberPropertyChanged, event::kRemoveMember} : Ids{};
         EXPECT_EQ(comp.rec().IdsSince(from), expected);
+    }
+}
+
+TEST(SessionLines, ANamesLineAsLongAsTheReaderTakesGivesEveryMember) {
+    LinkedComponent comp;
+    comp.LogIn();
+    std::string names;
+    int count = 0;
+    while (names.size() < 3000) {
+        names += "member" + std::to_string(count++) + " ";
+    }
+    auto ch = comp.NewChannel();
+    DispatchDriver(ch).InvokeMethod(61, Variant::Text("#big"), Variant::Text(""));
+    comp.Feed({":me!tester@h JOIN #big", ":irc.local 353 me = #big :" + names + "me",
+               ":irc.local 366 me #big :End"});
+    EXPECT_EQ(comp.rec().Count(event::kAddMember), std::size_t(count + 1));
+}
+
+TEST(SessionLines, TextsAreCutByOurExactPrefixOnceTheServerHasShownIt) {
+    // 450 bytes fit one line behind "me!tester@h" (11 bytes), not behind a longest guess.
+    const std::string text(450, 'x');
+    for (std::size_t prefix : {std::size_t(11), std::size_t(0)}) {
+        SCOPED_TRACE(prefix);
+        LinkedComponent comp;
+        comp.LogIn();
+        comp.link().prefixLength = prefix;
+        auto ch = comp.Enter();
+        DispatchDriver(ch).InvokeMethod(63, 0, Variant::Text(text), Variant(), Variant());
+        EXPECT_EQ(comp.TakeSent().size(), prefix > 0 ? 1u : 2u);
+    }
+}
+
+TEST(SessionLines, OnlyACreateOfANameThatExistsFailsWithCodeZero) {
+    struct Case {
+        const char* what;
+        std::function<void(LinkedComponent&, DispatchDriver&)> call;
+        bool zero;
+    };
+    auto text = [](const char* s) { return Variant::Text(s); };
+    auto create = [&](auto& c, const char* name, Variant mode) {
+        DispatchDriver(c.NewChannel())
+            .InvokeMethod(60, text(name), text(""), std::move(mode), Variant(4));
+    };
+    const Case cases[] = {
+        {"a create of the channel we are in",
+         [&](auto& c, auto&) { create(c, "#A", Variant(0x30)); }, true},
+        {"a create with a mode of the wrong type",
+         [&](auto& c, auto&) { create(c, "#new", text("private")); }, false},
+        {"a create with a name that cannot be",
+         [&](auto& c, auto&) { create(c, "new", Variant(0x30)); }, false},
+        {"a create short of arguments",
+         [&](auto& c, auto&) { DispatchDriver(c.NewChannel()).InvokeMethod(60, text("#n")); },
+         false},
+        {"an unknown member", [&](auto&, auto& ch) { ch.InvokeMethod(99); }, false},
+        {"an item that is not there",
+         [&](auto& c, auto&) { DispatchDriver(c.NewItems()).GetProperty(4, std::string("Nope")); },
+         false},
+        {"a send with too many arguments",
+         [&](auto&, auto& ch) {
+             ch.InvokeMethod(63, 0, text("x"), Variant(), Variant(), Variant(), Variant());
+         },
+         false},
+        {"a ban whose query is no object",
+         [&](auto&, auto& ch) { ch.InvokeMethod(68, Variant(5), std::int32_t(1)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        auto ch = comp.Enter();
+        DispatchDriver driver(ch);
+        try {
+            c.call(comp, driver);
+            ADD_FAILURE() << "taken";
+        } catch (const automation::DispatchError& e) {
+            EXPECT_EQ(e.wCode() == 0, c.zero) << e.wCode();
+            EXPECT_FALSE(e.description().empty());
+        }
     }
 }
 

@@ -151,4 +151,16 @@ TEST(ParserTest, TagEscapesAndRepeats) {
 }
 
 }  // namespace
+TEST(ParserTest, ALineIsTakenWholeUpToTheReadersCapWhateverItsBodyTakes) {
+    std::string body = ":irc.local 353 me = #big :";
+    std::string names;
+    while (body.size() + names.size() < kMaxLineBytes - 10) {
+        names += "n" + std::to_string(names.size()) + " ";
+    }
+    auto m = ParseLine(body + names);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->param(3), names);
+    EXPECT_FALSE(ParseLine(body + names + std::string(20, 'x')));
+}
+
 }  // namespace chatpr::irc
