@@ -210,6 +210,9 @@ bool IrcServer::waitUntilReady(std::chrono::milliseconds timeout) {
             pid_ = -1;
             error_ = std::string(KindName(kind_)) + " exited during start-up (status " +
                      std::to_string(status) + ")";
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 126) {
+                error_ += ": no mount namespace for its resolver file, or no change to nobody";
+            }
             return false;
         }
         RawIrcClient probe;
