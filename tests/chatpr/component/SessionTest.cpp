@@ -2,6 +2,9 @@
 // events, and what each operation puts on the wire. No socket, no server.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
 #include "platform/automation/DispatchError.h"
@@ -14,6 +17,20 @@ using automation::DispatchDriver;
 using automation::DispId;
 using Ids = std::vector<DispId>;
 using LinesOut = std::vector<std::string>;
+using Call = std::function<void(LinkedComponent&, DispatchDriver&)>;
+
+// The failure a call raises in a component logged in and inside #a; nothing if it was taken.
+std::optional<automation::DispatchError> FailureOf(LinkedComponent& comp, const Call& call) {
+    comp.LogIn();
+    auto ch = comp.Enter();
+    DispatchDriver driver(ch);
+    try {
+        call(comp, driver);
+    } catch (const automation::DispatchError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
 
 TEST(SessionLines, EachServerLineInAnEnteredRoomGivesItsEvents) {
     struct Case {
@@ -101,7 +118,7 @@ TEST(SessionLines, EnteringReportsStateMembersEndAndTopicInThatOrder) {
 TEST(SessionLines, OperationsPutTheirLinesOnTheWire) {
     struct Case {
         const char* what;
-        std::function<void(LinkedComponent&, DispatchDriver&)> call;
+        Call call;
         LinesOut lines;
     };
     const Case cases[] = {
@@ -181,7 +198,7 @@ TEST(SessionLines, ALostLinkClosesEveryRoomBeforeTheConnection) {
 TEST(SessionLines, ANameThatWouldNameMoreThanItselfIsRefusedAndNothingIsSent) {
     struct Case {
         const char* what;
-        std::function<void(LinkedComponent&, DispatchDriver&)> call;
+        Call call;
     };
     auto text = [](const char* s) { return Variant::Text(s); };
     const Case cases[] = {
@@ -231,16 +248,10 @@ TEST(SessionLines, ANameThatWouldNameMoreThanItselfIsRefusedAndNothingIsSent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LinkedComponent comp;
-        comp.LogIn();
-        auto ch = comp.Enter();
-        DispatchDriver driver(ch);
-        try {
-            c.call(comp, driver);
-            ADD_FAILURE() << "taken";
-        } catch (const automation::DispatchError& e) {
-            EXPECT_NE(e.wCode(), 0);
-            EXPECT_FALSE(e.description().empty());
-        }
+        auto failure = FailureOf(comp, c.call);
+        ASSERT_TRUE(failure) << "taken";
+        EXPECT_NE(failure->wCode(), 0);
+        EXPECT_FALSE(failure->description().empty());
         EXPECT_EQ(comp.TakeSent(), LinesOut{});
     }
 }
@@ -357,7 +368,7 @@ TEST(SessionLines, TextsAreCutByOurExactPrefixOnceTheServerHasShownIt) {
 TEST(SessionLines, OnlyACreateOfANameThatExistsFailsWithCodeZero) {
     struct Case {
         const char* what;
-        std::function<void(LinkedComponent&, DispatchDriver&)> call;
+        Call call;
         bool zero;
     };
     auto text = [](const char* s) { return Variant::Text(s); };
@@ -390,16 +401,10 @@ TEST(SessionLines, OnlyACreateOfANameThatExistsFailsWithCodeZero) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LinkedComponent comp;
-        comp.LogIn();
-        auto ch = comp.Enter();
-        DispatchDriver driver(ch);
-        try {
-            c.call(comp, driver);
-            ADD_FAILURE() << "taken";
-        } catch (const automation::DispatchError& e) {
-            EXPECT_EQ(e.wCode() == 0, c.zero) << e.wCode();
-            EXPECT_FALSE(e.description().empty());
-        }
+        auto failure = FailureOf(comp, c.call);
+        ASSERT_TRUE(failure) << "taken";
+        EXPECT_EQ(failure->wCode() == 0, c.zero) << failure->wCode();
+        EXPECT_FALSE(failure->description().empty());
     }
 }
 
