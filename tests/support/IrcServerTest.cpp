@@ -75,13 +75,20 @@ TEST_P(EveryServer, EndsWithTheProcessThatStartedIt) {
     if (child == 0) {
         auto server = IrcServer::Make(GetParam());
         pid_t pid = server->start() ? server->pid() : -1;
+        std::string dir = server->directory();
         (void)!::write(fds[1], &pid, sizeof pid);
+        (void)!::write(fds[1], dir.c_str(), dir.size() + 1);
         ::_exit(0);  // no destructors, as a crash would end it
     }
+    ::close(fds[1]);
     pid_t server = -1;
     ASSERT_EQ(::read(fds[0], &server, sizeof server), ssize_t(sizeof server));
+    std::string dir;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\0') {
+        dir += c;
+    }
     ::close(fds[0]);
-    ::close(fds[1]);
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_GT(server, 0);
@@ -90,6 +97,11 @@ TEST_P(EveryServer, EndsWithTheProcessThatStartedIt) {
         std::this_thread::sleep_for(20ms);
     }
     EXPECT_TRUE(Ended(server)) << "server " << server << " outlived its test binary";
+    // What the child's destructors would have cleaned.
+    if (dir.starts_with(std::filesystem::temp_directory_path().string())) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
 }
 
 TEST(HybridServerTest, LookupsOfClientsStayOnThisMachineAndEndAtOnce) {
