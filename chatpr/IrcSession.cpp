@@ -386,7 +386,7 @@ void IrcSession::OnNickRefused(const irc::Message& m) {
         PostError(code::kNicknameInUse, DescribeError(code::kNicknameInUse, WireNickFromIrc(nick)));
     } else {
         PostError(code::kBadNickname,
-                  DescribeRefusal(describe::BadNickname(nick), Text(m.params.back())));
+                  DescribeRefusal(describe::BadNickname(nick), Text(m.last())));
     }
     if (state_ == state::kRegistering) {
         Post(event::kConnectionState, EventArgs().Add(std::int32_t(state::kNicknameRefused)));
@@ -1013,7 +1013,7 @@ void IrcSession::OnModeIs(const irc::Message& m) {
 void IrcSession::OnChannelRefused(const irc::Message& m) {
     namespace err = irc::err;
     std::string name = Name(m.param(1));
-    std::string why = Text(m.params.back());
+    std::string why = Text(m.last());
     if (auto room = listings_.TakeRoom(Key(name))) {
         PostRoom(*room, kChannelUnconfirmed, -1);
         PostListEnds();
@@ -1072,7 +1072,7 @@ void IrcSession::OnUserOnChannel(const irc::Message& m) {
 
 void IrcSession::OnOtherError(const irc::Message& m) {
     std::string name = Name(m.param(1));
-    std::string why = Text(m.params.back());
+    std::string why = Text(m.last());
     if (ChannelObject* ch = Channel(name)) {
         PostChannelError(*ch, code::kChannelRefused,
                          DescribeRefusal(describe::RefusedOn(name), why));

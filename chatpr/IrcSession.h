@@ -6,13 +6,17 @@
 // How the control's world maps onto IRC:
 // - Nicknames: the control's "_N_" is N on IRC, and N is reported as "_N_" (NickForm.h), so
 //   ordinary clients see Confab users by their display names. Inside, only IRC nicknames.
+//   Every name keeps its wire bytes as its identity (NameBook.h); names compare by the
+//   server's CASEMAPPING; every name sent is checked by the serializer for its kind, and a
+//   refused one is a dispatch failure with nothing sent.
 // - Connection states: 1 while TCP/TLS connects, 3 once CAP LS, NICK and USER are out, 4 on
 //   001. A refused nickname while registering is event 111 (3104, or our own code with the
 //   server's text) then state 2; the next login only sends NICK. Losing the server closes
 //   every channel (112 state 0) before state 0, after event 111 with the server's ERROR or,
 //   without one (a killed server, hybrid's NOTICE on SIGTERM), the connection's own reason.
 // - A channel is entered on our own JOIN. Create (60) waits for the names: anyone else there
-//   means the channel existed (113 3079, PART); a refused JOIN of a create is 3079 too. A
+//   means the channel existed (113 3079, PART); a refused JOIN of a create is 3079 too; a
+//   create of a channel entered already fails at once with code 0 (the only failure with 0). A
 //   refused entry (113) is followed by 112 state 0 so that the room holding it is freed.
 //   Members come as 116 after the names end, then 115 kind 5, then a topic already set (124),
 //   so a joined room never mistakes it for its own topic to push.
@@ -34,6 +38,7 @@
 // - A refused join: by its numeric, and for 471 (full) by the mode the server's words name,
 //   since ngIRCd refuses +R rooms with it too.
 // - User listing: WHO * or WHO #channel; 315 ends it (115 kind 1).
+// - User ids are kept for members of our channels only, and forgotten as they leave.
 #pragma once
 
 #include <chrono>

@@ -7,6 +7,10 @@ const std::string& Message::param(std::size_t i) const {
     return i < params.size() ? params[i] : kEmpty;
 }
 
+const std::string& Message::last() const {
+    return params.empty() ? param(0) : params.back();
+}
+
 std::optional<std::string_view> Message::tag(std::string_view key) const {
     for (const auto& [k, v] : tags) {
         if (k == key) {

@@ -32,6 +32,8 @@ struct Message {
 
     // The i-th parameter, or an empty string when there are fewer.
     const std::string& param(std::size_t i) const;
+    // The last parameter (the server's text of most replies), or an empty string for none.
+    const std::string& last() const;
     // The value of a tag, if the tag is present.
     std::optional<std::string_view> tag(std::string_view key) const;
     bool isNumeric() const;

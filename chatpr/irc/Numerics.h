@@ -10,11 +10,17 @@ namespace rpl {
 inline constexpr std::string_view kWelcome = "001";
 inline constexpr std::string_view kMyInfo = "004";
 inline constexpr std::string_view kISupport = "005";
+inline constexpr std::string_view kAway = "301";
+inline constexpr std::string_view kWhoisUser = "311";
 inline constexpr std::string_view kEndOfWho = "315";
+inline constexpr std::string_view kEndOfWhois = "318";
 inline constexpr std::string_view kList = "322";
 inline constexpr std::string_view kListEnd = "323";
 inline constexpr std::string_view kChannelModeIs = "324";
+inline constexpr std::string_view kNoTopic = "331";
 inline constexpr std::string_view kTopic = "332";
+inline constexpr std::string_view kTopicWhoTime = "333";
+inline constexpr std::string_view kInviting = "341";
 inline constexpr std::string_view kWhoReply = "352";
 inline constexpr std::string_view kNamReply = "353";
 inline constexpr std::string_view kEndOfNames = "366";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "chatpr/irc/Numerics.h"
+
 namespace chatpr::irc {
 namespace {
 
@@ -13,41 +15,51 @@ struct ParamRule {
 
 // Numeric replies count our own nickname as their first parameter.
 constexpr std::array kParamRules{
-    ParamRule{"PRIVMSG", 2}, ParamRule{"NOTICE", 2}, ParamRule{"JOIN", 1}, ParamRule{"PART", 1},
-    ParamRule{"KICK", 2},    ParamRule{"TOPIC", 2},  ParamRule{"NICK", 1}, ParamRule{"MODE", 2},
-    ParamRule{"INVITE", 2},  ParamRule{"PING", 1},   ParamRule{"PONG", 1}, ParamRule{"CAP", 3},
-    ParamRule{"KILL", 1},    ParamRule{"001", 1},  // welcome
-    ParamRule{"005", 2},                           // supported features
-    ParamRule{"301", 2},                           // away
-    ParamRule{"311", 6},                           // whois user: nick target user host * :real name
-    ParamRule{"315", 2},                           // end of who
-    ParamRule{"318", 2},                           // end of whois
-    ParamRule{"322", 3},                           // list: nick channel count [:topic]
-    ParamRule{"324", 3},                           // channel modes
-    ParamRule{"331", 2},                           // no topic
-    ParamRule{"332", 3},                           // topic
-    ParamRule{"333", 3},                           // topic set by
-    ParamRule{"341", 3},                           // inviting: nick target channel
-    ParamRule{"352", 8},  // who: nick channel user host server nick flags :hops real name
-    ParamRule{"353", 4},  // names: nick type channel :names
-    ParamRule{"366", 2},  // end of names
-    ParamRule{"401", 2},  // no such nick
-    ParamRule{"403", 2},  // no such channel
-    ParamRule{"404", 2},  // cannot send to channel
-    ParamRule{"405", 2},  // too many channels
-    ParamRule{"432", 2},  // erroneous nickname
-    ParamRule{"433", 2},  // nickname in use
-    ParamRule{"436", 2},  // nickname collision
-    ParamRule{"441", 3},  // user not in channel
-    ParamRule{"442", 2},  // not on channel
-    ParamRule{"443", 3},  // user already on channel
-    ParamRule{"471", 2},  // channel full
-    ParamRule{"473", 2},  // invite only
-    ParamRule{"474", 2},  // banned
-    ParamRule{"475", 2},  // bad key
-    ParamRule{"476", 2},  // bad channel mask
-    ParamRule{"477", 2},  // needs registered nick
-    ParamRule{"482", 2},  // not channel operator
+    ParamRule{"PRIVMSG", 2},
+    ParamRule{"NOTICE", 2},
+    ParamRule{"JOIN", 1},
+    ParamRule{"PART", 1},
+    ParamRule{"KICK", 2},
+    ParamRule{"TOPIC", 2},
+    ParamRule{"NICK", 1},
+    ParamRule{"MODE", 2},
+    ParamRule{"INVITE", 2},
+    ParamRule{"PING", 1},
+    ParamRule{"PONG", 1},
+    ParamRule{"CAP", 3},
+    ParamRule{"KILL", 1},
+    ParamRule{rpl::kWelcome, 1},
+    ParamRule{rpl::kISupport, 2},
+    ParamRule{rpl::kAway, 2},
+    ParamRule{rpl::kWhoisUser, 6},  // nick target user host * :real name
+    ParamRule{rpl::kEndOfWho, 2},
+    ParamRule{rpl::kEndOfWhois, 2},
+    ParamRule{rpl::kList, 3},  // nick channel count [:topic]
+    ParamRule{rpl::kChannelModeIs, 3},
+    ParamRule{rpl::kNoTopic, 2},
+    ParamRule{rpl::kTopic, 3},
+    ParamRule{rpl::kTopicWhoTime, 3},
+    ParamRule{rpl::kInviting, 3},  // nick target channel
+    ParamRule{rpl::kWhoReply, 8},  // nick channel user host server nick flags :hops real name
+    ParamRule{rpl::kNamReply, 4},  // nick type channel :names
+    ParamRule{rpl::kEndOfNames, 2},
+    ParamRule{err::kNoSuchNick, 2},
+    ParamRule{err::kNoSuchChannel, 2},
+    ParamRule{err::kCannotSendToChan, 2},
+    ParamRule{err::kTooManyChannels, 2},
+    ParamRule{err::kErroneousNickname, 2},
+    ParamRule{err::kNicknameInUse, 2},
+    ParamRule{err::kNickCollision, 2},
+    ParamRule{err::kUserNotInChannel, 3},
+    ParamRule{err::kNotOnChannel, 2},
+    ParamRule{err::kUserOnChannel, 3},
+    ParamRule{err::kChannelIsFull, 2},
+    ParamRule{err::kInviteOnlyChan, 2},
+    ParamRule{err::kBannedFromChan, 2},
+    ParamRule{err::kBadChannelKey, 2},
+    ParamRule{err::kBadChanMask, 2},
+    ParamRule{err::kNeedReggedNick, 2},
+    ParamRule{err::kChanOpPrivsNeeded, 2},
 };
 
 bool IsDigit(char c) {

@@ -75,6 +75,10 @@ TEST(SessionLines, EachServerLineInAnEnteredRoomGivesItsEvents) {
          {":x!u@h MODE #a +oo ghost x"},
          {event::kMemberPropertyChanged}},
         {"an unknown command", {":x!u@h WALLOPS :hey", ":irc.local 999 me :what"}, {}},
+        // Replies read for their text that come without any parameter.
+        {"bare refusals",
+         {":s 431", ":s 467", ":s 479", ":s 489"},
+         {event::kError, event::kError, event::kError, event::kError}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
