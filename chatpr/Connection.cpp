@@ -173,22 +173,22 @@ bool Connection::setRegistrationNickname(std::string_view nicknameCp949) {
 }
 
 bool Connection::send(const irc::OutLine& line) {
-    if (!line.ok() || (state_ != State::Registering && state_ != State::Registered)) {
-        return false;
-    }
-    throttle_.push(line.bytes());
-    if (overfull()) {
-        return false;
-    }
-    flush();
-    return true;
+    return enqueue(line, &irc::OutputThrottle::push);
 }
 
 bool Connection::sendUrgent(const irc::OutLine& line) {
+    return enqueue(line, &irc::OutputThrottle::pushUrgent);
+}
+
+bool Connection::sendLater(const irc::OutLine& line) {
+    return enqueue(line, &irc::OutputThrottle::pushLater);
+}
+
+bool Connection::enqueue(const irc::OutLine& line, void (irc::OutputThrottle::*push)(std::string)) {
     if (!line.ok() || (state_ != State::Registering && state_ != State::Registered)) {
         return false;
     }
-    throttle_.pushUrgent(line.bytes());
+    (throttle_.*push)(line.bytes());
     if (overfull()) {
         return false;
     }

@@ -67,6 +67,9 @@ public:
     bool send(const irc::OutLine& line);
     // Sends a line ahead of the queue, unpaced; for the few lines that must not wait.
     bool sendUrgent(const irc::OutLine& line);
+    // Queues a line of the component's own that waits until nothing else does (see
+    // OutputThrottle::pushLater).
+    bool sendLater(const irc::OutLine& line);
 
     State state() const { return state_; }
     const ConnectionSettings& settings() const { return settings_; }
@@ -110,6 +113,8 @@ private:
     void learnPrefix(const irc::Prefix& p);
     // Past the bound of what may wait to be written the connection is lost; true then.
     bool overfull();
+    // A line into the throttle by the given way, then written as far as it may go.
+    bool enqueue(const irc::OutLine& line, void (irc::OutputThrottle::*push)(std::string));
 
     ConnectionSettings settings_;
     irc::ServerAddress address_;

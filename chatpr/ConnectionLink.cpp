@@ -61,6 +61,10 @@ bool ConnectionLink::Send(const irc::OutLine& line) {
     return connection_->send(line);
 }
 
+bool ConnectionLink::SendLater(const irc::OutLine& line) {
+    return connection_->sendLater(line);
+}
+
 void ConnectionLink::Quit(std::string_view reasonCp949) {
     connection_->quit(reasonCp949);
 }

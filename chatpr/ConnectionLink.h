@@ -15,6 +15,7 @@ public:
 
     bool Open(const ConnectionSettings& settings, Listener& listener) override;
     bool Send(const irc::OutLine& line) override;
+    bool SendLater(const irc::OutLine& line) override;
     void Quit(std::string_view reasonCp949) override;
     void Abort() override;
     bool SetRegistrationNickname(std::string_view nicknameCp949) override;

@@ -142,6 +142,10 @@ std::string ServerClosed(std::string_view host) {
     return Ko("서버 ") + std::string(host) + Ko("이(가) 접속을 끊었습니다");
 }
 
+std::string ConnectionLost(std::string_view host) {
+    return Ko("서버 ") + std::string(host) + Ko("와(과)의 접속이 끊어졌습니다");
+}
+
 std::string ServerRefusedName(std::string_view name) {
     return Named("서버가 '", name, "'을(를) 거부했습니다");
 }

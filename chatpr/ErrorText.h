@@ -55,6 +55,7 @@ std::string BadChannelName(std::string_view channel);
 std::string BadPassword();
 std::string CannotConnect(std::string_view host);
 std::string ServerClosed(std::string_view host);
+std::string ConnectionLost(std::string_view host);
 std::string ServerRefusedName(std::string_view name);
 std::string CannotJoin(std::string_view channel);
 std::string RefusedOn(std::string_view channel);

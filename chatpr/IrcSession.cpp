@@ -247,7 +247,7 @@ void IrcSession::LinkMessage(const irc::Message& m) {
     }
 }
 
-void IrcSession::LinkClosed(Link::Closed, const std::string& whyCp949) {
+void IrcSession::LinkClosed(Link::Closed why, const std::string& whyCp949) {
     if (state_ == state::kDisconnected || link_ == nullptr) {
         return;
     }
@@ -257,6 +257,9 @@ void IrcSession::LinkClosed(Link::Closed, const std::string& whyCp949) {
                   DescribeRefusal(describe::ServerClosed(host_), serverError_));
     } else if (state_ < state::kLoggedIn) {
         PostError(code::kServerRefused, DescribeRefusal(describe::CannotConnect(host_), whyCp949));
+    } else if (why != Link::Closed::Quit) {
+        // Gone without a word (killed, or hybrid's NOTICE on its way down): say how it went.
+        PostError(code::kServerRefused, DescribeRefusal(describe::ConnectionLost(host_), whyCp949));
     }
     Drop(true);
 }
@@ -304,6 +307,7 @@ const std::unordered_map<std::string_view, IrcSession::HandlerRow>& IrcSession::
     // PING, CAP and the welcome are the link's. Until the welcome only the first rows count.
     static const HandlerRow rows[] = {
         {"ERROR", false, &S::OnServerError},
+        {rpl::kMyInfo, false, &S::OnMyInfo},
         {rpl::kISupport, false, &S::OnSupport},
         {err::kNoNicknameGiven, false, &S::OnNickRefused},
         {err::kErroneousNickname, false, &S::OnNickRefused},
@@ -365,6 +369,10 @@ void IrcSession::Handle(const irc::Message& m) {
 
 void IrcSession::OnServerError(const irc::Message& m) {
     serverError_ = Text(m.param(0));
+}
+
+void IrcSession::OnMyInfo(const irc::Message& m) {
+    features_.ReadMyInfo(m);
 }
 
 void IrcSession::OnSupport(const irc::Message& m) {
@@ -745,7 +753,8 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
     if (reading.kind == irc::CtcpReading::Kind::Query) {
         return;  // other client queries are not messages
     }
-    std::string body = Text(irc::WithoutFormatting(reading.text));
+    std::string plain = irc::WithoutFormatting(reading.text);  // still wire bytes
+    std::string body = Text(plain);
     if (reading.kind == irc::CtcpReading::Kind::Action) {
         body = "* " + body;
     }
@@ -772,10 +781,20 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
                                   .Add(Variant())
                                   .Add(Variant()));
     };
+    // "[#channel] text": the room of a whisper, read in the bytes its name came in.
+    std::string marked;
+    ChannelObject* markedRoom = nullptr;
+    std::string_view afterMark;
+    if (auto channel = irc::ReadWhisperMark(plain, &afterMark);
+        channel && reading.kind != irc::CtcpReading::Kind::Action) {
+        markedRoom = Channel(Name(*channel));
+        marked = Text(afterMark);
+    }
     if (auto context = m.tag(kChannelContextTag)) {
         ChannelObject* ch = Channel(Name(*context));
         if (ch != nullptr && ch->record().phase() == Phase::Open) {
-            whisper(*ch, body);
+            // The same room in front of the text is there for ordinary clients.
+            whisper(*ch, markedRoom == ch ? marked : body);
             return;
         }
     }
@@ -788,16 +807,13 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
             return;
         }
     }
-    // Without tags: "[#channel] text" from a member of that channel is a whisper there.
-    std::string_view rest;
-    if (auto channel = irc::ReadWhisperMark(body, &rest)) {
-        ChannelObject* ch = Channel(*channel);
-        if (ch != nullptr && ch->record().phase() == Phase::Open &&
-            ch->record().FindMember(Key(sender)) != nullptr) {
-            whisper(*ch, std::string(rest));
-            return;
-        }
+    // Without tags: a marked text from a member of that channel is a whisper there.
+    if (markedRoom != nullptr && markedRoom->record().phase() == Phase::Open &&
+        markedRoom->record().FindMember(Key(sender)) != nullptr) {
+        whisper(*markedRoom, marked);
+        return;
     }
+    std::string_view rest;
     if (auto part = irc::ReadPartMarker(body, &rest)) {
         notes_.Add(Key(sender), sender, "", *part, false, std::string(rest));
         return;
@@ -914,8 +930,18 @@ void IrcSession::OnListEntry(const irc::Message& m) {
     std::string topic = Text(irc::WithoutFormatting(m.param(3)));
     room.items->SetText("Name", room.name);
     room.items->Set("MemberCount", Variant(std::int32_t(ToInt(m.param(2)).value_or(0))));
-    if (auto bracket = irc::ReadListBracket(topic)) {
-        room.items->SetText("Topic", std::string(bracket->topic));
+    // The modes in front of the topic only from a server that puts them there; elsewhere a
+    // topic that looks like them is the user's.
+    auto bracket = features_.listShowsModes() ? irc::ReadListBracket(topic) : std::nullopt;
+    room.items->SetText("Topic", bracket ? std::string(bracket->topic) : topic);
+    // A channel we are in is known best from its own MODE reply (hybrid's bracket has no
+    // arguments, so no capacity).
+    if (ChannelObject* ch = Channel(room.name); ch != nullptr && ch->record().namesDone) {
+        const ChannelRecord& r = ch->record();
+        PostRoom(room, r.hasKey() ? kChannelPrivate : kChannelPublic, r.limit());
+        return;
+    }
+    if (bracket) {
         std::int32_t modes = kChannelPublic;
         std::int32_t limit = -1;
         using Kind = irc::ServerFeatures::ModeChange::Kind;
@@ -929,12 +955,6 @@ void IrcSession::OnListEntry(const irc::Message& m) {
         PostRoom(room, modes, limit);
         return;
     }
-    room.items->SetText("Topic", topic);
-    if (ChannelObject* ch = Channel(room.name); ch != nullptr && ch->record().namesDone) {
-        const ChannelRecord& r = ch->record();
-        PostRoom(room, r.hasKey() ? kChannelPrivate : kChannelPublic, r.limit());
-        return;
-    }
     // No modes in the reply: ask for them, and answer when they come.
     if (!listings_.MayAskModes()) {
         PostRoom(room, kChannelUnconfirmed, -1);
@@ -945,7 +965,10 @@ void IrcSession::OnListEntry(const irc::Message& m) {
         PostRoom(room, kChannelUnconfirmed, -1);  // a name we would not send
         return;
     }
-    Write(query);
+    // Behind every line of the user's, however many rooms there are.
+    if (link_ != nullptr) {
+        link_->SendLater(query);
+    }
     std::string key = Key(room.name);
     listings_.ModesAsked(key, std::move(room));
 }
@@ -1015,7 +1038,8 @@ void IrcSession::OnChannelRefused(const irc::Message& m) {
         // It could not be entered because it is there, with a key, a limit or a ban.
         result = code::kChannelExists;
         text = DescribeError(result, name);
-    } else if (c == err::kChannelIsFull) {
+    } else if (c == err::kChannelIsFull && irc::ReadRefusalMode(why).value_or('l') == 'l') {
+        // Full, unless the server's words name another mode (ngIRCd's +R comes as 471).
         result = code::kChannelFull;
     } else if (c == err::kBannedFromChan) {
         result = code::kBanned;
@@ -1213,12 +1237,13 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
             throw DispatchError::Raised(code::kNoSuchNickname,
                                         DescribeError(code::kNoSuchNickname, recipient));
         }
+        // The room goes in front of the text always: a server passes the tag only to clients
+        // that asked for message tags, and ordinary clients mostly have not.
+        irc::Serializer::Tags tags;
         if (HasTags()) {
-            SendText(target, irc::NameKind::Nickname, text,
-                     {{std::string(kChannelContextTag), channel}}, "");
-        } else {
-            SendText(target, irc::NameKind::Nickname, text, {}, irc::WhisperMark(channel));
+            tags.emplace_back(std::string(kChannelContextTag), channel);
         }
+        SendText(target, irc::NameKind::Nickname, text, tags, irc::WhisperMark(channel));
     } else {
         throw DispatchError::Raised(code::kBadArgument, describe::UnknownMessageType(type));
     }

@@ -12,23 +12,31 @@
 // - Connection states: 1 while TCP/TLS connects, 3 once CAP LS, NICK and USER are out, 4 on
 //   001. A refused nickname while registering is event 111 (3104, or our own code with the
 //   server's text) then state 2; the next login only sends NICK. Losing the server closes
-//   every channel (112 state 0) before state 0.
+//   every channel (112 state 0) before state 0, after event 111 with the server's ERROR or,
+//   without one (a killed server, hybrid's NOTICE on SIGTERM), the connection's own reason.
 // - A channel is entered on our own JOIN. Create (60) waits for the names: anyone else there
 //   means the channel existed (113 3079, PART); a refused JOIN of a create is 3079 too; a
 //   create of a channel entered already fails at once with code 0 (the only failure with 0). A
 //   refused entry (113) is followed by 112 state 0 so that the room holding it is freed.
 //   Members come as 116 after the names end, then 115 kind 5, then a topic already set (124),
 //   so a joined room never mistakes it for its own topic to push.
-// - Whisper (63 type 32): PRIVMSG to the nickname with the client tag
-//   +draft/channel-context=#channel; without message-tags the text goes as "[#channel] text".
-//   Both are read back as 130 kind 32 on that channel, the second only from a member of it.
+// - Whisper (63 type 32): PRIVMSG to the nickname as "[#channel] text", with the client tag
+//   +draft/channel-context=#channel too where the server has message-tags: the server gives
+//   the tag only to clients that asked for it, which ordinary ones mostly have not. Read back
+//   as 130 kind 32 on that channel without the mark; an untagged one only from a member.
 // - Note (108): every line is its own PRIVMSG, so an ordinary client reads the lines and none
 //   can be a command. With message-tags each part carries +confab/note=id/part/parts (and
 //   +confab/cont when it continues the line before, for long lines); without, each line has
-//   an "[i/n] " in front. A receiving Confab joins the parts with CR LF into one event 128;
+//   an "[i/n] " in front (read without its blank too, which ngIRCd trims from an empty
+//   part). A receiving Confab joins the parts with CR LF into one event 128;
 //   parts that never come are given up after noteAssembly and the note goes as it is.
-// - Room listing: LIST; InspIRCd's "[+modes args] " in front of the topic gives "Modes" (1 with
-//   a key, 0x30 otherwise) and "MaxMemberCount" (-1 without a limit); without it MODE is asked.
+// - Room listing: LIST. "Modes" (1 with a key, 0x30 otherwise) and "MaxMemberCount" (-1
+//   without a limit) come, for a channel we are in, from its own MODE reply; else from the
+//   "[+modes args] " in front of the topic of a server that puts it there (InspIRCd, and
+//   ircd-hybrid without the arguments; known by the version in 004), never from a topic that
+//   only looks so; else from a MODE query, which waits behind every line of the user's.
+// - A refused join: by its numeric, and for 471 (full) by the mode the server's words name,
+//   since ngIRCd refuses +R rooms with it too.
 // - User listing: WHO * or WHO #channel; 315 ends it (115 kind 1).
 // - User ids are kept for members of our channels only, and forgotten as they leave.
 #pragma once
@@ -155,6 +163,7 @@ private:
 
     void Handle(const irc::Message& m);
     void OnServerError(const irc::Message& m);
+    void OnMyInfo(const irc::Message& m);
     void OnSupport(const irc::Message& m);
     void OnNickRefused(const irc::Message& m);
     void OnJoin(const irc::Message& m);

@@ -45,6 +45,9 @@ public:
     virtual bool Open(const ConnectionSettings& settings, Listener& listener) = 0;
     // Queues a line behind earlier ones, paced; false when it was refused or nothing is open.
     virtual bool Send(const irc::OutLine& line) = 0;
+    // A line of the session's own (a listing's query) that goes only when no other line
+    // waits, so that it never holds the user's lines back.
+    virtual bool SendLater(const irc::OutLine& line) { return Send(line); }
     // QUIT at once; the server closes.
     virtual void Quit(std::string_view reasonCp949) = 0;
     // Cuts the line at once; the listener hears nothing more.

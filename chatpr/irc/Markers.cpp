@@ -1,5 +1,6 @@
 #include "chatpr/irc/Markers.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace chatpr::irc {
@@ -31,17 +32,18 @@ std::string PartMarker(NotePart part) {
 }
 
 std::optional<NotePart> ReadPartMarker(std::string_view text, std::string_view* rest) {
-    if (text.size() < 6 || text[0] != '[') {
+    if (text.size() < 5 || text[0] != '[') {
         return std::nullopt;
     }
     std::size_t slash = text.find('/');
-    std::size_t close = text.find("] ");
-    if (slash == std::string_view::npos || close == std::string_view::npos || slash > close) {
+    std::size_t close = text.find(']');
+    if (slash == std::string_view::npos || close == std::string_view::npos || slash > close ||
+        (close + 1 < text.size() && text[close + 1] != ' ')) {
         return std::nullopt;
     }
     auto part = Part(text.substr(1, slash - 1), text.substr(slash + 1, close - slash - 1), 2);
     if (part) {
-        *rest = text.substr(close + 2);
+        *rest = text.substr(std::min(close + 2, text.size()));
     }
     return part;
 }
@@ -77,6 +79,17 @@ std::optional<std::string_view> ReadWhisperMark(std::string_view text, std::stri
     }
     *rest = text.substr(close + 2);
     return text.substr(1, close - 1);
+}
+
+std::optional<char> ReadRefusalMode(std::string_view serverText) {
+    std::size_t open = serverText.find("(+");
+    if (open == std::string_view::npos || open + 3 >= serverText.size() ||
+        serverText[open + 3] != ')') {
+        return std::nullopt;
+    }
+    char mode = serverText[open + 2];
+    bool letter = (mode >= 'a' && mode <= 'z') || (mode >= 'A' && mode <= 'Z');
+    return letter ? std::optional<char>(mode) : std::nullopt;
 }
 
 std::optional<ListBracket> ReadListBracket(std::string_view topic) {

@@ -1,5 +1,6 @@
-// The marks the component puts into texts and tags, and the one InspIRCd puts into LIST
-// replies. Each reader takes exactly what its writer makes, and nothing looser.
+// The marks the component puts into texts and tags, the one InspIRCd puts into LIST replies,
+// and the mode a server names in a refusal. Each reader takes exactly what its writer makes,
+// and nothing looser.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +19,9 @@ struct NotePart {
     std::size_t count = 0;
 };
 
-// part-marker = "[" index "/" count "] " text      ; 2 <= count <= 200, 1 <= index <= count
-// index, count = 1*DIGIT
+// part-marker = "[" index "/" count "]" ( " " text / end )   ; 2 <= count <= 200,
+// index, count = 1*DIGIT                                       ; 1 <= index <= count
+// The blank goes missing behind an empty part where a server trims trailing blanks (ngIRCd).
 // The marker a note's part carries on a server without message tags.
 std::string PartMarker(NotePart part);
 // The part and what follows the marker; nothing for a text without one.
@@ -36,6 +38,11 @@ std::optional<NotePart> ReadNoteTag(std::string_view value, std::string_view* id
 std::string WhisperMark(std::string_view channel);
 // The channel named and the text after the mark.
 std::optional<std::string_view> ReadWhisperMark(std::string_view text, std::string_view* rest);
+
+// refusal-text = *( any ) "(+" mode ")" *( any )   ; the first such; mode = ALPHA
+// The mode a server names in the text of a refused join ("Cannot join channel (+R) --
+// Registered users only"): ngIRCd sends 471, the numeric of a full room, for more than +l.
+std::optional<char> ReadRefusalMode(std::string_view serverText);
 
 // list-topic = "[+" modes *( " " arg ) "]" [ " " ] topic
 // modes      = 1*( any byte but " " and "]" )

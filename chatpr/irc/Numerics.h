@@ -8,6 +8,7 @@ namespace chatpr::irc {
 
 namespace rpl {
 inline constexpr std::string_view kWelcome = "001";
+inline constexpr std::string_view kMyInfo = "004";
 inline constexpr std::string_view kISupport = "005";
 inline constexpr std::string_view kAway = "301";
 inline constexpr std::string_view kWhoisUser = "311";

@@ -37,6 +37,11 @@ void OutputThrottle::pushPong(std::string line) {
     pong_ = std::move(line);
 }
 
+void OutputThrottle::pushLater(std::string line) {
+    queuedBytes_ += line.size();
+    later_.push_back(std::move(line));
+}
+
 void OutputThrottle::refill() {
     Clock::time_point t = now_();
     if (t <= last_) {
@@ -73,6 +78,12 @@ std::vector<std::string> OutputThrottle::takeReady() {
         queue_.pop_front();
         pongWent_ = false;
     }
+    while (queue_.empty() && pong_.empty() && !later_.empty() && tokens_ >= reserve() + kWhole) {
+        tokens_ -= 1.0;
+        queuedBytes_ -= later_.front().size();
+        out.push_back(std::move(later_.front()));
+        later_.pop_front();
+    }
     return out;
 }
 
@@ -80,20 +91,23 @@ std::optional<std::chrono::milliseconds> OutputThrottle::timeUntilNext() {
     if (!urgent_.empty()) {
         return std::chrono::milliseconds(0);
     }
-    if (queue_.empty() && pong_.empty()) {
+    if (queue_.empty() && pong_.empty() && later_.empty()) {
         return std::nullopt;
     }
     refill();
-    if (tokens_ >= kWhole) {
+    // Only later lines wait: they wait for a token beyond the reserve.
+    double needed = queue_.empty() && pong_.empty() ? reserve() + 1.0 : 1.0;
+    if (tokens_ >= needed - 1.0 + kWhole) {
         return std::chrono::milliseconds(0);
     }
-    double wait = (1.0 - tokens_) * static_cast<double>(settings_.interval.count());
+    double wait = (needed - tokens_) * static_cast<double>(settings_.interval.count());
     return std::chrono::milliseconds(static_cast<long long>(std::ceil(wait)));
 }
 
 void OutputThrottle::reset() {
     urgent_.clear();
     queue_.clear();
+    later_.clear();
     pong_.clear();
     pongWent_ = false;
     queuedBytes_ = 0;

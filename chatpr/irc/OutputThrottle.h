@@ -35,6 +35,9 @@ public:
     // queue when a line may go, taking turns with the queue, so that a flood of PINGs never
     // holds the user's lines back by more than a line's normal wait.
     void pushPong(std::string line);
+    // A line of the component's own (a listing's query) that goes only when nothing else
+    // waits, and leaves a line's room in the bucket: the user's next line goes at once.
+    void pushLater(std::string line);
 
     // The lines that may be written now, in order, taken out of the queue.
     std::vector<std::string> takeReady();
@@ -42,7 +45,7 @@ public:
     std::optional<std::chrono::milliseconds> timeUntilNext();
 
     std::size_t queuedLines() const {
-        return queue_.size() + urgent_.size() + (pong_.empty() ? 0 : 1);
+        return queue_.size() + urgent_.size() + later_.size() + (pong_.empty() ? 0 : 1);
     }
     std::size_t queuedBytes() const { return queuedBytes_; }
     // Forgets every queued line and refills the bucket (a new connection).
@@ -50,6 +53,8 @@ public:
 
 private:
     void refill();
+    // Tokens a later line leaves in the bucket.
+    double reserve() const { return settings_.burst > 1 ? 1.0 : 0.0; }
 
     ThrottleSettings settings_;
     Now now_;
@@ -57,6 +62,7 @@ private:
     Clock::time_point last_;
     std::deque<std::string> urgent_;
     std::deque<std::string> queue_;
+    std::deque<std::string> later_;
     std::string pong_;
     bool pongWent_ = false;  // the last line paced out was a PONG
     std::size_t queuedBytes_ = 0;

@@ -42,6 +42,15 @@ void ServerFeatures::Read(const Message& m) {
     }
 }
 
+void ServerFeatures::ReadMyInfo(const Message& m) {
+    std::string version;
+    for (char c : m.param(2)) {
+        version += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    listShowsModes_ = version.starts_with("inspircd") || version.starts_with("ircd-hybrid") ||
+                      version.starts_with("hybrid");
+}
+
 std::string ServerFeatures::Fold(std::string_view name) const {
     std::string out(name);
     // rfc1459 takes [\]^ for the upper case of {|}~ (32 apart, as the letters are);

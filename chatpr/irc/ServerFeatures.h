@@ -22,6 +22,13 @@ class ServerFeatures {
 public:
     // Takes in one 005 line: PREFIX, CHANMODES, CHANTYPES and CASEMAPPING.
     void Read(const Message& isupport);
+    // my-info = me SP servername SP version SP usermodes SP chanmodes   (004)
+    // Takes in the server's version: what it sends beyond the RFCs depends on it.
+    void ReadMyInfo(const Message& myInfo);
+    // Whether the server's LIST replies begin the topic with the channel's modes, "[+nt] "
+    // (InspIRCd with the arguments, ircd-hybrid without). Elsewhere a topic that looks so is
+    // only a topic.
+    bool listShowsModes() const { return listShowsModes_; }
     // Back to what a server that has said nothing has.
     void Reset() { *this = ServerFeatures(); }
 
@@ -64,6 +71,7 @@ private:
     std::string channelTypes_ = "#&+!";
     // RFC 1459's, until the server names its own.
     CaseMapping caseMapping_ = CaseMapping::Rfc1459;
+    bool listShowsModes_ = false;
 };
 
 }  // namespace chatpr::irc

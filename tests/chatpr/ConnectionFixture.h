@@ -20,7 +20,9 @@ namespace chatpr::test {
 using namespace std::chrono_literals;
 using confab::test::InspircdOptions;
 using confab::test::InspircdServer;
+using confab::test::IrcServer;
 using confab::test::RawIrcClient;
+using confab::test::ServerKind;
 using Reason = Connection::CloseReason;
 
 inline void EnsureApp() {
@@ -101,6 +103,17 @@ protected:
     std::vector<irc::Message> received_;
     std::vector<Reason> reasons_;
     QString detail_;
+};
+
+// The same, once per kind of server.
+class EveryServerConnection : public ConnectionFixture,
+                              public ::testing::WithParamInterface<ServerKind> {
+protected:
+    IrcServer& Server() {
+        IrcServer& s = IrcServer::Shared(GetParam());
+        EXPECT_TRUE(s.running()) << s.lastError();
+        return s;
+    }
 };
 
 }  // namespace chatpr::test

@@ -19,6 +19,12 @@ using namespace test;
 using S = irc::Serializer;
 using ConnectionTest = ConnectionFixture;
 
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryServerConnection,
+                         ::testing::ValuesIn(confab::test::kAllServerKinds),
+                         [](const ::testing::TestParamInfo<ServerKind>& p) {
+                             return std::string(confab::test::KindName(p.param));
+                         });
+
 TEST_F(ConnectionTest, RegistersWithCapabilitiesAndAnAsciiIdent) {
     InspircdServer& server = Shared();
     ConnectionSettings s = Settings("127.0.0.1:" + std::to_string(server.port()), KO("한글닉"));
@@ -60,8 +66,8 @@ TEST_F(ConnectionTest, Cp949WireEncodingCarriesCp949Bytes) {
     EXPECT_EQ(irc::DecodeFromWire(received_.back().param(1), s.encoding), KO("반가워"));
 }
 
-TEST_F(ConnectionTest, NicknameInUseDuringRegistrationCanBeReplaced) {
-    InspircdServer& server = Shared();
+TEST_P(EveryServerConnection, NicknameInUseDuringRegistrationCanBeReplaced) {
+    IrcServer& server = Server();
     RawIrcClient holder;
     ASSERT_TRUE(holder.connect(server.host(), server.port()));
     ASSERT_TRUE(holder.registerAs("taken"));
@@ -75,8 +81,8 @@ TEST_F(ConnectionTest, NicknameInUseDuringRegistrationCanBeReplaced) {
     EXPECT_EQ(conn_->nickname(), "taken_2");
 }
 
-TEST_F(ConnectionTest, PastedLinesArriveWholeAndInOrder) {
-    InspircdServer& server = Shared();
+TEST_P(EveryServerConnection, PastedLinesArriveWholeAndInOrder) {
+    IrcServer& server = Server();
     ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "paster")));
     ASSERT_TRUE(WaitRegistered());
     RawIrcClient peer;
@@ -92,8 +98,8 @@ TEST_F(ConnectionTest, PastedLinesArriveWholeAndInOrder) {
     }
 }
 
-TEST_F(ConnectionTest, CleanQuitIsToldApartFromALostConnection) {
-    InspircdServer& server = Shared();
+TEST_P(EveryServerConnection, CleanQuitIsToldApartFromALostConnection) {
+    IrcServer& server = Server();
     ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "leaver")));
     ASSERT_TRUE(WaitRegistered());
     RawIrcClient peer;
@@ -111,11 +117,15 @@ TEST_F(ConnectionTest, CleanQuitIsToldApartFromALostConnection) {
     EXPECT_EQ(conn_->state(), Connection::State::Disconnected);
     auto quit = PeerWaitFor(peer, " QUIT ");
     ASSERT_TRUE(quit);
-    EXPECT_NE(quit->find("잘 있어"), std::string::npos) << *quit;
+    // hybrid drops the reason of a client that quits within a second of connecting.
+    if (GetParam() != ServerKind::Hybrid) {
+        EXPECT_NE(quit->find("잘 있어"), std::string::npos) << *quit;
+    }
 }
 
-TEST_F(ConnectionTest, ServerKilledWhileConnectedIsALostConnection) {
-    InspircdServer server;
+TEST_P(EveryServerConnection, ServerKilledWhileConnectedIsALostConnection) {
+    auto own = IrcServer::Make(GetParam());
+    IrcServer& server = *own;
     ASSERT_TRUE(server.start()) << server.lastError();
     ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "victim")));
     ASSERT_TRUE(WaitRegistered());

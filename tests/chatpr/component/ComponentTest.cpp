@@ -1,5 +1,7 @@
-// The component against a real InspIRCd: other components and raw sockets are the other
-// users. Events are waited for by running the Qt loop until they have come.
+// The component against real servers: other components and raw sockets are the other users.
+// Tests of EveryServer run on InspIRCd, ngIRCd and ircd-hybrid; those of Component on
+// InspIRCd alone (its TLS, links, flood limits, LIST bracket, Hangul nicknames). Events are
+// waited for by running the Qt loop until they have come.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +12,8 @@
 #include "platform/automation/DispatchError.h"
 #include "platform/automation/EventQueue.h"
 #include "platform/text/Cp949.h"
-#include "tests/chatpr/component/Harness.h"
+#include "tests/chatpr/component/ComponentFixture.h"
+#include "tests/support/InspircdServer.h"
 
 namespace chatpr::test {
 namespace {
@@ -18,70 +21,13 @@ namespace {
 using automation::DispatchDriver;
 using automation::DispatchError;
 using confab::test::InspircdServer;
-using confab::test::RawIrcClient;
 
 constexpr auto kShort = std::chrono::milliseconds(1500);
 
-std::string NameAt(const std::string& description, std::size_t p) {
-    if (description.size() <= p) {
-        return std::string();
-    }
-    std::string rest = description.substr(p);
-    std::size_t quote = rest.find('\'');
-    return quote == std::string::npos ? std::string() : rest.substr(0, quote);
-}
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryServer, ::testing::ValuesIn(confab::test::kAllServerKinds),
+                         KindLabel);
 
-InspircdServer& Server() {
-    InspircdServer& s = InspircdServer::Shared();
-    EXPECT_TRUE(s.running()) << s.lastError();
-    return s;
-}
-
-std::string Nick(const std::string& stem) {
-    return "_" + Unique(stem) + "_";
-}
-
-// A nickname as a raw client registers it; the control writes it as "_" + nick + "_".
-std::string Plain(const std::string& stem) {
-    return Unique(stem);
-}
-
-std::string Wrapped(const std::string& irc) {
-    return "_" + irc + "_";
-}
-
-// The IRC nickname of a component logged in as "_N_".
-std::string OnIrc(const std::string& wire) {
-    return wire.substr(1, wire.size() - 2);
-}
-
-bool IsChannel(const Event& e, std::size_t i, const Ref<automation::Dispatch>& ch) {
-    return e.ObjectAt(i) == ch;
-}
-
-class Component : public ::testing::Test {
-protected:
-    void TearDown() override {
-        for (auto& p : peers_) {
-            EXPECT_TRUE(p->rec()->misfits().empty())
-                << "event kinds: " << p->rec()->misfits().front();
-        }
-    }
-    Peer& NewPeer(irc::WireEncoding e = irc::WireEncoding::Utf8) {
-        peers_.push_back(std::make_unique<Peer>(e));
-        return *peers_.back();
-    }
-    Peer& LoggedIn(const std::string& nick, irc::WireEncoding e = irc::WireEncoding::Utf8,
-                   InspircdServer* server = nullptr) {
-        Peer& p = NewPeer(e);
-        EXPECT_TRUE(p.Login(server ? *server : Server(), nick)) << nick;
-        return p;
-    }
-
-    std::vector<std::unique_ptr<Peer>> peers_;
-};
-
-TEST_F(Component, LoginGoesThroughItsStatesAndANicknameInUseAsksAgain) {
+TEST_P(EveryServer, LoginGoesThroughItsStatesAndANicknameInUseAsksAgain) {
     std::string taken = Nick("kim");
     Peer& first = LoggedIn(taken);
     auto states = [](Peer& p) {
@@ -205,7 +151,7 @@ TEST_F(Component, ChannelNumbersStayUniqueAndDiscardedObjectsAreGone) {
     EXPECT_NE(p.NewItems(), p.NewItems());
 }
 
-TEST_F(Component, JoiningReportsStateMembersListEndAndTopicInThatOrder) {
+TEST_P(EveryServer, JoiningReportsStateMembersListEndAndTopicInThatOrder) {
     std::string room = "#" + Unique("join");
     std::string hostNick = Nick("host");
     Peer& host = LoggedIn(hostNick);
@@ -272,7 +218,7 @@ TEST_F(Component, JoiningReportsStateMembersListEndAndTopicInThatOrder) {
                                     [&](const Event& e) { return e.TextAt(1) == guestNick; }));
 }
 
-TEST_F(Component, CreatingAChannelThatExistsIs3079AndLeavesNoRoomOpen) {
+TEST_P(EveryServer, CreatingAChannelThatExistsIs3079AndLeavesNoRoomOpen) {
     std::string room = "#" + Unique("taken");
     Peer& owner = LoggedIn(Nick("own"));
     ASSERT_TRUE(owner.CreateAndWait(room));
@@ -296,7 +242,7 @@ TEST_F(Component, CreatingAChannelThatExistsIs3079AndLeavesNoRoomOpen) {
     ASSERT_TRUE(owner.rec()->WaitFor(event::kRemoveMember));
 }
 
-TEST_F(Component, RefusedEntriesCarryTheirCodesAndNames) {
+TEST_P(EveryServer, RefusedEntriesCarryTheirCodesAndNames) {
     Peer& host = LoggedIn(Nick("gate"));
     std::string keyed = "#" + Unique("keyed");
     std::string full = "#" + Unique("full");
@@ -317,6 +263,12 @@ TEST_F(Component, RefusedEntriesCarryTheirCodesAndNames) {
     host.driver().InvokeMethod(98, probe);
     ASSERT_TRUE(
         host.rec()->WaitFor(event::kListDone, [](const Event& e) { return e.IntAt(1) == 1; }));
+    // An invitation-only room, which the component cannot make: an ordinary client's.
+    std::string invited = "#" + Unique("inv");
+    RawIrcClient op;
+    ASSERT_TRUE(RawJoin(op, Plain("op"), invited));
+    op.sendLine("MODE " + invited + " +i");
+    ASSERT_TRUE(RawLine(op, " MODE " + invited + " "));
     Peer& out = LoggedIn(outsider);
 
     struct Case {
@@ -330,6 +282,7 @@ TEST_F(Component, RefusedEntriesCarryTheirCodesAndNames) {
         {keyed, "wrong", code::kBadKey, std::string::npos},
         {full, "", code::kChannelFull, 13},
         {banned, "", code::kBanned, 34},
+        {invited, "", code::kChannelRefused, std::string::npos},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.room + " code " + std::to_string(c.code));
@@ -387,7 +340,7 @@ TEST_F(Component, RoomListingReadsModesOutOfTheTopicBracket) {
     EXPECT_EQ(ids.back(), event::kListDone);
 }
 
-TEST_F(Component, UserListingGivesEveryUserOrTheMembersOfOneChannel) {
+TEST_P(EveryServer, UserListingGivesEveryUserOrTheMembersOfOneChannel) {
     std::string room = "#" + Unique("users");
     std::string a = Nick("ua");
     std::string b = Nick("ub");
@@ -426,7 +379,7 @@ TEST_F(Component, UserListingGivesEveryUserOrTheMembersOfOneChannel) {
     EXPECT_EQ(automation::TextOf(channels.array()[0]), room);
 }
 
-TEST_F(Component, NicknameChangesReachTheUserAndTheChannelsAndRefusalsAre3104) {
+TEST_P(EveryServer, NicknameChangesReachTheUserAndTheChannelsAndRefusalsAre3104) {
     std::string room = "#" + Unique("nick");
     std::string a = Nick("na");
     std::string b = Nick("nb");
@@ -458,7 +411,7 @@ TEST_F(Component, NicknameChangesReachTheUserAndTheChannelsAndRefusalsAre3104) {
     EXPECT_EQ(NameAt(refused->TextAt(1), 14), b);
 }
 
-TEST_F(Component, ChatGoesToOthersAndAWhisperOnlyToItsRecipient) {
+TEST_P(EveryServer, ChatGoesToOthersAndAWhisperOnlyToItsRecipient) {
     std::string room = "#" + Unique("talk");
     std::string a = Nick("ta");
     std::string b = Nick("tb");
@@ -473,8 +426,9 @@ TEST_F(Component, ChatGoesToOthersAndAWhisperOnlyToItsRecipient) {
     std::string rawNick = Plain("raw");
     ASSERT_TRUE(raw.connect(Server().host(), Server().port()));
     ASSERT_TRUE(raw.registerAs(rawNick));
+    // Message tags where the server has them (InspIRCd), refused elsewhere.
     raw.sendLine("CAP REQ :message-tags");
-    ASSERT_TRUE(RawLine(raw, "ACK"));
+    ASSERT_TRUE(RawLine(raw, " CAP "));
     raw.sendLine("JOIN " + room);
     ASSERT_TRUE(RawLine(raw, " 366 "));
     ASSERT_TRUE(cha && chb && chc);
@@ -510,12 +464,15 @@ TEST_F(Component, ChatGoesToOthersAndAWhisperOnlyToItsRecipient) {
     auto line = RawLine(raw, "after");
     ASSERT_TRUE(line);
 
-    // An ordinary client gets a whisper as a private message naming the channel in a tag.
+    // An ordinary client gets a whisper as a private message that names its room in front
+    // of the text, and in a tag too where the server passes tags.
     DispatchDriver(cha).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
                                      Variant::Text(Wrapped(rawNick)), Variant());
-    auto priv = RawLine(raw, "PRIVMSG " + rawNick + " :psst");
+    auto priv = RawLine(raw, "PRIVMSG " + rawNick + " :[" + room + "] psst");
     ASSERT_TRUE(priv);
-    EXPECT_NE(priv->find("+draft/channel-context=" + room), std::string::npos) << *priv;
+    if (kind() == ServerKind::Inspircd) {
+        EXPECT_NE(priv->find("+draft/channel-context=" + room), std::string::npos) << *priv;
+    }
 
     // And an ordinary client's private message is a note.
     raw.sendLine("PRIVMSG " + OnIrc(b) + " :hi there");
@@ -594,7 +551,7 @@ TEST_F(Component, ALongNoteToAServerWithRealFloodLimitsGetsThroughWhole) {
     EXPECT_EQ(pa.rec()->Count(event::kError), 0u);
 }
 
-TEST_F(Component, InvitationsReachTheInviteeAndAMemberCannotBeInvited) {
+TEST_P(EveryServer, InvitationsReachTheInviteeAndAMemberCannotBeInvited) {
     std::string room = "#" + Unique("inv");
     std::string a = Nick("ia");
     std::string b = Nick("ib");
@@ -617,7 +574,7 @@ TEST_F(Component, InvitationsReachTheInviteeAndAMemberCannotBeInvited) {
     EXPECT_EQ(NameAt(err->TextAt(2), 12), b);
 }
 
-TEST_F(Component, HostRightsAndKicksAreReportedToEveryone) {
+TEST_P(EveryServer, HostRightsAndKicksAreReportedToEveryone) {
     std::string room = "#" + Unique("kick");
     std::string a = Nick("ka");
     std::string b = Nick("kb");
@@ -662,7 +619,7 @@ TEST_F(Component, HostRightsAndKicksAreReportedToEveryone) {
     EXPECT_EQ(pb.rec()->IdsSince(fromA), (std::vector<automation::DispId>{122, 117}));
 }
 
-TEST_F(Component, ChannelPropertiesAreWrittenToTheServerAndReadBack) {
+TEST_P(EveryServer, ChannelPropertiesAreWrittenToTheServerAndReadBack) {
     std::string room = "#" + Unique("props");
     Peer& pa = LoggedIn(Nick("pa"));
     auto cha = pa.CreateAndWait(room, "", 0x10000030, 4);
@@ -682,11 +639,13 @@ TEST_F(Component, ChannelPropertiesAreWrittenToTheServerAndReadBack) {
     c.InvokeMethod(71, std::string("Modes"), Variant(1));
     c.InvokeMethod(71, std::string("Keyword"), Variant::Text("pw"));
     DispatchDriver b(chb);
-    ASSERT_TRUE(WaitUntil([&] { return read(b, "Keyword").ToCp949() == "pw"; }));
+    // Both read what the server echoed; the host only takes a key away that it knows is set.
+    ASSERT_TRUE(WaitUntil([&] {
+        return read(b, "Keyword").ToCp949() == "pw" && read(c, "Keyword").ToCp949() == "pw";
+    }));
     EXPECT_EQ(read(b, "MaxMemberCount").ToI4(), 9);
     EXPECT_EQ(read(b, "Modes").ToI4(), 1);
     EXPECT_EQ(b.GetProperty(13).ToCp949(), "new topic");
-    EXPECT_EQ(read(c, "Keyword").ToCp949(), "pw");
 
     c.InvokeMethod(71, std::string("Modes"), Variant(0x30));
     c.InvokeMethod(71, std::string("Keyword"), Variant::Text(""));
@@ -707,31 +666,7 @@ TEST_F(Component, ChannelPropertiesAreWrittenToTheServerAndReadBack) {
     EXPECT_THROW(c.InvokeMethod(71, std::string("Colour"), Variant(1)), DispatchError);
 }
 
-// Registers a raw client and joins it to room; gives the names line it was shown there.
-std::optional<std::string> RawJoin(RawIrcClient& raw, const std::string& nick,
-                                   const std::string& room) {
-    if (!raw.connect(Server().host(), Server().port()) || !raw.registerAs(nick)) {
-        return std::nullopt;
-    }
-    raw.sendLine("JOIN " + room);
-    auto names = RawLine(raw, " 353 ");
-    if (!names || !RawLine(raw, " 366 ")) {
-        return std::nullopt;
-    }
-    return names;
-}
-
-// The last parameter of a line the raw client read, with or without its ':'.
-bool EndsWithParam(const std::string& line, const std::string& param) {
-    return line.ends_with(" " + param) || line.ends_with(" :" + param);
-}
-
-// The bytes a CP949 text goes out as under that encoding.
-std::string OnWire(const std::string& cp949, irc::WireEncoding e) {
-    return e == irc::WireEncoding::Utf8 ? text::Cp949ToUtf8(cp949) : cp949;
-}
-
-TEST_F(Component, OrdinaryClientsSeeConfabUsersByTheirDisplayNames) {
+TEST_P(EveryServer, OrdinaryClientsSeeConfabUsersByTheirDisplayNames) {
     std::string room = "#" + Unique("plain");
     std::string kim = Nick("kim");
     Peer& pk = LoggedIn(kim);
@@ -778,7 +713,7 @@ TEST_F(Component, OrdinaryClientsSeeConfabUsersByTheirDisplayNames) {
     EXPECT_EQ(pk.rec()->Count(event::kMessage), 0u);
 }
 
-TEST_F(Component, OrdinaryClientsReachTheControlInItsFormAndAreReachedByIt) {
+TEST_P(EveryServer, OrdinaryClientsReachTheControlInItsFormAndAreReachedByIt) {
     std::string room = "#" + Unique("plain");
     std::string kim = Nick("kim");
     Peer& pk = LoggedIn(kim);
@@ -809,7 +744,8 @@ TEST_F(Component, OrdinaryClientsReachTheControlInItsFormAndAreReachedByIt) {
 
     DispatchDriver(chk).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
                                      Variant::Text(Wrapped(bob)), Variant());
-    EXPECT_TRUE(RawLine(raw, "PRIVMSG " + bob + " :psst"));
+    // Without message tags (an ordinary client has none) the room is in the text.
+    EXPECT_TRUE(RawLine(raw, "PRIVMSG " + bob + " :[" + room + "] psst"));
     pk.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("a note"),
                              Variant::Text(Wrapped(bob)), Variant());
     auto noteLine = RawLine(raw, "PRIVMSG " + bob + " :a note");
@@ -841,7 +777,7 @@ TEST_F(Component, OrdinaryClientsReachTheControlInItsFormAndAreReachedByIt) {
     EXPECT_EQ(left->TextAt(1), Wrapped(bob));
 }
 
-TEST_F(Component, MemberActionsByTheControlsNameReachTheRightIrcUser) {
+TEST_P(EveryServer, MemberActionsByTheControlsNameReachTheRightIrcUser) {
     std::string room = "#" + Unique("acts");
     std::string elsewhere = "#" + Unique("bobs");
     std::string third = "#" + Unique("kims");
@@ -925,7 +861,7 @@ TEST_F(Component, MemberActionsByTheControlsNameReachTheRightIrcUser) {
     EXPECT_EQ(gone->TextAt(1), Wrapped(bob2));
 }
 
-TEST_F(Component, ErrorDescriptionsNameOrdinaryClientsInTheControlsForm) {
+TEST_P(EveryServer, ErrorDescriptionsNameOrdinaryClientsInTheControlsForm) {
     std::string room = "#" + Unique("errs");
     std::string kim = Nick("kim");
     Peer& pk = LoggedIn(kim);
@@ -984,7 +920,7 @@ TEST_F(Component, ErrorDescriptionsNameOrdinaryClientsInTheControlsForm) {
     }
 }
 
-TEST_F(Component, AnIrcNameThatLooksWrappedStaysApartFromThePlainOne) {
+TEST_P(EveryServer, AnIrcNameThatLooksWrappedStaysApartFromThePlainOne) {
     std::string room = "#" + Unique("under");
     std::string kim = Nick("kim");
     Peer& pk = LoggedIn(kim);
@@ -1007,11 +943,14 @@ TEST_F(Component, AnIrcNameThatLooksWrappedStaysApartFromThePlainOne) {
                                      Variant::Text(Wrapped(plain)), Variant());
     auto first = RawLine(rawUnder, " PRIVMSG ");
     ASSERT_TRUE(first);
-    EXPECT_NE(first->find(" PRIVMSG " + underscored + " :to the underscored"), std::string::npos)
+    EXPECT_NE(first->find(" PRIVMSG " + underscored + " :[" + room + "] to the underscored"),
+              std::string::npos)
         << *first;
     auto second = RawLine(rawPlain, " PRIVMSG ");
     ASSERT_TRUE(second);
-    EXPECT_NE(second->find(" PRIVMSG " + plain + " :to the plain"), std::string::npos) << *second;
+    EXPECT_NE(second->find(" PRIVMSG " + plain + " :[" + room + "] to the plain"),
+              std::string::npos)
+        << *second;
 
     rawUnder.sendLine("PRIVMSG " + room + " :from the underscored");
     auto said = pk.rec()->WaitFor(event::kMessage);
@@ -1173,7 +1112,7 @@ TEST_P(Hangul, AnOrdinaryClientWithAHangulNameAndAConfabUserReachEachOther) {
     // Answered under the bytes it came in, whichever encoding the component sends.
     DispatchDriver(chk).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
                                      Variant::Text(Wrapped(bob)), Variant());
-    auto whisper = RawLine(raw, " PRIVMSG " + bobUtf8 + " :psst");
+    auto whisper = RawLine(raw, " PRIVMSG " + bobUtf8 + " :[" + room + "] psst");
     ASSERT_TRUE(whisper);
     EXPECT_TRUE(whisper->starts_with(":" + OnWire(OnIrc(kim), enc) + "!")) << *whisper;
     pk.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("a note"),
@@ -1194,11 +1133,11 @@ INSTANTIATE_TEST_SUITE_P(Encodings, Hangul,
                              return std::string(p.param.label);
                          });
 
-TEST_F(Component, AKilledServerClosesEveryChannelThenTheConnection) {
-    InspircdServer own;
-    ASSERT_TRUE(own.start()) << own.lastError();
+TEST_P(EveryServer, AKilledServerClosesEveryChannelThenTheConnection) {
+    auto own = IrcServer::Make(kind());
+    ASSERT_TRUE(own->start()) << own->lastError();
     Peer& p = NewPeer();
-    ASSERT_TRUE(p.Login(own, Nick("doomed")));
+    ASSERT_TRUE(p.Login(*own, Nick("doomed")));
     std::vector<Ref<automation::Dispatch>> channels;
     for (int i = 0; i < 3; ++i) {
         auto ch = p.CreateAndWait("#" + Unique("doom"));
@@ -1206,7 +1145,7 @@ TEST_F(Component, AKilledServerClosesEveryChannelThenTheConnection) {
         channels.push_back(ch);
     }
     std::size_t from = p.rec()->events().size();
-    own.kill();
+    own->kill();
     ASSERT_TRUE(
         p.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 0; }));
     std::vector<automation::DispId> ids;

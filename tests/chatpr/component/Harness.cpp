@@ -216,7 +216,7 @@ Peer::~Peer() {
     object_.reset();
 }
 
-bool Peer::Login(const confab::test::InspircdServer& server, const std::string& nick) {
+bool Peer::Login(const confab::test::IrcServer& server, const std::string& nick) {
     driver_.InvokeMethod(92, ServerAddress(server), nick, Variant::Text("tester"), Variant(),
                          Variant(), Variant());
     return recorder_
@@ -251,7 +251,7 @@ Ref<automation::Dispatch> Peer::CreateAndWait(const std::string& channel, const 
     return done ? ch : Ref<automation::Dispatch>();
 }
 
-std::string ServerAddress(const confab::test::InspircdServer& server) {
+std::string ServerAddress(const confab::test::IrcServer& server) {
     return server.host() + ":" + std::to_string(server.port());
 }
 

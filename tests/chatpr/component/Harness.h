@@ -13,7 +13,7 @@
 #include "chatpr/irc/Encoding.h"
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/Variant.h"
-#include "tests/support/InspircdServer.h"
+#include "tests/support/IrcServer.h"
 
 namespace chatpr::test {
 
@@ -77,7 +77,7 @@ public:
     automation::DispatchDriver& driver() { return driver_; }
 
     // Logs in and waits for state 4. nick in wire form (CP949).
-    bool Login(const confab::test::InspircdServer& server, const std::string& nick);
+    bool Login(const confab::test::IrcServer& server, const std::string& nick);
     Ref<automation::Dispatch> NewChannel();
     // Joins (61) and waits for the member list (115 kind 5). Returns the channel object.
     Ref<automation::Dispatch> JoinAndWait(const std::string& channel,
@@ -95,7 +95,7 @@ private:
     Ref<Recorder> recorder_;
 };
 
-std::string ServerAddress(const confab::test::InspircdServer& server);
+std::string ServerAddress(const confab::test::IrcServer& server);
 // CP949 bytes of a UTF-8 literal.
 std::string Ko(const char* utf8);
 // A name unique to this run, so that tests sharing a server never meet.

@@ -173,6 +173,8 @@ TEST_F(Scripted, ListRepliesWithoutModesAreCompletedByAskingForThem) {
 
 TEST_F(Scripted, TwoListingsInARowEachGetTheirRoomsAndTheirEnd) {
     LogIn();
+    // A server that puts the modes in front of LIST topics.
+    Send(std::string(":fake.server 004 ") + kMeIrc + " fake.server InspIRCd-3 iosw biklmnopstv");
     peer_->driver().InvokeMethod(95, peer_->NewItems());
     peer_->driver().InvokeMethod(95, peer_->NewItems());
     ASSERT_TRUE(server_.waitForLine("LIST"));

@@ -192,8 +192,8 @@ TEST(SessionLines, ALostLinkClosesEveryRoomBeforeTheConnection) {
     auto b = comp.Enter("#b");
     std::size_t from = comp.rec().events().size();
     comp.Close(Link::Closed::Lost);
-    EXPECT_EQ(comp.rec().IdsSince(from),
-              (Ids{event::kChannelState, event::kChannelState, event::kConnectionState}));
+    EXPECT_EQ(comp.rec().IdsSince(from), (Ids{event::kError, event::kChannelState,
+                                              event::kChannelState, event::kConnectionState}));
     EXPECT_EQ(comp.rec().events().back().IntAt(0), 0);
     EXPECT_EQ(DispatchDriver(a).GetProperty(11).ToI4(), 0);
     EXPECT_THROW(DispatchDriver(b).InvokeMethod(62), automation::DispatchError);

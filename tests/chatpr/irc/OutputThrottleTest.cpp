@@ -88,6 +88,40 @@ TEST_F(OutputThrottleTest, APingFloodKeepsOnePongWaitingAndNeverHoldsTheUserBack
     EXPECT_EQ(throttle_.queuedBytes(), 0u);
 }
 
+TEST_F(OutputThrottleTest, LaterLinesWaitForEveryOtherAndLeaveTheUsersNextLineItsTurn) {
+    // A listing's queries, then the user's lines while they wait.
+    for (int i = 0; i < 6; ++i) {
+        throttle_.pushLater("MODE #r" + std::to_string(i));
+    }
+    // One token stays in the bucket: four of five go.
+    EXPECT_EQ(throttle_.takeReady(),
+              (std::vector<std::string>{"MODE #r0", "MODE #r1", "MODE #r2", "MODE #r3"}));
+    EXPECT_EQ(throttle_.timeUntilNext(), 1000ms);
+    Push(2);
+    // The user's first line takes the kept token at once, and the second goes next, ahead of
+    // the queries still waiting.
+    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"line 0"});
+    now_ += 1000ms;
+    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"line 1"});
+    // Then the queries again, each once a token beyond the kept one is there.
+    EXPECT_EQ(throttle_.timeUntilNext(), 2000ms);
+    now_ += 1000ms;
+    EXPECT_TRUE(throttle_.takeReady().empty());
+    now_ += 1000ms;
+    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"MODE #r4"});
+    EXPECT_EQ(throttle_.queuedLines(), 1u);
+    EXPECT_EQ(throttle_.queuedBytes(), std::string("MODE #r5").size());
+    throttle_.reset();
+    EXPECT_EQ(throttle_.queuedLines(), 0u);
+    EXPECT_FALSE(throttle_.timeUntilNext());
+
+    // A bucket of one keeps nothing back, or later lines would never go.
+    OutputThrottle::Clock::time_point now{};
+    OutputThrottle one(ThrottleSettings{1, 1000ms}, [&] { return now; });
+    one.pushLater("MODE #x");
+    EXPECT_EQ(one.takeReady(), std::vector<std::string>{"MODE #x"});
+}
+
 TEST_F(OutputThrottleTest, ResetForgetsTheQueueAndRefills) {
     Push(10);
     throttle_.takeReady();

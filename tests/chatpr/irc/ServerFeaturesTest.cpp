@@ -142,5 +142,30 @@ TEST(ServerFeatures, ModeStringsTakeArgumentsByTheServersGroups) {
     }
 }
 
+TEST(ServerFeatures, OnlyServersThatPutModesInListRepliesAreReadForThem) {
+    struct Case {
+        std::string myInfo;
+        bool shows;
+    };
+    const Case cases[] = {
+        {":irc.local 004 me irc.local InspIRCd-3 iosw biklmnopstv :bklov", true},
+        {":h.test 004 me h.test ircd-hybrid-1:8.2.43+dfsg.1-1 BDFGHX CIKLMN Ibehklov", true},
+        {":n.test 004 me n.test ngircd-26.1 abBcCFiIoqrRswx abehiIklmMnoOPqQrRstvVz", false},
+        {":u.test 004 me u.test UnrealIRCd-6.1.0 iowrsxzdHtIDZRqpWGTSB lvhopsmntikr", false},
+        {":x.test 004 me x.test", false},  // no version at all
+    };
+    EXPECT_FALSE(ServerFeatures().listShowsModes());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.myInfo);
+        auto m = ParseLine(c.myInfo);
+        ASSERT_TRUE(m);
+        ServerFeatures f;
+        f.ReadMyInfo(*m);
+        EXPECT_EQ(f.listShowsModes(), c.shows);
+        f.Reset();
+        EXPECT_FALSE(f.listShowsModes());
+    }
+}
+
 }  // namespace
 }  // namespace chatpr::irc

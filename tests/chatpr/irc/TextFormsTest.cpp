@@ -132,6 +132,8 @@ TEST(Markers, PartMarkersReadBackWhatTheyWriteAndNothingLooser) {
         {"[3/2] x", std::nullopt, ""},
         {"[a/2] x", std::nullopt, ""},
         {"[-1/2] x", std::nullopt, ""},
+        {"[2/2]", std::pair<std::size_t, std::size_t>{2, 2}, ""},  // the blank trimmed away
+        {"[1/3]", std::pair<std::size_t, std::size_t>{1, 3}, ""},
         {"[1/2]x", std::nullopt, ""},
         {"1/2] x", std::nullopt, ""},
         {"[1 2] x", std::nullopt, ""},
@@ -212,6 +214,28 @@ TEST(Markers, AWhisperMarkNamesItsChannel) {
         }
     }
     EXPECT_EQ(WhisperMark("#room"), "[#room] ");
+}
+
+TEST(Markers, ARefusalsTextNamesTheModeThatRefused) {
+    struct Case {
+        std::string text;
+        std::optional<char> mode;
+    };
+    const Case cases[] = {
+        {"Cannot join channel (+R) -- Registered users only", 'R'},  // ngIRCd, as 471
+        {"Cannot join channel (+l) -- Channel is full, try later", 'l'},
+        {"Cannot join channel (+l)", 'l'},                        // hybrid
+        {"Cannot join channel (channel is full)", std::nullopt},  // InspIRCd
+        {"Cannot join channel (+)", std::nullopt},
+        {"Cannot join channel (+lk)", std::nullopt},
+        {"(+1)", std::nullopt},
+        {"(+k", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReadRefusalMode(c.text), c.mode);
+    }
 }
 
 TEST(Markers, TheListBracketGivesModesArgumentsAndTheTopicAfterIt) {

@@ -1,0 +1,235 @@
+// Where the servers differ: what one sends and another does not (a LIST bracket, message
+// tags, trailing blanks, an ERROR before closing), and what one numeric means on each. A
+// raw-socket client is the ordinary user, as in the other component tests.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "chatpr/ErrorText.h"
+#include "chatpr/EventTable.h"
+#include "tests/chatpr/component/ComponentFixture.h"
+
+namespace chatpr::test {
+namespace {
+
+using automation::DispatchDriver;
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryServer, ::testing::ValuesIn(confab::test::kAllServerKinds),
+                         KindLabel);
+
+// The servers that refuse Hangul nicknames and know a registered-only room (+R).
+class PlainServers : public EveryServer {};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlainServers,
+                         ::testing::Values(ServerKind::Ngircd, ServerKind::Hybrid), KindLabel);
+
+// A room listing as the peer saw it, by room name.
+std::map<std::string, Event> ListRooms(Peer& p) {
+    p.rec()->Clear();
+    p.driver().InvokeMethod(95, p.NewItems());
+    std::map<std::string, Event> rooms;
+    if (!p.rec()->WaitFor(event::kListDone,
+                          [](const Event& e) { return e.IntAt(1) == listdone::kChannels; })) {
+        return rooms;
+    }
+    for (const auto& e : p.rec()->Of(event::kChannelProperty)) {
+        rooms.emplace(e.ItemText(1, "Name"), e);
+    }
+    return rooms;
+}
+
+TEST_P(EveryServer, AListingTakesModesFromTheServerNeverFromATopic) {
+    // ngIRCd's LIST has no mode bracket: a topic that looks like one is only a topic.
+    std::string room = "#" + Unique("forged");
+    RawIrcClient op;
+    ASSERT_TRUE(RawJoin(op, Plain("forger"), room));
+    op.sendLine("TOPIC " + room + " :[+kl x 9] hello");
+    ASSERT_TRUE(RawLine(op, " TOPIC " + room));
+
+    Peer& viewer = LoggedIn(Nick("viewer"));
+    auto rooms = ListRooms(viewer);
+    ASSERT_TRUE(rooms.count(room));
+    const Event& e = rooms.at(room);
+    EXPECT_EQ(e.ItemText(1, "Topic"), "[+kl x 9] hello");
+    EXPECT_EQ(e.ItemInt(1, "Modes"), 0x30);
+    EXPECT_EQ(e.ItemInt(1, "MaxMemberCount"), -1);
+    EXPECT_EQ(e.ItemInt(1, "MemberCount"), 1);
+}
+
+TEST_P(EveryServer, AMemberListsItsOwnRoomWithItsKindAndCapacity) {
+    // hybrid's bracket names the modes without their arguments ("[+ntlk]"); a member knows
+    // the capacity from the channel's own MODE reply.
+    std::string room = "#" + Unique("seats");
+    Peer& host = LoggedIn(Nick("seats"));
+    ASSERT_TRUE(host.CreateAndWait(room, "pw", 0x10000001, 7));
+    auto rooms = ListRooms(host);
+    ASSERT_TRUE(rooms.count(room));
+    EXPECT_EQ(rooms.at(room).ItemInt(1, "Modes"), 1);
+    EXPECT_EQ(rooms.at(room).ItemInt(1, "MaxMemberCount"), 7);
+
+    // Joined rather than made: the capacity comes from the MODE reply after the join.
+    std::string other = "#" + Unique("seats");
+    RawIrcClient op;
+    ASSERT_TRUE(RawJoin(op, Plain("seatop"), other));
+    op.sendLine("MODE " + other + " +l 5");
+    ASSERT_TRUE(RawLine(op, " MODE " + other + " "));
+    ASSERT_TRUE(host.JoinAndWait(other));
+    rooms = ListRooms(host);
+    ASSERT_TRUE(rooms.count(other));
+    EXPECT_EQ(rooms.at(other).ItemInt(1, "Modes"), 0x30);
+    EXPECT_EQ(rooms.at(other).ItemInt(1, "MaxMemberCount"), 5);
+}
+
+TEST_P(EveryServer, ANoteWithEmptyLinesArrivesWholeAtOnce) {
+    // ngIRCd trims trailing blanks, so an empty part's "[i/n] " comes back as "[i/n]".
+    std::string a = Nick("blank_a");
+    std::string b = Nick("blank_b");
+    Peer& pa = LoggedIn(a);
+    Peer& pb = LoggedIn(b);
+    const std::vector<std::string> notes = {
+        "first\r\n\r\nthird",
+        "\r\nsecond",
+        "first\r\n",
+        "one\r\n\r\n\r\nfour\r\n",
+    };
+    for (const std::string& text : notes) {
+        SCOPED_TRACE(text);
+        pb.rec()->Clear();
+        pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text), Variant::Text(b),
+                                 Variant());
+        auto note = pb.rec()->WaitFor(event::kPrivateMessage);
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->TextAt(0), a);
+        EXPECT_EQ(note->TextAt(2), text);
+    }
+    // Nothing was left over to come later: the next note is the next event.
+    pb.rec()->Clear();
+    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("after"), Variant::Text(b),
+                             Variant());
+    auto after = pb.rec()->WaitFor(event::kPrivateMessage);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->TextAt(2), "after");
+    EXPECT_EQ(pb.rec()->Count(event::kPrivateMessage), 1u);
+}
+
+TEST_P(EveryServer, AServerThatEndsWithoutAWordIsReportedAsALostConnection) {
+    // hybrid says only a NOTICE on SIGTERM, and a killed server says nothing at all.
+    const std::vector<std::pair<const char*, void (IrcServer::*)()>> ends = {
+        {"terminated", &IrcServer::stop},
+        {"killed", &IrcServer::kill},
+    };
+    for (const auto& [how, end] : ends) {
+        SCOPED_TRACE(how);
+        auto own = IrcServer::Make(kind());
+        ASSERT_TRUE(own->start()) << own->lastError();
+        Peer& p = NewPeer();
+        ASSERT_TRUE(p.Login(*own, Nick("lost")));
+        ASSERT_TRUE(p.CreateAndWait("#" + Unique("lost")));
+        std::size_t from = p.rec()->events().size();
+        ((*own).*end)();
+        ASSERT_TRUE(p.rec()->WaitFor(event::kConnectionState,
+                                     [](const Event& e) { return e.IntAt(0) == 0; }));
+        std::vector<automation::DispId> ids = p.rec()->IdsSince(from);
+        EXPECT_EQ(ids, (std::vector<automation::DispId>{event::kError, event::kChannelState,
+                                                        event::kConnectionState}));
+        auto errors = p.rec()->Of(event::kError);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].IntAt(0), code::kServerRefused);
+        EXPECT_FALSE(errors[0].TextAt(1).empty());
+    }
+}
+
+TEST_P(PlainServers, AHangulNicknameIsRefusedWith3105AndAnotherOneLogsIn) {
+    const std::string hangul = Ko("_김철수") + Unique("") + "_";
+    Peer& p = NewPeer();
+    p.driver().InvokeMethod(92, ServerAddress(Server()), hangul, Variant::Text("tester"), Variant(),
+                            Variant(), Variant());
+    ASSERT_TRUE(
+        p.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 2; }));
+    auto errors = p.rec()->Of(event::kError);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].IntAt(0), code::kBadNickname);
+    EXPECT_NE(errors[0].TextAt(1).find("'" + OnIrc(hangul) + "'"), std::string::npos)
+        << errors[0].TextAt(1);
+
+    // The control asks for another nickname and logs in again with it.
+    std::string plain = Nick("retry");
+    p.driver().InvokeMethod(92, ServerAddress(Server()), plain, Variant::Text("tester"), Variant(),
+                            Variant(), Variant());
+    ASSERT_TRUE(
+        p.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 4; }));
+    std::vector<int> states;
+    for (const auto& e : p.rec()->Of(event::kConnectionState)) {
+        states.push_back(e.IntAt(0));
+    }
+    EXPECT_EQ(states, (std::vector<int>{1, 3, 2, 4}));
+    EXPECT_TRUE(p.CreateAndWait("#" + Unique("retried")));
+}
+
+TEST_P(PlainServers, ARegisteredOnlyRoomIsRefusedInTheServersWordsNotAsFull) {
+    // ngIRCd refuses +R with 471, the numeric of a full room.
+    std::string room = "#" + Unique("reg");
+    RawIrcClient op;
+    ASSERT_TRUE(RawJoin(op, Plain("regop"), room));
+    op.sendLine("MODE " + room + " +R");
+    ASSERT_TRUE(RawLine(op, " MODE " + room + " "));
+    Peer& p = LoggedIn(Nick("unreg"));
+    auto ch = p.NewChannel();
+    DispatchDriver(ch).InvokeMethod(61, Variant::Text(room), Variant::Text(""));
+    auto err = p.rec()->WaitFor(event::kChannelError);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->IntAt(1), code::kChannelRefused);
+    EXPECT_NE(err->TextAt(2).find("egistered"), std::string::npos) << err->TextAt(2);
+    EXPECT_TRUE(p.rec()->WaitFor(event::kChannelState, [&](const Event& e) {
+        return IsChannel(e, 0, ch) && e.IntAt(1) == 0;
+    }));
+}
+
+class OnNgircd : public Component {
+protected:
+    ServerKind kind() const override { return ServerKind::Ngircd; }
+};
+
+TEST_F(OnNgircd, TheUsersLinesGoBeforeTheQueriesOfAListingWithoutBrackets) {
+    // Without a bracket each room's modes are asked with MODE, through the paced output.
+    constexpr int kRooms = 8;
+    const std::string tag = Unique("q");
+    RawIrcClient owner;
+    std::string ownerNick = Plain("owner");
+    ASSERT_TRUE(RawJoin(owner, ownerNick, "#" + tag + "r0"));
+    for (int i = 1; i < kRooms; ++i) {
+        owner.sendLine("JOIN #" + tag + "r" + std::to_string(i));
+    }
+    ASSERT_TRUE(
+        RawLine(owner, " 366 " + ownerNick + " #" + tag + "r" + std::to_string(kRooms - 1)));
+
+    Peer& lister = NewPeer();
+    lister.control().settings().throttle = irc::ThrottleSettings{};  // as shipped
+    ASSERT_TRUE(lister.Login(Server(), Nick("lister")));
+    auto ours = [&] {
+        int n = 0;
+        for (const auto& e : lister.rec()->Of(event::kChannelProperty)) {
+            n += e.ItemText(1, "Name").starts_with("#" + tag);
+        }
+        return n;
+    };
+    lister.driver().InvokeMethod(95, lister.NewItems());
+    ASSERT_TRUE(WaitUntil([&] { return ours() > 0; }));
+    // The listing goes on; a note now must not wait for it.
+    lister.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("meanwhile"),
+                                 Variant::Text(Wrapped(ownerNick)), Variant());
+    ASSERT_TRUE(RawLine(owner, " PRIVMSG " + ownerNick + " :meanwhile"));
+    EXPECT_LT(ours(), kRooms);
+    EXPECT_EQ(lister.rec()->Count(event::kListDone), 0u);
+    // And every room still comes, each with its kind.
+    ASSERT_TRUE(lister.rec()->WaitFor(event::kListDone, nullptr, std::chrono::seconds(30)));
+    EXPECT_EQ(ours(), kRooms);
+    for (const auto& e : lister.rec()->Of(event::kChannelProperty)) {
+        if (e.ItemText(1, "Name").starts_with("#" + tag)) {
+            EXPECT_EQ(e.ItemInt(1, "Modes"), 0x30) << e.ItemText(1, "Name");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace chatpr::test
