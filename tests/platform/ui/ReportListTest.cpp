@@ -170,9 +170,11 @@ TEST_F(ReportListTest, LongListsAgreeWithAPlainReference) {
             x = x * 1103515245u + 12345u;
             return (x >> 8) % n;
         };
+        // Short names, and long ones that share their first 16 bytes.
         auto name = [&] {
             std::string t = (next(2) ? "Kim" : "kim") + std::to_string(next(900));
-            return next(5) == 0 ? KO("김") + t : t;
+            unsigned form = next(6);
+            return form == 0 ? KO("김") + t : form == 1 ? "a room of the kind " + t : t;
         };
         // The list grows to a few thousand rows, then shrinks to a few.
         for (int op = 0; op < 12000; ++op) {
