@@ -8,8 +8,14 @@ const ui::CMessageMap<CChatListCtrl> CChatListCtrl::kMessageMap{
         ui::OnRButtonDownRow(&CChatListCtrl::OnRButtonDown),
     }};
 
-CChatListCtrl::CChatListCtrl() = default;
-CChatListCtrl::~CChatListCtrl() = default;
+// The row under the last press stays that row while rows come, go and move: a whisper
+// or a note goes to whoever was clicked, not to whoever sits at that place now.
+CChatListCtrl::CChatListCtrl() {
+    FollowRow(&m_nClickedRow);
+}
+CChatListCtrl::~CChatListCtrl() {
+    FollowRow(nullptr);
+}
 
 bool CChatListCtrl::PreCreateWindow(ui::CCreateStruct& cs) {
     cs.style |= ui::LVS_REPORT | ui::LVS_SINGLESEL | ui::LVS_SHOWSELALWAYS | ui::LVS_SORTASCENDING;

@@ -1,6 +1,8 @@
 // CChatListCtrl: the report list every chat list builds on. Single selection, full-row
 // selection, rows sorted by their first column, and it remembers the row under the last
-// mouse-button press so that click and menu handlers know which row was meant.
+// mouse-button press so that click and menu handlers know which row was meant. That row
+// is followed: m_nClickedRow moves with it when rows are added before it or swapped, and
+// becomes -1 when it is deleted or the list is cleared.
 #pragma once
 
 #include <string>
@@ -21,7 +23,7 @@ public:
     void SetRowText(int column, const std::string& text);
     // Deletes every row; the columns stay.
     void ClearRows();
-    // The text of that column in the row of the last press; empty when that names no row.
+    // The text of that column in the row of the last press; empty when there is none.
     std::string GetClickedRowText(int column) const;
 
     int m_nLastRow = -1;

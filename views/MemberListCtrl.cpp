@@ -91,29 +91,19 @@ void CMemberListCtrl::SetRowImage(int row, int image) {
     SetItemImage(row, image);
 }
 
+// The rows trade places whole, so that the clicked member moves with its row.
 void CMemberListCtrl::SwapRows(int a, int b) {
-    std::string nicknameA = GetItemText(a, 0);
-    std::string userIdA = GetItemText(a, 1);
-    int imageA = GetRowImage(a);
-    SetItemText(a, 0, GetItemText(b, 0));
-    SetItemText(a, 1, GetItemText(b, 1));
-    SetRowImage(a, GetRowImage(b));
-    SetItemText(b, 0, nicknameA);
-    SetItemText(b, 1, userIdA);
-    SetRowImage(b, imageA);
+    SwapItems(a, b);
 }
 
 // One swap per pass and row 0 is never looked at: with two hosts the top row changes
-// at every pass. Rows that cannot be read count as no host.
+// at every pass. The list finds the first host below row 0 without reading every row.
 void CMemberListCtrl::MoveHostToTop() {
-    int n = GetItemCount();
-    if (n < 2) {
+    if (GetItemCount() < 2) {
         return;
     }
-    for (int i = 1; i < n; ++i) {
-        if (GetRowImage(i) == kHostImage) {
-            SwapRows(0, i);
-            return;
-        }
+    int host = FindItemWithImage(kHostImage, 0);
+    if (host > 0) {
+        SwapRows(0, host);
     }
 }

@@ -32,7 +32,7 @@ public:
     // -1 when the row cannot be read.
     int GetRowImage(int row) const;
     void SetRowImage(int row, int image);
-    // Exchanges nickname, user id and icon of two rows.
+    // Exchanges nickname, user id and icon of two rows (the rows trade places).
     void SwapRows(int a, int b);
     // Swaps the first host below row 0 with row 0, and nothing else.
     void MoveHostToTop();

@@ -1,8 +1,7 @@
 // The views need the window layer's application; without a display they run offscreen.
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 
+#include "bench/support/GrowthReport.h"
 #include "platform/ui/Application.h"
 #include "resources/ResourceSet.h"
 
@@ -10,11 +9,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ui::EnsureApplication();
     resources::RegisterAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::SetGoal("MemberList", bench::Measure::GrowthPerDoubling, 2.3);
+    bench::SetGoal("RoomListFill", bench::Measure::PerRowLastOverFirst, 1.2);
+    bench::SetGoal("UserListFill", bench::Measure::PerRowLastOverFirst, 1.2);
+    return bench::RunWithGrowthReport(argc, argv);
 }

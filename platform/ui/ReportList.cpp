@@ -31,7 +31,7 @@ std::unique_ptr<detail::WindowState> CReportList::NewWindowState(const CCreateSt
     auto* view = new detail::ReportView(detail::ParentWidgetFor(cs));
     auto* model = new detail::ReportModel();
     model->setParent(view);
-    view->setModel(model);
+    view->SetReportModel(model);
     view->setSelectionMode((cs.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                       : QAbstractItemView::ExtendedSelection);
     if (cs.exStyle & WS_EX_CLIENTEDGE) {
@@ -103,7 +103,12 @@ int CReportList::InsertItem(int index, const std::string& text, int image) {
     if (!s || index < 0) {
         return -1;
     }
-    return s->model->Insert(index, text, image, (s->style & LVS_SORTASCENDING) != 0);
+    const int before = s->model->Count();
+    int at = s->model->Insert(index, text, image, (s->style & LVS_SORTASCENDING) != 0);
+    if (m_followed && *m_followed >= at && *m_followed < before) {
+        ++*m_followed;
+    }
+    return at;
 }
 
 bool CReportList::SetItemText(int row, int column, const std::string& text) {
@@ -122,7 +127,19 @@ std::string CReportList::GetItemText(int row, int column) const {
 
 bool CReportList::DeleteItem(int row) {
     ReportState* s = RS(this);
-    return s && s->model->Remove(row);
+    if (!s) {
+        return false;
+    }
+    const int before = s->model->Count();
+    if (!s->model->Remove(row)) {
+        return false;
+    }
+    if (m_followed && *m_followed == row) {
+        *m_followed = -1;
+    } else if (m_followed && *m_followed > row && *m_followed < before) {
+        --*m_followed;
+    }
+    return true;
 }
 
 bool CReportList::DeleteAllItems() {
@@ -131,6 +148,22 @@ bool CReportList::DeleteAllItems() {
         return false;
     }
     s->model->Clear();
+    if (m_followed) {
+        *m_followed = -1;
+    }
+    return true;
+}
+
+bool CReportList::SwapItems(int a, int b) {
+    ReportState* s = RS(this);
+    if (!s || !s->model->Swap(a, b)) {
+        return false;
+    }
+    if (m_followed && *m_followed == a) {
+        *m_followed = b;
+    } else if (m_followed && *m_followed == b) {
+        *m_followed = a;
+    }
     return true;
 }
 
@@ -142,6 +175,11 @@ int CReportList::GetItemCount() const {
 int CReportList::FindItem(const std::string& text, int start) const {
     ReportState* s = RS(this);
     return s ? s->model->Find(text, start) : -1;
+}
+
+int CReportList::FindItemWithImage(int image, int start) const {
+    ReportState* s = RS(this);
+    return s ? s->model->FindImage(image, start) : -1;
 }
 
 int CReportList::HitTest(CPoint clientPoint) const {
@@ -191,6 +229,7 @@ CIconList* CReportList::SetImageList(CIconList* list, int) {
     if (list && list->Data()) {
         s->view->setIconSize(QSize(list->Data()->cx, list->Data()->cy));
     }
+    s->view->UpdateRowHeight();
     return previous;
 }
 
@@ -220,6 +259,7 @@ int CReportList::GetSelectedItem() const {
     if (!s) {
         return -1;
     }
+    s->model->Flush();
     QModelIndexList rows = s->view->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
@@ -229,6 +269,7 @@ bool CReportList::SelectItem(int row) {
     if (!s) {
         return false;
     }
+    s->model->Flush();
     if (row < 0 || row >= s->model->Count()) {
         s->view->selectionModel()->clearSelection();
         return row == -1;

@@ -1,6 +1,9 @@
 // CReportList: a report-style list view: columns with headers, rows of cell texts, an
 // optional small icon per row.
 //
+// Rows added one after another reach the screen together, when the event loop comes
+// round; every operation here sees them at once.
+//
 // Styles read at creation: LVS_SINGLESEL, LVS_SHOWSELALWAYS (selection shown also
 // without focus), LVS_SORTASCENDING (rows kept in ascending order of column-0 text,
 // compared byte by byte as CP949; equal texts keep their insertion order),
@@ -44,8 +47,18 @@ public:
     bool DeleteAllItems();
     int GetItemCount() const;
     // The first row after start whose column-0 text equals text as a whole, Latin
-    // letters compared without regard to case; -1 if none.
+    // letters compared without regard to case; -1 if none. Takes about the same time
+    // however many rows the list holds.
     int FindItem(const std::string& text, int start = -1) const;
+    // The first row after start that shows icon image; -1 if none. Skips rows by the
+    // block, not one by one.
+    int FindItemWithImage(int image, int start = -1) const;
+    // Exchanges two rows whole (every cell and the icon); false when either is no row.
+    bool SwapItems(int a, int b);
+    // Keeps *index on the row it names while rows are inserted before it, deleted or
+    // swapped: it moves with that row, and becomes -1 when that row is deleted and when
+    // every row is. Whoever owns *index may set it at any time. nullptr stops it.
+    void FollowRow(int* index) { m_followed = index; }
     // The row under a point in client coordinates, -1 when none. Without full-row
     // selection only column 0 counts.
     int HitTest(CPoint clientPoint) const;
@@ -73,6 +86,9 @@ protected:
     LRESULT DefWindowProc(unsigned message, WPARAM wParam, LPARAM lParam) override;
     std::unique_ptr<detail::WindowState> NewWindowState(const CCreateStruct& cs) override;
     bool CanSubclass(const detail::WindowState& state) const override;
+
+private:
+    int* m_followed = nullptr;
 };
 
 }  // namespace ui

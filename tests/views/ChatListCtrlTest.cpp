@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,26 +112,51 @@ TEST_F(ChatListCtrlTest, PressesTrackTheRowUnderThem) {
     EXPECT_EQ(list.GetClickedRowText(0), "");
 }
 
-TEST_F(ChatListCtrlTest, ClickedRowKeepsItsIndexWhenRowsGo) {
-    for (const char* name : {"a", "b", "c"}) {
+// The pressed row is the row meant, wherever later rows push it: a note must reach the
+// user who was clicked, not whoever sits at that place when the menu command comes.
+TEST_F(ChatListCtrlTest, ClickedRowFollowsThePressedRow) {
+    for (const char* name : {"b", "d", "f"}) {
         list.AddRow(name);
+        list.SetRowText(1, std::string("id-") + name);
     }
-    ui::CUserInput::Click(list, InRow(2));
-    ASSERT_EQ(list.m_nClickedRow, 2);
+    ui::CUserInput::Click(list, InRow(1));
+    ASSERT_EQ(list.GetClickedRowText(0), "d");
 
-    list.DeleteItem(0);  // the index now names no row
-    EXPECT_EQ(list.m_nClickedRow, 2);
-    EXPECT_EQ(list.GetClickedRowText(0), "");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int row;
+        const char* text;  // column 1 of the clicked row
+    };
+    const std::vector<Step> steps = {
+        {"a row sorts in before it", [&] { list.AddRow("a"); }, 2, "id-d"},
+        {"a row sorts in after it", [&] { list.AddRow("e"); }, 2, "id-d"},
+        {"a row before it goes", [&] { list.DeleteItem(0); }, 1, "id-d"},
+        {"a row after it goes", [&] { list.DeleteItem(2); }, 1, "id-d"},
+        {"rows arrive in one go",
+         [&] {
+             for (const char* name : {"c", "a", "z", "a"}) {
+                 list.AddRow(name);
+             }
+         },
+         4, "id-d"},
+        {"it goes itself", [&] { list.DeleteItem(4); }, -1, ""},
+        {"a row takes its old place", [&] { list.AddRow("ca"); }, -1, ""},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(list.m_nClickedRow, s.row) << s.what;
+        EXPECT_EQ(list.GetClickedRowText(1), s.text) << s.what;
+    }
 
-    list.AddRow("0");  // sorts first: index 2 names "c" again
-    EXPECT_EQ(list.m_nClickedRow, 2);
-    EXPECT_EQ(list.GetClickedRowText(0), "c");
-
-    list.DeleteItem(1);  // "b" goes, "c" moves up, index 2 names none
-    EXPECT_EQ(list.GetClickedRowText(0), "");
-
+    // A new press names a row again; clearing the list forgets it.
+    ui::CUserInput::RightClick(list, InRow(0));
+    EXPECT_EQ(list.m_nClickedRow, 0);
     list.ClearRows();
     EXPECT_EQ(list.m_nClickedRow, -1);
+    list.AddRow("b");
+    EXPECT_EQ(list.m_nClickedRow, -1);
+    EXPECT_EQ(list.GetClickedRowText(0), "");
 }
 
 TEST_F(ChatListCtrlTest, AListTakenOverFromADialogKeepsItsOwnStyle) {

@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/UserInput.h"
 #include "resources/ResourceSet.h"
 #include "views/MemberListCtrl.h"
 
@@ -215,6 +216,34 @@ TEST_F(MemberListCtrlTest, RowImagesAndSwaps) {
     EXPECT_EQ(list.GetRowImage(1), kHost);
     list.SwapRows(0, 1);
     EXPECT_EQ(Rows(), (Names{"B||0", "A|ida|1"}));
+}
+
+// The member pressed in the list stays the member a whisper or a kick goes to, while the
+// host-first pass swaps rows and members come and go.
+TEST_F(MemberListCtrlTest, ClickedMemberMovesWithItsRow) {
+    list.AddMember("A", false);
+    list.AddMember("B", false);
+    list.AddMember("C", false);
+    CRect r = list.GetItemRect(0);
+    ui::CUserInput::RightClick(list, ui::CPoint{r.left + 100, (r.top + r.bottom) / 2});
+    ASSERT_EQ(list.GetClickedRowText(0), "A");
+
+    list.AddMember("H", true);  // H and A trade places
+    EXPECT_EQ(Nicknames(), (Names{"H", "B", "C", "A"}));
+    EXPECT_EQ(list.m_nClickedRow, 3);
+    EXPECT_EQ(list.GetClickedRowText(0), "A");
+
+    list.UpdateMemberModes("A", 0x100);  // two hosts: A comes back to the top
+    EXPECT_EQ(list.GetClickedRowText(0), "A");
+    EXPECT_EQ(list.m_nClickedRow, 0);
+
+    list.RemoveMember("B");
+    list.RenameMember("Anna", "A");
+    EXPECT_EQ(list.GetClickedRowText(0), "Anna");
+
+    list.RemoveMember("Anna");
+    EXPECT_EQ(list.m_nClickedRow, -1);
+    EXPECT_EQ(list.GetClickedRowText(0), "");
 }
 
 TEST_F(MemberListCtrlTest, ClearRowsEmptiesAndTheNextMemberIsRowZero) {

@@ -1,128 +1,20 @@
 #include "platform/ui/detail/ReportModel.h"
 
-#include <QApplication>
-#include <QResizeEvent>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
 
-#include "platform/text/Cp949.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/detail/Convert.h"
 #include "platform/ui/detail/Internals.h"
 
 namespace ui::detail {
 
-namespace {
-unsigned char Lower(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-}
-
-// Whole-text equality, Latin letters without regard to case. Two-byte characters are
-// compared exactly: their second byte may look like a Latin letter.
-bool EqualsIgnoringLatinCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto ca = static_cast<unsigned char>(a[i]);
-        auto cb = static_cast<unsigned char>(b[i]);
-        if (text::IsLeadByte(ca) && i + 1 < a.size()) {
-            if (ca != cb || a[i + 1] != b[i + 1]) {
-                return false;
-            }
-            ++i;
-            continue;
-        }
-        if (Lower(ca) != Lower(cb)) {
-            return false;
-        }
-    }
-    return true;
-}
-}  // namespace
-
-ReportModel::Row* ReportModel::RowStore::At(int index) const {
-    if (index < 0 || index >= m_size) {
-        return nullptr;
-    }
-    auto [b, i] = Locate(index);
-    return m_blocks[b][i];
-}
-
-std::pair<std::size_t, std::size_t> ReportModel::RowStore::Locate(int index) const {
-    std::size_t rest = static_cast<std::size_t>(index);
-    for (std::size_t b = 0; b < m_blocks.size(); ++b) {
-        if (rest < m_blocks[b].size()) {
-            return {b, rest};
-        }
-        rest -= m_blocks[b].size();
-    }
-    if (m_blocks.empty()) {
-        return {0, 0};
-    }
-    return {m_blocks.size() - 1, m_blocks.back().size()};
-}
-
-void ReportModel::RowStore::Insert(int index, Row* row) {
-    if (m_blocks.empty()) {
-        m_blocks.emplace_back();
-    }
-    auto [b, i] = Locate(index);
-    auto& block = m_blocks[b];
-    block.insert(block.begin() + static_cast<std::ptrdiff_t>(i), row);
-    ++m_size;
-    if (block.size() > 2 * kMaxBlock) {
-        std::vector<Row*> tail(block.begin() + kMaxBlock, block.end());
-        block.resize(kMaxBlock);
-        m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
-    }
-}
-
-ReportModel::Row* ReportModel::RowStore::Take(int index) {
-    auto [b, i] = Locate(index);
-    auto& block = m_blocks[b];
-    Row* row = block[i];
-    block.erase(block.begin() + static_cast<std::ptrdiff_t>(i));
-    if (block.empty()) {
-        m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(b));
-    }
-    --m_size;
-    return row;
-}
-
-void ReportModel::RowStore::Clear() {
-    for (auto& b : m_blocks) {
-        for (Row* r : b) {
-            delete r;
-        }
-    }
-    m_blocks.clear();
-    m_size = 0;
-}
-
-int ReportModel::RowStore::UpperBound(const std::string& text) const {
-    // The last block whose first row is not greater than text, then within it.
-    auto bit = std::upper_bound(m_blocks.begin(), m_blocks.end(), text,
-                                [](const std::string& t, const std::vector<Row*>& block) {
-                                    return t < block.front()->cells[0];
-                                });
-    if (bit == m_blocks.begin()) {
-        return 0;
-    }
-    --bit;
-    int before = 0;
-    for (auto it = m_blocks.begin(); it != bit; ++it) {
-        before += static_cast<int>(it->size());
-    }
-    auto rit = std::upper_bound(bit->begin(), bit->end(), text,
-                                [](const std::string& t, const Row* r) { return t < r->cells[0]; });
-    return before + static_cast<int>(rit - bit->begin());
-}
-
+ReportModel::ReportModel() = default;
 ReportModel::~ReportModel() = default;
 
 int ReportModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_rows.Size();
+    return parent.isValid() ? 0 : m_rows.Size() - m_rows.PendingCount();
 }
 
 int ReportModel::columnCount(const QModelIndex& parent) const {
@@ -130,10 +22,14 @@ int ReportModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= Count()) {
+    if (!index.isValid() || index.row() >= rowCount()) {
         return {};
     }
-    const Row& row = *m_rows.At(index.row());
+    const RowStore::Row* found = m_rows.At(m_rows.FromPublished(index.row()));
+    if (!found) {
+        return {};
+    }
+    const RowStore::Row& row = *found;
     if (role == Qt::DisplayRole) {
         auto col = static_cast<std::size_t>(index.column());
         return col < row.cells.size() ? ToQt(row.cells[col]) : QString();
@@ -158,28 +54,84 @@ Qt::ItemFlags ReportModel::flags(const QModelIndex& index) const {
 }
 
 int ReportModel::Insert(int index, const std::string& text, int image, bool sorted) {
-    int n = Count();
-    if (sorted) {
-        // After every row whose text is not greater: equal texts keep insertion order.
-        index = m_rows.UpperBound(text);
+    // After every row whose text is not greater: equal texts keep insertion order.
+    int at = sorted ? m_rows.UpperBound(text) : std::clamp(index, 0, Count());
+    Pend(at, m_rows.Insert(at, text, image, true, static_cast<int>(m_headings.size())));
+    return at;
+}
+
+void ReportModel::Pend(int at, RowStore::Row* row) {
+    if (m_pending.empty()) {
+        m_pendingFirst = at;
+        m_pendingLast = at;
     } else {
-        index = std::clamp(index, 0, n);
+        // Rows at or after the new one moved down by one.
+        m_pendingFirst = std::min(m_pendingFirst + (m_pendingFirst >= at ? 1 : 0), at);
+        m_pendingLast = std::max(m_pendingLast + (m_pendingLast >= at ? 1 : 0), at);
     }
-    auto row = std::make_unique<Row>();
-    row->cells.push_back(text);
-    row->image = image;
-    beginInsertRows(QModelIndex(), index, index);
-    m_rows.Insert(index, row.release());
+    m_pending.push_back(row);
+    if (!m_flushPosted) {
+        m_flushPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_flushPosted = false;
+                Flush();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void ReportModel::Flush() {
+    if (m_pending.empty()) {
+        return;
+    }
+    const int n = Count();
+    const int count = static_cast<int>(m_pending.size());
+    if (m_pendingLast - m_pendingFirst + 1 == count) {
+        // One run of new rows: an ordinary insert.
+        beginInsertRows(QModelIndex(), m_pendingFirst, m_pendingLast);
+        for (RowStore::Row* r : m_pending) {
+            m_rows.Publish(r);
+        }
+        m_pending.clear();
+        endInsertRows();
+        return;
+    }
+    // Rows spread over the list (a sorted list fills in the server's order): the view is
+    // told of as many rows added at the end, and of every row from the first new one on
+    // as changed. What it holds on to (the current and the selected rows) goes where its
+    // rows are now.
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& i : from) {
+        int now = m_rows.FromPublished(i.row());
+        to.push_back(now >= 0 ? createIndex(now, i.column()) : QModelIndex());
+    }
+    beginInsertRows(QModelIndex(), n - count, n - 1);
+    for (RowStore::Row* r : m_pending) {
+        m_rows.Publish(r);
+    }
+    m_pending.clear();
     endInsertRows();
-    return index;
+    changePersistentIndexList(from, to);
+    if (columnCount() > 0) {
+        emit dataChanged(index(m_pendingFirst, 0), index(n - 1, columnCount() - 1));
+    }
+}
+
+QModelIndex ReportModel::Published(int row, int column) const {
+    return index(m_rows.PublishedIndex(row), column);
 }
 
 bool ReportModel::Remove(int row) {
     if (row < 0 || row >= Count()) {
         return false;
     }
+    Flush();
     beginRemoveRows(QModelIndex(), row, row);
-    delete m_rows.Take(row);
+    m_rows.Remove(row);
     endRemoveRows();
     return true;
 }
@@ -187,6 +139,7 @@ bool ReportModel::Remove(int row) {
 void ReportModel::Clear() {
     beginResetModel();
     m_rows.Clear();
+    m_pending.clear();
     endResetModel();
 }
 
@@ -194,23 +147,21 @@ bool ReportModel::SetText(int row, int column, const std::string& text) {
     if (row < 0 || row >= Count() || column < 0 || column >= static_cast<int>(m_headings.size())) {
         return false;
     }
-    auto& cells = m_rows.At(row)->cells;
-    if (cells.size() <= static_cast<std::size_t>(column)) {
-        cells.resize(static_cast<std::size_t>(column) + 1);
+    m_rows.SetCell(row, column, text);
+    if (!m_rows.At(row)->pending) {
+        QModelIndex i = Published(row, column);
+        emit dataChanged(i, i, {Qt::DisplayRole});
     }
-    cells[static_cast<std::size_t>(column)] = text;
-    QModelIndex i = index(row, column);
-    emit dataChanged(i, i, {Qt::DisplayRole});
     return true;
 }
 
 const std::string* ReportModel::Text(int row, int column) const {
-    if (row < 0 || row >= Count() || column < 0) {
+    const RowStore::Row* r = m_rows.At(row);
+    if (!r || column < 0) {
         return nullptr;
     }
-    const auto& cells = m_rows.At(row)->cells;
-    return static_cast<std::size_t>(column) < cells.size()
-               ? &cells[static_cast<std::size_t>(column)]
+    return static_cast<std::size_t>(column) < r->cells.size()
+               ? &r->cells[static_cast<std::size_t>(column)]
                : nullptr;
 }
 
@@ -218,43 +169,56 @@ bool ReportModel::SetImage(int row, int image) {
     if (row < 0 || row >= Count()) {
         return false;
     }
-    m_rows.At(row)->image = image;
-    QModelIndex i = index(row, 0);
-    emit dataChanged(i, i, {Qt::DecorationRole});
+    m_rows.SetImage(row, image);
+    if (!m_rows.At(row)->pending) {
+        QModelIndex i = Published(row, 0);
+        emit dataChanged(i, i, {Qt::DecorationRole});
+    }
     return true;
 }
 
 int ReportModel::Image(int row) const {
-    if (row < 0 || row >= Count()) {
-        return -1;
+    const RowStore::Row* r = m_rows.At(row);
+    return r ? r->image : -1;
+}
+
+bool ReportModel::Swap(int a, int b) {
+    if (a < 0 || b < 0 || a >= Count() || b >= Count()) {
+        return false;
     }
-    return m_rows.At(row)->image;
+    if (a == b) {
+        return true;
+    }
+    // A pending row trading places with a published one could reorder what the view
+    // holds: it hears of the rows first.
+    if (m_rows.At(a)->pending || m_rows.At(b)->pending) {
+        Flush();
+    }
+    m_rows.Swap(a, b);
+    if (columnCount() > 0) {
+        for (int r : {a, b}) {
+            emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+        }
+    }
+    return true;
 }
 
 int ReportModel::Find(const std::string& text, int start) const {
-    int i = 0;
-    int found = -1;
-    int from = std::max(0, start + 1);
-    m_rows.ForEach([&](const Row& r) {
-        if (found < 0 && i >= from && EqualsIgnoringLatinCase(r.cells[0], text)) {
-            found = i;
-        }
-        ++i;
-    });
-    return found;
+    return m_rows.Find(text, std::max(0, start + 1));
+}
+
+int ReportModel::FindImage(int image, int start) const {
+    return m_rows.FindImage(image, std::max(0, start + 1));
 }
 
 int ReportModel::InsertColumn(int index, const std::string& heading) {
     int n = static_cast<int>(m_headings.size());
     index = std::clamp(index, 0, n);
+    Flush();
     beginInsertColumns(QModelIndex(), index, index);
     m_headings.insert(m_headings.begin() + index, heading);
     if (index < n) {
-        m_rows.ForEach([index](Row& row) {
-            if (row.cells.size() > static_cast<std::size_t>(index)) {
-                row.cells.insert(row.cells.begin() + index, std::string());
-            }
-        });
+        m_rows.InsertColumn(index);
     }
     endInsertColumns();
     return index;
@@ -268,37 +232,11 @@ std::string ReportModel::Heading(int column) const {
 }
 
 void ReportModel::SetIcons(const IconListData* icons) {
+    Flush();
     m_icons = icons;
     if (Count() > 0) {
         emit dataChanged(index(0, 0), index(Count() - 1, 0), {Qt::DecorationRole});
     }
-}
-
-ReportView::ReportView(QWidget* parent) : QTreeView(parent) {
-    setRootIsDecorated(false);
-    setUniformRowHeights(true);
-    setItemsExpandable(false);
-    setIndentation(0);
-    setAllColumnsShowFocus(true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setIconSize(QSize(16, 16));
-    setSortingEnabled(false);
-    header()->setStretchLastSection(false);
-    header()->setSectionsMovable(false);
-    header()->setSectionsClickable(false);
-    header()->setMinimumSectionSize(0);
-    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-}
-
-void ReportView::EnsureLayout() {
-    if (!isVisible() && testAttribute(Qt::WA_PendingResizeEvent)) {
-        QResizeEvent e(size(), QSize());
-        QApplication::sendEvent(this, &e);
-        setAttribute(Qt::WA_PendingResizeEvent, false);
-    }
-    updateGeometries();
-    executeDelayedItemsLayout();
 }
 
 ReportState::ReportState(CWnd* o, const CCreateStruct& cs)

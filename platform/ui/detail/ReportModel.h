@@ -1,14 +1,20 @@
-// The rows behind a report list: vector storage, binary-search insertion when sorted.
-// Internal.
+// The rows behind a report list, and the list's window state. Internal.
+//
+// Rows inserted one after another are told to the view together: an insert marks its
+// row pending and the model publishes every pending row in one notification, when the
+// event loop comes round (a posted flush) or as soon as anything needs the view to know
+// them (a paint, a hit test, a selection, a removal). Until then the view sees the rows
+// it was told of, in their order, and edits of those rows as they happen. Indexes in
+// this class's own operations always count every row.
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QHeaderView>
-#include <QTreeView>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ui/detail/ReportView.h"
+#include "platform/ui/detail/RowStore.h"
 #include "platform/ui/detail/WindowState.h"
 
 namespace ui::detail {
@@ -17,11 +23,10 @@ struct IconListData;
 
 class ReportModel : public QAbstractTableModel {
 public:
-    struct Row {
-        std::vector<std::string> cells;  // CP949; cells[0] is column 0
-        int image = -1;
-    };
+    ReportModel();
+    ~ReportModel() override;
 
+    // What the view is told: the published rows.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -36,54 +41,32 @@ public:
     const std::string* Text(int row, int column) const;
     bool SetImage(int row, int image);
     int Image(int row) const;
+    // Exchanges the two rows whole: cells and icon.
+    bool Swap(int a, int b);
     int Find(const std::string& text, int start) const;
+    int FindImage(int image, int start) const;
     int InsertColumn(int index, const std::string& heading);
     std::string Heading(int column) const;
     void SetIcons(const IconListData* icons);
+    bool HasIcons() const { return m_icons != nullptr; }
+    // Every row, published or not.
     int Count() const { return m_rows.Size(); }
 
-    ~ReportModel() override;
+    // Tells the view of the pending rows now, in one notification.
+    void Flush();
 
 private:
-    // Rows in blocks of bounded size, so that an insert moves a few hundred pointers,
-    // not all that follow it, and a sorted insert finds its block by binary search.
-    class RowStore {
-    public:
-        ~RowStore() { Clear(); }
-        int Size() const { return m_size; }
-        Row* At(int index) const;
-        void Insert(int index, Row* row);
-        Row* Take(int index);
-        void Clear();
-        // Where a row with column-0 text belongs after every row not greater than it.
-        int UpperBound(const std::string& text) const;
-        template <class F>
-        void ForEach(F f) const {
-            for (const auto& b : m_blocks) {
-                for (Row* r : b) {
-                    f(*r);
-                }
-            }
-        }
+    void Pend(int at, RowStore::Row* row);
+    QModelIndex Published(int row, int column) const;
 
-    private:
-        static constexpr std::size_t kMaxBlock = 512;
-        // The block holding index, and index within it; index == size goes to the end.
-        std::pair<std::size_t, std::size_t> Locate(int index) const;
-        std::vector<std::vector<Row*>> m_blocks;
-        int m_size = 0;
-    };
     RowStore m_rows;
     std::vector<std::string> m_headings;
     const IconListData* m_icons = nullptr;
-};
-
-class ReportView : public QTreeView {
-public:
-    explicit ReportView(QWidget* parent);
-    // Lays the view out now, also while it is hidden, so that geometry questions get
-    // the answer they would get on screen.
-    void EnsureLayout();
+    // Pending rows in the order they came, and the span of positions they cover.
+    std::vector<RowStore::Row*> m_pending;
+    int m_pendingFirst = 0;
+    int m_pendingLast = 0;
+    bool m_flushPosted = false;
 };
 
 class ReportState : public WindowState {

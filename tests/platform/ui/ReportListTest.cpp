@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QBuffer>
 #include <QImage>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "platform/ui/IconList.h"
 #include "platform/ui/ReportList.h"
 #include "platform/ui/UserInput.h"
+#include "platform/ui/detail/ReportModel.h"
 
 namespace {
 
@@ -139,6 +141,172 @@ TEST_F(ReportListTest, ManyRowsAgreeWithASortedReference) {
     int first = static_cast<int>(std::find(reference.begin(), reference.end(), reference.back()) -
                                  reference.begin());
     EXPECT_EQ(owner.list.FindItem(reference.back()), first);
+}
+
+// Every operation on a long list, sorted or not, against a plain vector doing the same:
+// enough rows for storage blocks to split, merge and empty, searches by text (Latin case
+// ignored, duplicates, a start row) and by icon, swaps and renames of column 0.
+TEST_F(ReportListTest, LongListsAgreeWithAPlainReference) {
+    struct Ref {
+        std::string text;
+        int image;
+    };
+    auto lower = [](std::string t) {
+        for (char& c : t) {
+            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        }
+        return t;
+    };
+    for (bool sorted : {true, false}) {
+        SCOPED_TRACE(sorted ? "sorted" : "unsorted");
+        ui::CReportList list;
+        ASSERT_TRUE(list.Create(
+            ui::WS_CHILD | ui::WS_VISIBLE | ui::LVS_REPORT | (sorted ? ui::LVS_SORTASCENDING : 0u),
+            CRect(0, 0, 300, 200), &owner, 7));
+        list.InsertColumn(0, "name", 100);
+        std::vector<Ref> ref;
+        unsigned x = 99;
+        auto next = [&x](unsigned n) {
+            x = x * 1103515245u + 12345u;
+            return (x >> 8) % n;
+        };
+        // Short names, and long ones that share their first 16 bytes.
+        auto name = [&] {
+            std::string t = (next(2) ? "Kim" : "kim") + std::to_string(next(900));
+            unsigned form = next(6);
+            return form == 0 ? KO("김") + t : form == 1 ? "a room of the kind " + t : t;
+        };
+        // The list grows to a few thousand rows, then shrinks to a few.
+        for (int op = 0; op < 12000; ++op) {
+            const unsigned roll = next(10);
+            const unsigned kind = ref.empty() ? 0 : op < 6000 ? roll : (roll < 6 ? 5 : roll);
+            if (kind < 5) {  // insert
+                std::string t = name();
+                int image = static_cast<int>(next(3)) - 1;
+                int asked = static_cast<int>(next(static_cast<unsigned>(ref.size()) + 2));
+                int at =
+                    sorted
+                        ? static_cast<int>(std::upper_bound(ref.begin(), ref.end(), t,
+                                                            [](const std::string& a, const Ref& r) {
+                                                                return a < r.text;
+                                                            }) -
+                                           ref.begin())
+                        : std::min(asked, static_cast<int>(ref.size()));
+                ref.insert(ref.begin() + at, {t, image});
+                ASSERT_EQ(list.InsertItem(asked, t, image), at) << op;
+            } else if (kind < 7) {  // delete
+                int victim = static_cast<int>(next(static_cast<unsigned>(ref.size())));
+                ref.erase(ref.begin() + victim);
+                ASSERT_TRUE(list.DeleteItem(victim));
+            } else if (kind == 7 && !sorted) {  // swap; a sorted list would lose its order
+                int a = static_cast<int>(next(static_cast<unsigned>(ref.size())));
+                int b = static_cast<int>(next(static_cast<unsigned>(ref.size())));
+                std::swap(ref[static_cast<std::size_t>(a)], ref[static_cast<std::size_t>(b)]);
+                ASSERT_TRUE(list.SwapItems(a, b));
+            } else if (kind == 8) {  // icon
+                int r = static_cast<int>(next(static_cast<unsigned>(ref.size())));
+                ref[static_cast<std::size_t>(r)].image = static_cast<int>(next(2));
+                ASSERT_TRUE(list.SetItemImage(r, ref[static_cast<std::size_t>(r)].image));
+            } else if (kind == 9 && !sorted) {  // rename
+                int r = static_cast<int>(next(static_cast<unsigned>(ref.size())));
+                ref[static_cast<std::size_t>(r)].text = name();
+                ASSERT_TRUE(list.SetItemText(r, 0, ref[static_cast<std::size_t>(r)].text));
+            }
+            if (op % 97 != 0) {
+                continue;
+            }
+            ASSERT_EQ(list.GetItemCount(), static_cast<int>(ref.size()));
+            if (ref.empty()) {
+                continue;
+            }
+            // A text that is there in some case, and one that may not be.
+            const int n = static_cast<int>(ref.size());
+            const int start = static_cast<int>(next(static_cast<unsigned>(n) + 1)) - 1;
+            for (std::string asked : {ref[next(static_cast<unsigned>(n))].text, name()}) {
+                asked = next(2) ? lower(asked) : asked;
+                int expected = -1;
+                for (int i = start + 1; i < n && expected < 0; ++i) {
+                    if (lower(ref[static_cast<std::size_t>(i)].text) == lower(asked)) {
+                        expected = i;
+                    }
+                }
+                ASSERT_EQ(list.FindItem(asked, start), expected) << op << " " << asked;
+            }
+            for (int image : {0, 1}) {
+                int expected = -1;
+                for (int i = start + 1; i < n && expected < 0; ++i) {
+                    expected = ref[static_cast<std::size_t>(i)].image == image ? i : -1;
+                }
+                ASSERT_EQ(list.FindItemWithImage(image, start), expected) << op;
+            }
+            for (int i = 0; i < n; i += 41) {
+                ASSERT_EQ(list.GetItemText(i, 0), ref[static_cast<std::size_t>(i)].text) << op;
+                ASSERT_EQ(list.GetItemImage(i), ref[static_cast<std::size_t>(i)].image) << op;
+            }
+        }
+        EXPECT_FALSE(list.SwapItems(0, static_cast<int>(ref.size())));
+    }
+}
+
+// Rows added between two turns of the event loop reach the view together, in one
+// notification; meanwhile the view keeps what it had, edits of it included, and what it
+// holds on to (the selected row) follows its row when the new ones come.
+TEST_F(ReportListTest, RowsAddedInOneTurnReachTheViewTogether) {
+    auto* state = static_cast<ui::detail::ReportState*>(owner.list.State());
+    QAbstractItemModel* model = state->view->model();
+    int notices = 0;
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&notices] { ++notices; });
+    auto shown = [model](int row, int column) {
+        return model->data(model->index(row, column), Qt::DisplayRole).toString().toStdString();
+    };
+    for (const char* name : {"b", "d"}) {
+        owner.list.InsertItem(0, name);
+    }
+    owner.list.SelectItem(1);  // "d"; the view learns of both rows first
+    ASSERT_EQ(notices, 1);
+
+    for (const char* name : {"e", "a", "c", "a"}) {
+        owner.list.InsertItem(0, name);
+    }
+    EXPECT_EQ(owner.list.GetItemCount(), 6);
+    EXPECT_EQ(owner.list.GetItemText(5, 0), "e");
+    EXPECT_EQ(model->rowCount(), 2);                   // not yet told
+    ASSERT_TRUE(owner.list.SetItemText(4, 1, "dee"));  // "d", now at 4, is the view's row 1
+    EXPECT_EQ(shown(1, 1), "dee");
+    EXPECT_EQ(shown(0, 0), "b");
+
+    ui::CApplication::ProcessPendingEvents();
+    EXPECT_EQ(notices, 2);
+    ASSERT_EQ(model->rowCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(shown(i, 0), owner.list.GetItemText(i, 0)) << i;
+    }
+    EXPECT_EQ(owner.list.GetSelectedItem(), 4);
+
+    // Whatever needs the view to know the rows does not wait for the loop.
+    owner.list.InsertItem(0, "0");
+    CRect first = owner.list.GetItemRect(0);
+    EXPECT_EQ(owner.list.HitTest(CPoint{first.left + 5, (first.top + first.bottom) / 2}), 0);
+    EXPECT_EQ(shown(0, 0), "0");
+    EXPECT_EQ(owner.list.GetSelectedItem(), 5);
+}
+
+TEST_F(ReportListTest, KeysMoveTheSelectionAndScrollToIt) {
+    for (int i = 0; i < 200; ++i) {
+        owner.list.InsertItem(i, "row" + std::to_string(1000 + i));
+    }
+    owner.list.SelectItem(0);
+    ui::CUserInput::PressKey(owner.list, ui::CUserInput::Key::End);
+    EXPECT_EQ(owner.list.GetSelectedItem(), 199);
+    CRect client;
+    owner.list.GetClientRect(client);
+    CRect last = owner.list.GetItemRect(199);
+    EXPECT_GE(last.top, client.top);
+    EXPECT_LE(last.bottom, client.bottom);
+    EXPECT_EQ(owner.list.HitTest(CPoint{last.left + 5, (last.top + last.bottom) / 2}), 199);
+    ui::CUserInput::PressKey(owner.list, ui::CUserInput::Key::Home);
+    EXPECT_EQ(owner.list.GetSelectedItem(), 0);
+    EXPECT_EQ(owner.list.HitTest(CPoint{5, owner.list.GetItemRect(0).top + 2}), 0);
 }
 
 TEST_F(ReportListTest, UnsortedListInsertsWhereAskedAndCellsReadBack) {
