@@ -49,12 +49,14 @@ std::vector<NoteAssembler::OutPart> NoteAssembler::Cut(std::string_view cp949, s
                 o.tags.emplace_back(kNoteContinuesTag, "");
             }
             if (o.body.empty()) {
-                o.body = " ";  // an empty line still goes; a lone blank stands for it
+                // An empty line still goes; a lone blank stands for it. (Appended, not
+                // assigned: GCC 12 at -O3 warns falsely of an overlapping copy there.)
+                o.body.push_back(' ');
             }
         } else if (pieces.size() > 1) {
             o.body = irc::PartMarker(part) + o.body;
         } else if (o.body.empty()) {
-            o.body = " ";
+            o.body.push_back(' ');
         }
         out.push_back(std::move(o));
     }

@@ -28,7 +28,11 @@ std::string Replaced(std::string_view s, char from, char to) {
 }  // namespace
 
 std::string ToChannelName(std::string_view roomName) {
-    return "#" + Replaced(roomName, ' ', '_');
+    // Appended rather than "#" + Replaced(...): GCC 12 at -O3 reads that form's insert at
+    // the front as a memcpy that may overlap (-Wrestrict, a false positive).
+    std::string out = "#";
+    out += Replaced(roomName, ' ', '_');
+    return out;
 }
 
 std::string ToRoomName(std::string_view channelName) {

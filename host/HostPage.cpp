@@ -327,7 +327,8 @@ void HostPage::ShowError(const std::string& what) {
 std::string HostPage::StatusText() const {
     std::string status = Utf8(m_status->text());
     if (!m_reconnectText->text().isEmpty()) {
-        status += " " + Utf8(m_reconnectText->text());
+        status += ' ';
+        status += Utf8(m_reconnectText->text());
     }
     return status;
 }

@@ -9,22 +9,18 @@
 #include <QEvent>
 #include <QObject>
 #include <QWidget>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
 #include "chatpr/ChatPrControl.h"
 #include "chatpr/EventTable.h"
 #include "control/ConfabCtrl.h"
-#include "control/WireNames.h"
 #include "platform/automation/ClassFactory.h"
 #include "platform/automation/ClassTable.h"
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/DispatchError.h"
-#include "platform/text/Cp949.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedModalRunner.h"
-#include "protocol/ItemsDispatch.h"
 #include "resources/ResourceSet.h"
 
 namespace benchlisting {
@@ -67,19 +63,14 @@ bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeo
 
 }  // namespace
 
-// A second sink on the component: sees the listing's progress, and stands in for the
-// control's room-answer handler while that is not built.
+// A second sink on the component: sees the listing's progress. The rows themselves are
+// the control's own work, done by its handler of the room answers (event 123).
 class ListingSink final : public automation::Dispatch {
 public:
-    explicit ListingSink(CConfabCtrl* ctrl) : ctrl_(ctrl) {}
-
     Variant Invoke(automation::DispId id, automation::InvokeKind,
                    std::vector<Variant>& args) override {
         if (id == chatpr::event::kChannelProperty && args.size() >= 2 && NoObject(args[0])) {
             ++rooms;
-            if (fill) {
-                AddRoom(args[1]);
-            }
         } else if (id == chatpr::event::kListDone && args.size() >= 2 &&
                    args[1].ToI4() == chatpr::listdone::kChannels) {
             done = true;
@@ -89,44 +80,6 @@ public:
 
     int rooms = 0;
     bool done = false;
-    bool fill = false;
-
-private:
-    // As the control's handler fills a row of an unfiltered listing.
-    void AddRoom(const Variant& itemsObject) {
-        CItemsDispatch items(itemsObject.ToDispatch());
-        std::string name;
-        std::string topic;
-        std::string kind;
-        std::int32_t count = -1;
-        std::int32_t capacity = -1;
-        for (const std::string& item : items.GetItemNames()) {
-            if (item == "Name") {
-                name = ToRoomName(items.GetItemText(item));
-            } else if (item == "Topic") {
-                topic = items.GetItemText(item);
-            } else if (item == "MemberCount") {
-                count = items.GetItemLong(item);
-            } else if (item == "MaxMemberCount") {
-                capacity = items.GetItemLong(item);
-            } else if (item == "Modes") {
-                std::int32_t modes = items.GetItemLong(item);
-                kind = modes == 1 ? KO("비공개") : modes == 48 ? KO("공개") : KO("미확인");
-            }
-        }
-        CChannelListCtrl& list = ctrl_->m_lstChannel;
-        list.AddRow(name);
-        list.SetRowText(1, topic);
-        list.SetRowText(2, kind);
-        if (count != -1 && capacity != -1) {
-            char cell[32];
-            std::snprintf(cell, sizeof cell, "%u/%u", static_cast<unsigned>(count),
-                          static_cast<unsigned>(capacity));
-            list.SetRowText(3, cell);
-        }
-    }
-
-    CConfabCtrl* ctrl_;
 };
 
 struct ConfabListing::Impl {
@@ -171,7 +124,7 @@ bool ConfabListing::Login(const std::string& server, int rooms, std::chrono::mil
         m.component->settings().throttle =
             chatpr::irc::ThrottleSettings{1000, std::chrono::milliseconds(1)};
     }
-    m.sink = automation::MakeRef<ListingSink>(m.ctrl.get());
+    m.sink = automation::MakeRef<ListingSink>();
     m.component->Events().Advise(automation::Ref<automation::Dispatch>(m.sink.get()));
 
     m.runner.ExpectDialog(120, {ui::step::Type(121, "bench"), ui::step::Click(ui::IDOK)});
@@ -199,7 +152,11 @@ bool ConfabListing::Login(const std::string& server, int rooms, std::chrono::mil
                  std::to_string(rooms);
         return false;
     }
-    m.sink->fill = Rows() == 0 && rooms > 0;
+    if (Rows() != rooms) {
+        error_ = "the control's handler of the room answers made " + std::to_string(Rows()) +
+                 " rows of " + std::to_string(rooms) + " rooms";
+        return false;
+    }
     return true;
 }
 
@@ -233,10 +190,6 @@ void ConfabListing::Quit() {
 
 int ConfabListing::Rows() const {
     return impl_->ctrl->m_lstChannel.GetItemCount();
-}
-
-const char* ConfabListing::Filler() const {
-    return impl_->sink->fill ? "driver" : "control";
 }
 
 }  // namespace benchlisting

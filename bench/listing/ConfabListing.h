@@ -1,11 +1,8 @@
 // Confab as a host runs it: the control in a shown window, the real chat protocol
 // component inside it, logged in to a server; the host asks for the room list and the
 // driver waits until every room is a row of the room list, its view holds them all, and
-// the event loop has drawn what they changed on screen.
-//
-// While the control's own handler of the room answers (event 123) is not built, the
-// driver fills the room list from a sink of its own on the component, the way that
-// handler will (display name, topic, kind, "count/capacity"); Filler() says which runs.
+// the event loop has drawn what they changed on screen. The rows are made by the
+// control's own handler of the room answers (event 123); the driver only watches.
 #pragma once
 
 #include <chrono>
@@ -37,8 +34,6 @@ public:
     void Quit();
 
     int Rows() const;
-    // "control" when the control fills the list itself, "driver" for the stand-in.
-    const char* Filler() const;
     const std::string& Error() const { return error_; }
 
 private:

@@ -212,12 +212,15 @@ void ListServer::Serve(int fd) {
             } else if (command == "NICK") {
                 nick = Argument(*line);
             } else if (command == "USER") {
+                // The version in 004 names InspIRCd, whose LIST brackets the modes in
+                // front of the topic: clients then read the modes from the list rather
+                // than asking the server for each room's.
                 const std::string p = ":bench.server ";
                 WriteAll(fd, p + "001 " + nick + " :Welcome to the bench network " + nick + "\r\n" +
                                  p + "002 " + nick + " :Your host is bench.server\r\n" + p +
                                  "003 " + nick + " :This server was created today\r\n" + p +
-                                 "004 " + nick + " bench.server bench-1 iow lntk\r\n" + p + "005 " +
-                                 nick +
+                                 "004 " + nick + " bench.server InspIRCd-3 iow lntk\r\n" + p +
+                                 "005 " + nick +
                                  " PREFIX=(ov)@+ CHANMODES=b,k,l,imnpst CHANTYPES=# "
                                  "NETWORK=bench :are supported by this server\r\n" +
                                  p + "422 " + nick + " :MOTD File is missing\r\n");

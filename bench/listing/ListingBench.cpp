@@ -40,7 +40,7 @@ void HostListingToPainted(benchmark::State& state) {
     }
     state.counters["us_per_row"] =
         seconds * 1e6 / static_cast<double>(state.iterations()) / static_cast<double>(rooms);
-    state.SetLabel(std::string("rows filled by the ") + confab.Filler());
+    state.SetLabel("rows made by the control's room-answer handler");
 }
 BENCHMARK(HostListingToPainted)
     ->ArgName("rooms")

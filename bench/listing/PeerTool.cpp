@@ -45,7 +45,7 @@ int Confab(int port, int rooms) {
         return 1;
     }
     confab.Quit();
-    std::printf("confab %.6f rows %d filled-by %s\n", secs, confab.Rows(), confab.Filler());
+    std::printf("confab %.6f rows %d\n", secs, confab.Rows());
     return 0;
 }
 

@@ -1,4 +1,5 @@
-// Throughput of the CP949 conversions on chat-sized and listing-sized texts.
+// Throughput of the CP949 conversions on chat-sized and listing-sized texts, mixed Korean
+// and ASCII (ascii:0) or all ASCII as room names and most wire text are (ascii:1).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -7,15 +8,21 @@
 
 namespace {
 
-std::string MixedText(std::size_t bytes) {
-    const std::string piece = text::Utf8ToCp949("안녕하세요, 대화방에 오신 것을 환영합니다! hello 123 ");
+std::string Text(const benchmark::State& state) {
+    const std::string piece =
+        state.range(1) != 0
+            ? std::string("#room123456 topic of room 123456, hello 123 ")
+            : text::Utf8ToCp949("안녕하세요, 대화방에 오신 것을 환영합니다! hello 123 ");
+    const auto bytes = static_cast<std::size_t>(state.range(0));
     std::string s;
-    while (s.size() < bytes) s += piece;
+    while (s.size() < bytes) {
+        s += piece;
+    }
     return text::TruncateBytes(s, bytes);
 }
 
 void Cp949ToUtf16(benchmark::State& state) {
-    const std::string s = MixedText(static_cast<std::size_t>(state.range(0)));
+    const std::string s = Text(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(text::Cp949ToUtf16(s));
     }
@@ -23,7 +30,7 @@ void Cp949ToUtf16(benchmark::State& state) {
 }
 
 void Utf16ToCp949(benchmark::State& state) {
-    const std::u16string s = text::Cp949ToUtf16(MixedText(static_cast<std::size_t>(state.range(0))));
+    const std::u16string s = text::Cp949ToUtf16(Text(state));
     for (auto _ : state) {
         benchmark::DoNotOptimize(text::Utf16ToCp949(s));
     }
@@ -31,17 +38,26 @@ void Utf16ToCp949(benchmark::State& state) {
 }
 
 void Cp949ToUtf8(benchmark::State& state) {
-    const std::string s = MixedText(static_cast<std::size_t>(state.range(0)));
+    const std::string s = Text(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(text::Cp949ToUtf8(s));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"bytes", "ascii"});
+    for (int ascii : {0, 1}) {
+        for (int bytes : {32, 400, 64 << 10}) {
+            b->Args({bytes, ascii});
+        }
+    }
+}
+
 }  // namespace
 
-BENCHMARK(Cp949ToUtf16)->Arg(32)->Arg(400)->Arg(64 << 10);
-BENCHMARK(Utf16ToCp949)->Arg(32)->Arg(400)->Arg(64 << 10);
-BENCHMARK(Cp949ToUtf8)->Arg(32)->Arg(400)->Arg(64 << 10);
+BENCHMARK(Cp949ToUtf16)->Apply(Sizes);
+BENCHMARK(Utf16ToCp949)->Apply(Sizes);
+BENCHMARK(Cp949ToUtf8)->Apply(Sizes);
 
 BENCHMARK_MAIN();

@@ -28,7 +28,14 @@ std::optional<NotePart> Part(std::string_view index, std::string_view count, std
 }  // namespace
 
 std::string PartMarker(NotePart part) {
-    return "[" + std::to_string(part.index) + "/" + std::to_string(part.count) + "] ";
+    // Appended piece by piece: GCC 12 at -O3 takes "[" + string for an overlapping
+    // memcpy (-Wrestrict, a false positive).
+    std::string out = "[";
+    out += std::to_string(part.index);
+    out += '/';
+    out += std::to_string(part.count);
+    out += "] ";
+    return out;
 }
 
 std::optional<NotePart> ReadPartMarker(std::string_view text, std::string_view* rest) {
@@ -66,7 +73,10 @@ std::optional<NotePart> ReadNoteTag(std::string_view value, std::string_view* id
 }
 
 std::string WhisperMark(std::string_view channel) {
-    return "[" + std::string(channel) + "] ";
+    std::string out = "[";
+    out += channel;
+    out += "] ";
+    return out;
 }
 
 std::optional<std::string_view> ReadWhisperMark(std::string_view text, std::string_view* rest) {

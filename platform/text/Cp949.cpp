@@ -3,8 +3,9 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
-#include <vector>
 
 namespace text {
 namespace {
@@ -22,21 +23,25 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    // Converts in; on a bad input sequence calls onBad(offset) which returns how many
-    // input bytes to skip and appends its own replacement to the output.
-    template <typename OnBad>
-    std::string Run(const char* in, std::size_t inLen, OnBad&& onBad) {
-        std::string out;
-        out.resize(inLen * 2 + 16);
-        char* inPtr = const_cast<char*>(in);
-        std::size_t inLeft = inLen;
-        std::size_t used = 0;
+    // Converts the bytes of in and appends them to out, whose units are bytes or UTF-16
+    // units in the machine's order. A bad input sequence appends replacement and skips
+    // skip(offset) input bytes (at least one).
+    template <typename Unit, typename Skip>
+    void Run(std::string_view in, std::basic_string<Unit>& out,
+             std::basic_string_view<Unit> replacement, Skip&& skip) {
+        const std::size_t start = out.size() * sizeof(Unit);
+        out.resize(out.size() + (in.size() * 2 + 16) / sizeof(Unit));
+        auto bytes = [&out] { return reinterpret_cast<char*>(out.data()); };
+        auto capacity = [&out] { return out.size() * sizeof(Unit); };
+        char* inPtr = const_cast<char*>(in.data());
+        std::size_t inLeft = in.size();
+        std::size_t used = start;
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         while (inLeft > 0) {
-            char* outPtr = out.data() + used;
-            std::size_t outLeft = out.size() - used;
+            char* outPtr = bytes() + used;
+            std::size_t outLeft = capacity() - used;
             std::size_t r = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
-            used = out.size() - outLeft;
+            used = capacity() - outLeft;
             if (r != static_cast<std::size_t>(-1)) {
                 break;
             }
@@ -45,27 +50,26 @@ public:
                 continue;
             }
             // EILSEQ or EINVAL (truncated at the end): replace and skip.
-            std::string repl;
-            std::size_t skip = onBad(static_cast<std::size_t>(inPtr - in), inLeft, repl);
-            if (skip == 0 || skip > inLeft) {
-                skip = inLeft;
+            std::size_t n = skip(static_cast<std::size_t>(inPtr - in.data()));
+            if (n == 0 || n > inLeft) {
+                n = inLeft;
             }
-            if (out.size() - used < repl.size()) {
-                out.resize(out.size() * 2 + repl.size());
+            const std::size_t replBytes = replacement.size() * sizeof(Unit);
+            if (capacity() - used < replBytes) {
+                out.resize(out.size() * 2 + replacement.size());
             }
-            out.replace(used, repl.size(), repl);
-            used += repl.size();
-            inPtr += skip;
-            inLeft -= skip;
+            std::memcpy(bytes() + used, replacement.data(), replBytes);
+            used += replBytes;
+            inPtr += n;
+            inLeft -= n;
             iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         }
         // Flush any shift state.
-        char* outPtr = out.data() + used;
-        std::size_t outLeft = out.size() - used;
+        char* outPtr = bytes() + used;
+        std::size_t outLeft = capacity() - used;
         iconv(cd_, nullptr, nullptr, &outPtr, &outLeft);
-        used = out.size() - outLeft;
-        out.resize(used);
-        return out;
+        used = capacity() - outLeft;
+        out.resize(used / sizeof(Unit));
     }
 
 private:
@@ -96,88 +100,110 @@ Converter& Utf16To8() {
     return c;
 }
 
-std::u16string BytesToU16(const std::string& bytes) {
-    std::u16string s(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        s[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                     (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-    }
-    return s;
-}
+constexpr std::u16string_view kReplacement16(&kReplacementChar, 1);
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+constexpr std::string_view kMissing(&kMissingChar, 1);
 
-std::string U16ToBytes(std::u16string_view s) {
-    std::string bytes(s.size() * 2, '\0');
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        bytes[2 * i] = static_cast<char>(s[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(s[i] >> 8);
-    }
-    return bytes;
-}
-
-const std::string& ReplacementBytes16() {
-    static const std::string r = U16ToBytes(std::u16string_view(&kReplacementChar, 1));
-    return r;
-}
-
-// Skips one UTF-16 unit, or a whole surrogate pair, of the byte buffer at off.
-std::size_t Utf16UnitBytes(const std::string& bytes, std::size_t off, std::size_t left) {
-    if (left >= 4) {
-        char16_t hi = static_cast<char16_t>(static_cast<unsigned char>(bytes[off]) |
-                                            (static_cast<unsigned char>(bytes[off + 1]) << 8));
-        char16_t lo = static_cast<char16_t>(static_cast<unsigned char>(bytes[off + 2]) |
-                                            (static_cast<unsigned char>(bytes[off + 3]) << 8));
-        if (hi >= 0xD800 && hi <= 0xDBFF && lo >= 0xDC00 && lo <= 0xDFFF) {
-            return 4;
+// Characters below 0x80 are the same one byte in CP949 and UTF-8 and the same one unit
+// in UTF-16, and none of these encodings carries a state past them: a leading run of
+// them is copied as it is, and iconv converts only what follows (room names, nicknames
+// and most wire text are all ASCII).
+std::size_t AsciiPrefix(std::string_view s) {
+    std::size_t i = 0;
+    for (std::uint64_t word; i + sizeof word <= s.size(); i += sizeof word) {
+        std::memcpy(&word, s.data() + i, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0) {
+            break;
         }
     }
-    return 2;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
+std::size_t AsciiPrefix(std::u16string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
+std::string_view BytesOf(std::u16string_view s) {
+    return {reinterpret_cast<const char*>(s.data()), s.size() * sizeof(char16_t)};
+}
+
+// Input bytes of the UTF-16 character at byte offset off: one unit, or a whole
+// surrogate pair.
+std::size_t Utf16CharBytes(std::u16string_view s, std::size_t off) {
+    const std::size_t i = off / sizeof(char16_t);
+    if (i + 1 < s.size() && s[i] >= 0xD800 && s[i] <= 0xDBFF && s[i + 1] >= 0xDC00 &&
+        s[i + 1] <= 0xDFFF) {
+        return 2 * sizeof(char16_t);
+    }
+    return sizeof(char16_t);
+}
+
+// Bytes (CP949 or UTF-8) to UTF-16; each undecodable byte becomes U+FFFD.
+std::u16string BytesToUtf16(Converter& converter, std::string_view in) {
+    const std::size_t ascii = AsciiPrefix(in);
+    std::u16string out(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(ascii));
+    if (ascii < in.size()) {
+        converter.Run(in.substr(ascii), out, kReplacement16, [](std::size_t) { return 1; });
+    }
+    return out;
+}
+
+// UTF-16 to bytes (CP949 or UTF-8); each character that has no bytes there, and each
+// unpaired surrogate, becomes replacement.
+std::string Utf16ToBytes(Converter& converter, std::u16string_view in,
+                         std::string_view replacement) {
+    const std::size_t ascii = AsciiPrefix(in);
+    std::string out(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(ascii));
+    if (ascii < in.size()) {
+        const std::u16string_view rest = in.substr(ascii);
+        converter.Run(BytesOf(rest), out, replacement,
+                      [rest](std::size_t off) { return Utf16CharBytes(rest, off); });
+    }
+    return out;
 }
 
 }  // namespace
 
 std::u16string Cp949ToUtf16(std::string_view cp949) {
-    std::string out = Cp949To16().Run(cp949.data(), cp949.size(),
-                                      [](std::size_t, std::size_t, std::string& repl) {
-                                          repl = ReplacementBytes16();
-                                          return std::size_t{1};
-                                      });
-    return BytesToU16(out);
+    return BytesToUtf16(Cp949To16(), cp949);
 }
 
 std::string Utf16ToCp949(std::u16string_view utf16) {
-    const std::string bytes = U16ToBytes(utf16);
-    return To949From16().Run(bytes.data(), bytes.size(),
-                             [&bytes](std::size_t off, std::size_t left, std::string& repl) {
-                                 repl = std::string(1, kMissingChar);
-                                 return Utf16UnitBytes(bytes, off, left);
-                             });
+    return Utf16ToBytes(To949From16(), utf16, kMissing);
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
-    std::string out =
-        Utf8To16().Run(utf8.data(), utf8.size(), [](std::size_t, std::size_t, std::string& repl) {
-            repl = ReplacementBytes16();
-            return std::size_t{1};
-        });
-    return BytesToU16(out);
+    return BytesToUtf16(Utf8To16(), utf8);
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
-    const std::string bytes = U16ToBytes(utf16);
-    return Utf16To8().Run(bytes.data(), bytes.size(),
-                          [&bytes](std::size_t off, std::size_t left, std::string& repl) {
-                              repl = "\xEF\xBF\xBD";
-                              return Utf16UnitBytes(bytes, off, left);
-                          });
+    return Utf16ToBytes(Utf16To8(), utf16, kReplacementUtf8);
 }
 
 std::string Cp949ToUtf8(std::string_view cp949) {
-    return Utf16ToUtf8(Cp949ToUtf16(cp949));
+    const std::size_t ascii = AsciiPrefix(cp949);
+    std::string out(cp949.substr(0, ascii));
+    if (ascii < cp949.size()) {
+        out += Utf16ToUtf8(Cp949ToUtf16(cp949.substr(ascii)));
+    }
+    return out;
 }
 
 std::string Utf8ToCp949(std::string_view utf8) {
-    // U+FFFD from bad UTF-8 is not in CP949 and so becomes "?" like any missing char.
-    return Utf16ToCp949(Utf8ToUtf16(utf8));
+    const std::size_t ascii = AsciiPrefix(utf8);
+    std::string out(utf8.substr(0, ascii));
+    if (ascii < utf8.size()) {
+        // U+FFFD from bad UTF-8 is not in CP949 and so becomes "?" like any missing char.
+        out += Utf16ToCp949(Utf8ToUtf16(utf8.substr(ascii)));
+    }
+    return out;
 }
 
 std::size_t PrefixAtCharBoundary(std::string_view cp949, std::size_t maxBytes) {

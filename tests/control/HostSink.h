@@ -17,9 +17,11 @@ public:
                                std::vector<automation::Variant>& args) override {
         std::string s = std::to_string(id) + ":";
         for (std::size_t i = 0; i < args.size(); ++i) {
-            s += (i ? "," : "") + (args[i].type() == automation::VarType::I4
-                                       ? std::to_string(args[i].i4())
-                                       : args[i].Describe());
+            if (i) {
+                s += ',';
+            }
+            s += args[i].type() == automation::VarType::I4 ? std::to_string(args[i].i4())
+                                                           : args[i].Describe();
         }
         log.push_back(s);
         return {};

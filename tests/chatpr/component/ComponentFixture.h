@@ -30,7 +30,10 @@ inline std::string NameAt(const std::string& description, std::size_t p) {
 }
 
 inline std::string Nick(const std::string& stem) {
-    return "_" + Unique(stem) + "_";
+    std::string nick = "_";
+    nick += Unique(stem);
+    nick += '_';
+    return nick;
 }
 
 // A nickname as a raw client registers it; the control writes it as "_" + nick + "_".

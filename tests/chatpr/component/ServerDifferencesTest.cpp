@@ -40,7 +40,7 @@ std::map<std::string, Event> ListRooms(Peer& p) {
 
 TEST_P(EveryServer, AListingTakesModesFromTheServerNeverFromATopic) {
     // ngIRCd's LIST has no mode bracket: a topic that looks like one is only a topic.
-    std::string room = "#" + Unique("forged");
+    std::string room = Unique("#forged");
     RawIrcClient op;
     ASSERT_TRUE(RawJoin(op, Plain("forger"), room));
     op.sendLine("TOPIC " + room + " :[+kl x 9] hello");
@@ -59,7 +59,7 @@ TEST_P(EveryServer, AListingTakesModesFromTheServerNeverFromATopic) {
 TEST_P(EveryServer, AMemberListsItsOwnRoomWithItsKindAndCapacity) {
     // hybrid's bracket names the modes without their arguments ("[+ntlk]"); a member knows
     // the capacity from the channel's own MODE reply.
-    std::string room = "#" + Unique("seats");
+    std::string room = Unique("#seats");
     Peer& host = LoggedIn(Nick("seats"));
     ASSERT_TRUE(host.CreateAndWait(room, "pw", 0x10000001, 7));
     auto rooms = ListRooms(host);
@@ -68,7 +68,7 @@ TEST_P(EveryServer, AMemberListsItsOwnRoomWithItsKindAndCapacity) {
     EXPECT_EQ(rooms.at(room).ItemInt(1, "MaxMemberCount"), 7);
 
     // Joined rather than made: the capacity comes from the MODE reply after the join.
-    std::string other = "#" + Unique("seats");
+    std::string other = Unique("#seats");
     RawIrcClient op;
     ASSERT_TRUE(RawJoin(op, Plain("seatop"), other));
     op.sendLine("MODE " + other + " +l 5");
@@ -124,7 +124,7 @@ TEST_P(EveryServer, AServerThatEndsWithoutAWordIsReportedAsALostConnection) {
         ASSERT_TRUE(own->start()) << own->lastError();
         Peer& p = NewPeer();
         ASSERT_TRUE(p.Login(*own, Nick("lost")));
-        ASSERT_TRUE(p.CreateAndWait("#" + Unique("lost")));
+        ASSERT_TRUE(p.CreateAndWait(Unique("#lost")));
         std::size_t from = p.rec()->events().size();
         ((*own).*end)();
         ASSERT_TRUE(p.rec()->WaitFor(event::kConnectionState,
@@ -149,7 +149,8 @@ TEST_P(PlainServers, AHangulNicknameIsRefusedWith3105AndAnotherOneLogsIn) {
     auto errors = p.rec()->Of(event::kError);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].IntAt(0), code::kBadNickname);
-    EXPECT_NE(errors[0].TextAt(1).find("'" + OnIrc(hangul) + "'"), std::string::npos)
+    const std::string onIrc = OnIrc(hangul);
+    EXPECT_NE(errors[0].TextAt(1).find("'" + onIrc + "'"), std::string::npos)
         << errors[0].TextAt(1);
 
     // The control asks for another nickname and logs in again with it.
@@ -163,12 +164,12 @@ TEST_P(PlainServers, AHangulNicknameIsRefusedWith3105AndAnotherOneLogsIn) {
         states.push_back(e.IntAt(0));
     }
     EXPECT_EQ(states, (std::vector<int>{1, 3, 2, 4}));
-    EXPECT_TRUE(p.CreateAndWait("#" + Unique("retried")));
+    EXPECT_TRUE(p.CreateAndWait(Unique("#retried")));
 }
 
 TEST_P(PlainServers, ARegisteredOnlyRoomIsRefusedInTheServersWordsNotAsFull) {
     // ngIRCd refuses +R with 471, the numeric of a full room.
-    std::string room = "#" + Unique("reg");
+    std::string room = Unique("#reg");
     RawIrcClient op;
     ASSERT_TRUE(RawJoin(op, Plain("regop"), room));
     op.sendLine("MODE " + room + " +R");

@@ -155,7 +155,10 @@ TEST(ParserTest, ALineIsTakenWholeUpToTheReadersCapWhateverItsBodyTakes) {
     std::string body = ":irc.local 353 me = #big :";
     std::string names;
     while (body.size() + names.size() < kMaxLineBytes - 10) {
-        names += "n" + std::to_string(names.size()) + " ";
+        const std::string n = std::to_string(names.size());
+        names += 'n';
+        names += n;
+        names += ' ';
     }
     auto m = ParseLine(body + names);
     ASSERT_TRUE(m);

@@ -123,7 +123,8 @@ TEST_F(ReportListTest, ManyRowsAgreeWithASortedReference) {
     unsigned x = 7;
     for (int i = 0; i < 3000; ++i) {
         x = x * 1103515245u + 12345u;
-        std::string name = "n" + std::to_string((x >> 10) % 700);
+        std::string name = "n";
+        name += std::to_string((x >> 10) % 700);
         auto it = std::upper_bound(reference.begin(), reference.end(), name);
         int expected = static_cast<int>(it - reference.begin());
         reference.insert(it, name);
