@@ -234,9 +234,15 @@ void IrcSession::LinkRegistering() {
 }
 
 void IrcSession::LinkRegistered() {
+    std::string asked = nick_;
     nick_ = Name(link_->Nickname());
     state_ = state::kLoggedIn;
     Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
+    if (nick_ != asked) {
+        // The server welcomed us under another nickname (hybrid cuts one longer than its
+        // NICKLEN): the user's nickname is the server's from now on.
+        PostOwnNickname(asked, nick_);
+    }
 }
 
 void IrcSession::LinkMessage(const irc::Message& m) {
@@ -385,8 +391,7 @@ void IrcSession::OnNickRefused(const irc::Message& m) {
     if (c == irc::err::kNicknameInUse || c == irc::err::kNickCollision) {
         PostError(code::kNicknameInUse, DescribeError(code::kNicknameInUse, WireNickFromIrc(nick)));
     } else {
-        PostError(code::kBadNickname,
-                  DescribeRefusal(describe::BadNickname(nick), Text(m.last())));
+        PostError(code::kBadNickname, DescribeRefusal(describe::BadNickname(nick), Text(m.last())));
     }
     if (state_ == state::kRegistering) {
         Post(event::kConnectionState, EventArgs().Add(std::int32_t(state::kNicknameRefused)));
@@ -630,6 +635,15 @@ void IrcSession::OnQuit(const irc::Message& m) {
     userNames_.erase(key);
 }
 
+void IrcSession::PostOwnNickname(const std::string& old, const std::string& now) {
+    Post(event::kUserPropertyChanged, EventArgs()
+                                          .Add(WireNickFromIrc(old))
+                                          .Add(std::string())
+                                          .Add(std::string("Nickname"))
+                                          .Add(Variant())
+                                          .AddByRef(Variant::Text(WireNickFromIrc(now))));
+}
+
 void IrcSession::OnNick(const irc::Message& m) {
     std::string old = Name(m.prefix.nick);
     std::string now = Name(m.param(0));
@@ -641,12 +655,7 @@ void IrcSession::OnNick(const irc::Message& m) {
     }
     if (IsMe(old)) {
         nick_ = now;
-        Post(event::kUserPropertyChanged, EventArgs()
-                                              .Add(WireNickFromIrc(old))
-                                              .Add(std::string())
-                                              .Add(std::string("Nickname"))
-                                              .Add(Variant())
-                                              .AddByRef(Variant::Text(WireNickFromIrc(now))));
+        PostOwnNickname(old, now);
     }
     // Our own new name too, so that the member lists show it.
     for (auto& [name, ch] : channels_) {

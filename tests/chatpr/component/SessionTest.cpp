@@ -369,6 +369,46 @@ TEST(SessionLines, TextsAreCutByOurExactPrefixOnceTheServerHasShownIt) {
     }
 }
 
+TEST(SessionLines, AWelcomeUnderAnotherNicknameIsReportedAsOurNewNickname) {
+    // hybrid cuts a nickname longer than its NICKLEN and welcomes the cut one; the user's
+    // nickname is then the server's, or the control would not know its own lines and rooms.
+    struct Case {
+        const char* asked;
+        const char* welcomed;
+        bool renamed;
+    };
+    const Case cases[] = {
+        {"_abcdefghijkl_", "abcdefghi", true},
+        {"_kim_", "kim", false},
+        {"_Kim_", "kim", true},  // the control compares exactly
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        LinkedComponent comp;
+        comp.driver().InvokeMethod(92, std::string("127.0.0.1:6667"), std::string(c.asked),
+                                   Variant::Text("tester"), Variant(), Variant(), Variant());
+        ASSERT_NE(comp.link().listener, nullptr);
+        comp.link().listener->LinkRegistering();
+        comp.link().nickname = c.welcomed;
+        comp.link().listener->LinkRegistered();
+        comp.Drain();
+        auto renames = comp.rec().Of(event::kUserPropertyChanged);
+        if (!c.renamed) {
+            EXPECT_TRUE(renames.empty());
+            continue;
+        }
+        ASSERT_EQ(renames.size(), 1u);
+        EXPECT_EQ(renames[0].TextAt(0), c.asked);
+        EXPECT_EQ(renames[0].TextAt(2), "Nickname");
+        EXPECT_EQ(renames[0].TextAt(4), "_" + std::string(c.welcomed) + "_");
+        // After the logged-in state, as a later NICK of ours would come.
+        auto ids = comp.rec().IdsSince(0);
+        EXPECT_EQ(ids.back(), event::kUserPropertyChanged);
+        ASSERT_GE(ids.size(), 2u);
+        EXPECT_EQ(ids[ids.size() - 2], event::kConnectionState);
+    }
+}
+
 TEST(SessionLines, OnlyACreateOfANameThatExistsFailsWithCodeZero) {
     struct Case {
         const char* what;
