@@ -860,7 +860,7 @@ void IrcSession::OnWho(const irc::Message& m) {
     if (asked || InAnyChannel(Key(nick))) {
         userNames_[Key(nick)] = user;
     }
-    if (who == nullptr || who->purpose == Listings::WhoRequest::Purpose::Fill) {
+    if (who == nullptr || who->purpose == Listings::WhoRequest::Purpose::Fill || who->superseded) {
         return;
     }
     auto items = automation::MakeRef<ItemCollection>();
@@ -901,7 +901,7 @@ void IrcSession::OnEndOfWho(const irc::Message&) {
         return;
     }
     using Purpose = Listings::WhoRequest::Purpose;
-    if (who->purpose == Purpose::Listing) {
+    if (who->purpose == Purpose::Listing && !who->superseded) {
         Post(event::kListDone,
              EventArgs().Add(Ref<automation::Dispatch>()).Add(std::int32_t(listdone::kUsers)));
     } else if (who->purpose == Purpose::Fill) {
@@ -932,7 +932,7 @@ void IrcSession::PostRoom(Listings::PendingRoom& room, std::int32_t modes, std::
 
 void IrcSession::OnListEntry(const irc::Message& m) {
     // 322 me channel count :topic
-    if (!listings_.Listing()) {
+    if (!listings_.Listing() || listings_.ListSuperseded()) {
         return;
     }
     Listings::PendingRoom room{automation::MakeRef<ItemCollection>(), Name(m.param(1))};
