@@ -46,6 +46,27 @@ std::vector<std::string_view> Words(std::string_view s) {
     return words;
 }
 
+// Why the socket went, in the user's words; Qt's own texts are English.
+QString SocketErrorText(QAbstractSocket::SocketError error, const QString& qtText) {
+    switch (error) {
+        case QAbstractSocket::ConnectionRefusedError:
+            return QStringLiteral("서버가 접속을 받지 않습니다");
+        case QAbstractSocket::RemoteHostClosedError:
+            return QStringLiteral("서버가 연결을 닫았습니다");
+        case QAbstractSocket::HostNotFoundError:
+            return QStringLiteral("서버 주소를 찾을 수 없습니다");
+        case QAbstractSocket::SocketTimeoutError:
+            return QStringLiteral("서버의 응답을 기다리다 시간이 지났습니다");
+        case QAbstractSocket::NetworkError:
+            return QStringLiteral("네트워크에 문제가 있습니다");
+        case QAbstractSocket::UnknownSocketError:
+            return QStringLiteral("연결이 끊어졌습니다");
+        default:
+            // Rare ones keep Qt's words beside ours, for whoever has to look into it.
+            return QStringLiteral("연결 오류 (%1)").arg(qtText);
+    }
+}
+
 QString WireToQString(std::string_view wire, irc::WireEncoding enc) {
     std::u16string wide = text::Cp949ToUtf16(irc::DecodeFromWire(wire, enc));
     return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
@@ -63,7 +84,8 @@ Connection::Connection(QObject* parent) : QObject(parent) {
         if (state_ == State::Closing) {
             finish(CloseReason::Quit, QString());
         } else if (state_ == State::Connecting || state_ == State::Registering) {
-            finish(CloseReason::Timeout, QStringLiteral("the server did not welcome us in time"));
+            finish(CloseReason::Timeout,
+                   QStringLiteral("서버가 제때 로그인을 받아 주지 않았습니다"));
         }
     });
 }
@@ -204,7 +226,7 @@ bool Connection::overfull() {
     if (waiting <= settings_.maxQueuedBytes) {
         return false;
     }
-    finish(CloseReason::Lost, QStringLiteral("the server does not take what we send"));
+    finish(CloseReason::Lost, QStringLiteral("서버가 보내는 내용을 받아 가지 않습니다"));
     return true;
 }
 
@@ -416,7 +438,8 @@ void Connection::onSocketError() {
         bool tls = error == QAbstractSocket::SslHandshakeFailedError ||
                    error == QAbstractSocket::SslInternalError ||
                    error == QAbstractSocket::SslInvalidUserDataError || !serverError_.isEmpty();
-        QString detail = serverError_.isEmpty() ? socket_->errorString() : serverError_;
+        QString detail =
+            serverError_.isEmpty() ? SocketErrorText(error, socket_->errorString()) : serverError_;
         finish(tls ? CloseReason::TlsFailed : CloseReason::ConnectFailed, detail);
         return;
     }
@@ -436,9 +459,10 @@ void Connection::onDisconnected() {
     } else if (!serverError_.isEmpty()) {
         finish(CloseReason::ServerClosed, serverError_);
     } else if (state_ == State::Connecting) {
-        finish(CloseReason::ConnectFailed, socket_->errorString());
+        finish(CloseReason::ConnectFailed,
+               SocketErrorText(socket_->error(), socket_->errorString()));
     } else {
-        finish(CloseReason::Lost, socket_->errorString());
+        finish(CloseReason::Lost, SocketErrorText(socket_->error(), socket_->errorString()));
     }
 }
 
@@ -447,7 +471,7 @@ void Connection::onSilence() {
         return;
     }
     if (awaitingPong_) {
-        finish(CloseReason::Timeout, QStringLiteral("the server does not answer"));
+        finish(CloseReason::Timeout, QStringLiteral("서버가 응답하지 않습니다"));
         return;
     }
     if (state_ == State::Registered) {

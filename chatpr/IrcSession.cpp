@@ -234,9 +234,15 @@ void IrcSession::LinkRegistering() {
 }
 
 void IrcSession::LinkRegistered() {
+    std::string asked = nick_;
     nick_ = Name(link_->Nickname());
     state_ = state::kLoggedIn;
     Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
+    if (nick_ != asked) {
+        // The server welcomed us under another nickname (hybrid cuts one longer than its
+        // NICKLEN): the user's nickname is the server's from now on.
+        PostOwnNickname(asked, nick_);
+    }
 }
 
 void IrcSession::LinkMessage(const irc::Message& m) {
@@ -385,8 +391,7 @@ void IrcSession::OnNickRefused(const irc::Message& m) {
     if (c == irc::err::kNicknameInUse || c == irc::err::kNickCollision) {
         PostError(code::kNicknameInUse, DescribeError(code::kNicknameInUse, WireNickFromIrc(nick)));
     } else {
-        PostError(code::kBadNickname,
-                  DescribeRefusal(describe::BadNickname(nick), Text(m.last())));
+        PostError(code::kBadNickname, DescribeRefusal(describe::BadNickname(nick), Text(m.last())));
     }
     if (state_ == state::kRegistering) {
         Post(event::kConnectionState, EventArgs().Add(std::int32_t(state::kNicknameRefused)));
@@ -630,6 +635,15 @@ void IrcSession::OnQuit(const irc::Message& m) {
     userNames_.erase(key);
 }
 
+void IrcSession::PostOwnNickname(const std::string& old, const std::string& now) {
+    Post(event::kUserPropertyChanged, EventArgs()
+                                          .Add(WireNickFromIrc(old))
+                                          .Add(std::string())
+                                          .Add(std::string("Nickname"))
+                                          .Add(Variant())
+                                          .AddByRef(Variant::Text(WireNickFromIrc(now))));
+}
+
 void IrcSession::OnNick(const irc::Message& m) {
     std::string old = Name(m.prefix.nick);
     std::string now = Name(m.param(0));
@@ -641,12 +655,7 @@ void IrcSession::OnNick(const irc::Message& m) {
     }
     if (IsMe(old)) {
         nick_ = now;
-        Post(event::kUserPropertyChanged, EventArgs()
-                                              .Add(WireNickFromIrc(old))
-                                              .Add(std::string())
-                                              .Add(std::string("Nickname"))
-                                              .Add(Variant())
-                                              .AddByRef(Variant::Text(WireNickFromIrc(now))));
+        PostOwnNickname(old, now);
     }
     // Our own new name too, so that the member lists show it.
     for (auto& [name, ch] : channels_) {
@@ -851,7 +860,7 @@ void IrcSession::OnWho(const irc::Message& m) {
     if (asked || InAnyChannel(Key(nick))) {
         userNames_[Key(nick)] = user;
     }
-    if (who == nullptr || who->purpose == Listings::WhoRequest::Purpose::Fill) {
+    if (who == nullptr || who->purpose == Listings::WhoRequest::Purpose::Fill || who->superseded) {
         return;
     }
     auto items = automation::MakeRef<ItemCollection>();
@@ -892,7 +901,7 @@ void IrcSession::OnEndOfWho(const irc::Message&) {
         return;
     }
     using Purpose = Listings::WhoRequest::Purpose;
-    if (who->purpose == Purpose::Listing) {
+    if (who->purpose == Purpose::Listing && !who->superseded) {
         Post(event::kListDone,
              EventArgs().Add(Ref<automation::Dispatch>()).Add(std::int32_t(listdone::kUsers)));
     } else if (who->purpose == Purpose::Fill) {
@@ -923,7 +932,7 @@ void IrcSession::PostRoom(Listings::PendingRoom& room, std::int32_t modes, std::
 
 void IrcSession::OnListEntry(const irc::Message& m) {
     // 322 me channel count :topic
-    if (!listings_.Listing()) {
+    if (!listings_.Listing() || listings_.ListSuperseded()) {
         return;
     }
     Listings::PendingRoom room{automation::MakeRef<ItemCollection>(), Name(m.param(1))};

@@ -171,6 +171,7 @@ private:
     void OnKick(const irc::Message& m);
     void OnQuit(const irc::Message& m);
     void OnNick(const irc::Message& m);
+    void PostOwnNickname(const std::string& old, const std::string& now);
     void OnMode(const irc::Message& m);
     void ApplyModes(ChannelObject& ch, const std::vector<std::string>& params, std::size_t first,
                     std::string_view by);

@@ -8,6 +8,15 @@ constexpr int kMaxModeQueries = 50;
 
 }  // namespace
 
+void Listings::Asked(WhoRequest who) {
+    if (who.purpose == WhoRequest::Purpose::Listing) {
+        for (auto& older : whos_) {
+            older.superseded = older.superseded || older.purpose == WhoRequest::Purpose::Listing;
+        }
+    }
+    whos_.push_back(std::move(who));
+}
+
 std::optional<Listings::WhoRequest> Listings::TakeCurrent() {
     if (whos_.empty()) {
         return std::nullopt;
@@ -41,9 +50,12 @@ std::vector<Listings::UserNameAsked> Listings::TakeWaitingFor(const ChannelObjec
 }
 
 void Listings::ListAsked() {
-    if (listsAsked_ == 0 && endsOwed_ == 0) {
-        roomsAsked_ = 0;
-    }
+    // The older listings' rooms still to come, or still waiting for their modes, and their
+    // ends, are not told.
+    listsSuperseded_ = listsAsked_;
+    endsOwed_ = 0;
+    roomsWaiting_.clear();
+    roomsAsked_ = 0;
     ++listsAsked_;
 }
 
@@ -67,8 +79,13 @@ std::optional<Listings::PendingRoom> Listings::TakeRoom(const std::string& key) 
 }
 
 void Listings::ListEnded() {
-    if (listsAsked_ > 0) {
-        --listsAsked_;
+    if (listsAsked_ == 0) {
+        return;
+    }
+    --listsAsked_;
+    if (listsSuperseded_ > 0) {
+        --listsSuperseded_;
+    } else {
         ++endsOwed_;
     }
 }
@@ -87,6 +104,7 @@ void Listings::Clear() {
     userNamesAsked_.clear();
     roomsWaiting_.clear();
     listsAsked_ = 0;
+    listsSuperseded_ = 0;
     endsOwed_ = 0;
 }
 

@@ -23,6 +23,8 @@ public:
         automation::Ref<ChannelObject> channel;
         std::string nick;
         bool answered = false;
+        // A listing asked for again before this one was answered: the newer one tells.
+        bool superseded = false;
     };
     struct UserNameAsked {
         automation::Ref<ChannelObject> channel;
@@ -35,7 +37,9 @@ public:
     };
 
     // ---- WHO: answered in the order asked
-    void Asked(WhoRequest who) { whos_.push_back(std::move(who)); }
+    // A user listing takes the place of the listings still unanswered: the control fills one
+    // list from the latest request.
+    void Asked(WhoRequest who);
     WhoRequest* Current() { return whos_.empty() ? nullptr : &whos_.front(); }
     std::optional<WhoRequest> TakeCurrent();
     bool FillRunning(const ChannelObject& ch) const;
@@ -44,8 +48,11 @@ public:
     std::vector<UserNameAsked> TakeWaitingFor(const ChannelObject& ch);
 
     // ---- LIST
+    // A room listing takes the place of the ones still unanswered, as a user listing does.
     void ListAsked();
     bool Listing() const { return listsAsked_ > 0; }
+    // The replies coming now belong to a listing asked for again since.
+    bool ListSuperseded() const { return listsSuperseded_ > 0; }
     // A long listing would keep the paced output busy for ages; past a few rooms the kind
     // stays unconfirmed.
     bool MayAskModes() const;
@@ -62,6 +69,7 @@ private:
     std::deque<WhoRequest> whos_;
     std::vector<UserNameAsked> userNamesAsked_;  // waiting for a Fill
     int listsAsked_ = 0;                         // LIST requests whose end has not come
+    int listsSuperseded_ = 0;                    // the oldest of them, which tell nothing
     int endsOwed_ = 0;                           // ends that wait for rooms still asked about
     int roomsAsked_ = 0;                         // MODE queries for rooms of the current listings
     std::unordered_map<std::string, PendingRoom> roomsWaiting_;

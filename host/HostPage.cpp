@@ -200,6 +200,16 @@ void HostPage::Run(PageAction action) {
             break;
     }
     try {
+        // From another tab the control only switches to the list, with a listing of
+        // everything; a filter the user typed takes a second request, on that tab.
+        const int listTab = action == PageAction::ListChannels ? PageState::kRoomListTab
+                            : action == PageAction::ListUsers  ? PageState::kUserListTab
+                                                               : -1;
+        const QLineEdit* key = action == PageAction::ListChannels ? m_channelKey : m_userKey;
+        if (listTab >= 0 && m_state.tab != listTab && !key->text().isEmpty()) {
+            m_control.Call(MethodOf(action),
+                           {automation::Variant::Text(""), automation::Variant::Text("")});
+        }
         m_control.Call(MethodOf(action), std::move(args));
         if (action == PageAction::SendMessage || action == PageAction::SendWhisper) {
             m_message->clear();

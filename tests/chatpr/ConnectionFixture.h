@@ -25,6 +25,18 @@ using confab::test::RawIrcClient;
 using confab::test::ServerKind;
 using Reason = Connection::CloseReason;
 
+// What the user is told of a closed connection is Korean: Hangul, and no English words.
+inline bool InKorean(const QString& text) {
+    bool hangul = false;
+    for (QChar c : text) {
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
+            return false;
+        }
+        hangul = hangul || (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3);
+    }
+    return hangul;
+}
+
 inline void EnsureApp() {
     static int argc = 1;
     static char name[] = "chatpr_connection_test";

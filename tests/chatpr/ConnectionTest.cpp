@@ -134,12 +134,14 @@ TEST_P(EveryServerConnection, ServerKilledWhileConnectedIsALostConnection) {
     server.kill();
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Lost});
+    EXPECT_TRUE(InKorean(detail_)) << detail_.toStdString();
     EXPECT_EQ(conn_->state(), Connection::State::Disconnected);
     EXPECT_FALSE(conn_->send(S::Privmsg("#doomed", "anyone?")));
     // The connection can be opened again afterwards (here: nothing listens any more).
     ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "victim")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reasons_.size() == 2; }, 10000));
     EXPECT_EQ(reasons_.back(), Reason::ConnectFailed);
+    EXPECT_TRUE(InKorean(detail_)) << detail_.toStdString();
 }
 
 TEST_F(ConnectionTest, TlsWithASelfSignedCertificateIsRefusedUnlessTrusted) {
@@ -259,6 +261,7 @@ TEST_F(ConnectionTest, SilentServerIsPingedThenDropped) {
     EXPECT_TRUE(reasons_.empty());
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Timeout});
+    EXPECT_TRUE(InKorean(detail_)) << detail_.toStdString();
 }
 
 TEST_F(ConnectionTest, PingIsAnsweredAtOnceWhileOutputIsQueued) {
@@ -326,6 +329,7 @@ TEST_F(ConnectionTest, OutputPastItsBoundLosesTheConnection) {
     EXPECT_EQ(conn_->state(), Connection::State::Disconnected);
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Lost});
+    EXPECT_TRUE(InKorean(detail_)) << detail_.toStdString();
     EXPECT_FALSE(conn_->send(S::Privmsg("#a", "later")));
 }
 
@@ -360,6 +364,7 @@ TEST_F(ConnectionTest, NoWelcomeInTimeIsATimeout) {
     EXPECT_EQ(fake.lines()[2], "USER ConfabTest 0 * :Confab Tester");
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Timeout});
+    EXPECT_TRUE(InKorean(detail_)) << detail_.toStdString();
 }
 
 TEST_F(ConnectionTest, ServerErrorThenCloseIsServerClosed) {

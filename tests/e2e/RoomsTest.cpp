@@ -151,6 +151,41 @@ TEST_F(RoomsTest, APrivateRoomWithTopicAndCapacityShowsInTheRoomList) {
     EXPECT_EQ(ctrl_->m_lstChannel.GetItemText(row, 3), "1/10");
 }
 
+TEST_F(RoomsTest, ListingsAskedForAgainAndAgainShowEachRoomAndUserOnce) {
+    // The user presses the listing buttons again before the answers came.
+    auto peer = Peer("lister", {"#one", "#two"});
+    LogIn(KO("목록"));
+    ctrl_->ListChannels("", "");
+    ctrl_->ListChannels("", "");
+    ctrl_->ListUsers("", "");  // switches to the user list: its own listing
+    ctrl_->ListUsers("", "");
+    ctrl_->ListUsers("", "");
+    // A nickname change goes to the server after them: when it is confirmed, every answer
+    // before it has come.
+    runner_.ExpectDialog(
+        120, {step::ClearText(121), step::Type(121, KO("목록2")), step::Click(ui::IDOK)});
+    ctrl_->ChangeNickname();
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const auto& box : runner_.MessageBoxes()) {
+            if (box.caption == KO("대화명 변경")) {
+                return true;
+            }
+        }
+        return false;
+    })) << testing::PrintToString(runner_.Errors());
+    auto count = [](const ui::CReportList& list, const std::string& text) {
+        int n = 0;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            n += list.GetItemText(row, 0) == text ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(count(ctrl_->m_lstChannel, "one"), 1);
+    EXPECT_EQ(count(ctrl_->m_lstChannel, "two"), 1);
+    EXPECT_EQ(count(ctrl_->m_lstUser, "lister"), 1);
+    EXPECT_EQ(count(ctrl_->m_lstUser, KO("목록")), 1);
+}
+
 TEST_F(RoomsTest, AKeyedRoomAsksForThePasswordAndEnters) {
     auto owner = Peer("keeper", {"#keyed"});
     owner->sendLine("MODE #keyed +k k3y");

@@ -18,10 +18,12 @@
 #include "platform/text/Cp949.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ReportList.h"
 #include "platform/ui/ScriptedModalRunner.h"
 #include "platform/ui/Wnd.h"
 #include "tests/host/HostProcess.h"
 #include "tests/support/InspircdServer.h"
+#include "tests/support/RawIrcClient.h"
 
 namespace {
 
@@ -141,6 +143,55 @@ TEST_F(HostPageTest, TheMessageLineTakesTextFromAnInputMethodAndSendsItOnEnter) 
     ASSERT_TRUE(WaitUntil([&] { return views.ViewHolds(host::ScriptView::History, "한글"); }));
     EXPECT_TRUE(line->text().isEmpty());
     EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
+}
+
+TEST_F(HostPageTest, AListingButtonPressedOnAnotherTabUsesTheFilterTyped) {
+    confab::test::RawIrcClient peer;
+    ASSERT_TRUE(peer.connect(server->host(), server->port()));
+    ASSERT_TRUE(peer.registerAs("filtered"));
+    peer.sendLine("JOIN #filtered");
+    peer.sendLine("JOIN #other");
+    ASSERT_TRUE(peer.waitFor(" 366 ", 5s));
+    ASSERT_TRUE(peer.waitFor(" 366 ", 5s));
+    std::string error;
+    runner.ExpectDialog(120, {step::Type(121, KO("거름")), step::Click(ui::IDOK)});
+    ASSERT_TRUE(page->PressButton("로그인", &error)) << error;
+    ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 4; }));
+    host::ControlViews views(control->Window());
+    struct Case {
+        const char* list;
+        const char* item;
+        const char* button;
+        host::ScriptView view;
+        const char* other;  // on the server, and not what the filter keeps
+    };
+    const Case cases[] = {
+        {"users", "Nickname", "사용자 목록", host::ScriptView::Users, "거름"},
+        {"channels", "Name", "대화방 목록", host::ScriptView::Channels, "other"},
+    };
+    int renames = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        ASSERT_TRUE(page->SetFilter(c.list, c.item, "filter", &error)) << error;
+        ASSERT_TRUE(page->PressButton(c.button, &error)) << error;
+        // The server answers a nickname change after the listings: every answer is in once
+        // it is confirmed.
+        runner.ExpectDialog(
+            120, {step::ClearText(121), step::Type(121, KO("거름") + std::to_string(++renames)),
+                  step::Click(ui::IDOK)});
+        ASSERT_TRUE(page->PressButton("대화명 변경", &error)) << error;
+        ASSERT_TRUE(WaitUntil([&] {
+            int boxes = 0;
+            for (const auto& box : runner.MessageBoxes()) {
+                boxes += box.caption == KO("대화명 변경") ? 1 : 0;
+            }
+            return boxes == renames;
+        }));
+        ui::CReportList* list = views.List(c.view);
+        ASSERT_NE(list, nullptr);
+        EXPECT_GE(host::ControlViews::FindRow(*list, "filtered"), 0) << views.Describe(c.view);
+        EXPECT_LT(host::ControlViews::FindRow(*list, c.other), 0) << views.Describe(c.view);
+    }
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST_F(Scripted, ListRepliesWithoutModesAreCompletedByAskingForThem) {
     EXPECT_EQ(peer_->rec()->events().back().id, event::kListDone);
 }
 
-TEST_F(Scripted, TwoListingsInARowEachGetTheirRoomsAndTheirEnd) {
+TEST_F(Scripted, TwoListingsInARowAreAnsweredByTheSecond) {
     LogIn();
     // A server that puts the modes in front of LIST topics.
     Send(std::string(":fake.server 004 ") + kMeIrc + " fake.server InspIRCd-3 iosw biklmnopstv");
@@ -182,10 +182,17 @@ TEST_F(Scripted, TwoListingsInARowEachGetTheirRoomsAndTheirEnd) {
         Send(std::string(":fake.server 322 ") + kMeIrc + " #r" + std::to_string(i) + " 1 :[+nt] t");
         Send(std::string(":fake.server 323 ") + kMeIrc + " :End of channel list.");
     }
-    ASSERT_TRUE(WaitUntil([&] { return peer_->rec()->Count(event::kListDone) == 2; }));
-    EXPECT_EQ(peer_->rec()->Count(event::kChannelProperty), 2u);
-    EXPECT_EQ(peer_->rec()->IdsSince(peer_->rec()->events().size() - 4),
-              (std::vector<automation::DispId>{123, 115, 123, 115}));
+    // A listing after them, so that both were read when its end comes.
+    peer_->driver().InvokeMethod(98, peer_->NewItems());
+    ASSERT_TRUE(server_.waitForLine("WHO"));
+    Send(std::string(":fake.server 315 ") + kMeIrc + " * :End of /WHO list.");
+    ASSERT_TRUE(
+        peer_->rec()->WaitFor(event::kListDone, [](const Event& e) { return e.IntAt(1) == 1; }));
+    auto rooms = peer_->rec()->Of(event::kChannelProperty);
+    ASSERT_EQ(rooms.size(), 1u);
+    EXPECT_EQ(rooms[0].ItemText(1, "Name"), "#r1");
+    EXPECT_EQ(peer_->rec()->IdsSince(peer_->rec()->events().size() - 3),
+              (std::vector<automation::DispId>{123, 115, 115}));
 }
 
 TEST_F(Scripted, ManyListRepliesWithoutModesAskForAFewAndLeaveTheRestUnconfirmed) {

@@ -320,6 +320,93 @@ TEST(SessionLines, UserIdsAreKeptOnlyForMembersOfOurChannels) {
     EXPECT_EQ(session.knownUserNames(), 0u);
 }
 
+TEST(SessionLines, AListingAskedAgainBeforeItsAnswerCameIsAnsweredOnce) {
+    // The control empties its list for every request; what still comes of an older request
+    // of the same list would show every room and user twice.
+    using Ask = std::function<void(LinkedComponent&)>;
+    Ask rooms = [](LinkedComponent& c) { c.driver().InvokeMethod(95, c.NewItems()); };
+    Ask users = [](LinkedComponent& c) { c.driver().InvokeMethod(98, c.NewItems()); };
+    Ask members = [](LinkedComponent& c) {
+        auto items = c.NewItems();
+        DispatchDriver(items).SetProperty(4, std::string("Channels"), Variant::Text("#b"));
+        c.driver().InvokeMethod(98, items);
+    };
+    const std::string bracket = ":irc.local 004 me irc.local InspIRCd-3 iosw biklmnopstv";
+    struct Case {
+        const char* what;
+        Ask first;
+        std::vector<std::string> before;  // the server's lines before the second request
+        Ask second;
+        std::vector<std::string> after;
+        automation::DispId row;
+        std::vector<std::string> names;  // of the rows told, in order
+        int listDone;
+    };
+    const Case cases[] = {
+        {"rooms twice",
+         rooms,
+         {bracket},
+         rooms,
+         {":irc.local 322 me #r 1 :[+nt] t", ":irc.local 323 me :End",
+          ":irc.local 322 me #r 1 :[+nt] t", ":irc.local 322 me #s 1 :[+nt] t",
+          ":irc.local 323 me :End"},
+         event::kChannelProperty,
+         {"#r", "#s"},
+         listdone::kChannels},
+        {"rooms again while the first one's modes are asked for",
+         rooms,
+         {":irc.local 322 me #k 1 :t", ":irc.local 323 me :End"},
+         rooms,
+         {":irc.local 324 me #k +nt", ":irc.local 322 me #k 1 :t", ":irc.local 323 me :End",
+          ":irc.local 324 me #k +ntl 5"},
+         event::kChannelProperty,
+         {"#k"},
+         listdone::kChannels},
+        {"users twice",
+         users,
+         {},
+         users,
+         {":irc.local 352 me * xid h irc.local x H :0 X", ":irc.local 315 me * :End",
+          ":irc.local 352 me * xid h irc.local x H :0 X",
+          ":irc.local 352 me * yid h irc.local y H :0 Y", ":irc.local 315 me * :End"},
+         event::kUserProperty,
+         {"_x_", "_y_"},
+         listdone::kUsers},
+        {"users, then the members of a room",
+         users,
+         {":irc.local 352 me * xid h irc.local x H :0 X"},
+         members,
+         {":irc.local 315 me * :End", ":irc.local 352 me #b yid h irc.local y H :0 Y",
+          ":irc.local 315 me #b :End"},
+         event::kUserProperty,
+         {"_y_"},
+         listdone::kUsers},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        c.first(comp);
+        comp.Feed(c.before);
+        std::size_t from = comp.rec().events().size();
+        c.second(comp);
+        comp.Feed(c.after);
+        std::vector<std::string> names;
+        const auto& events = comp.rec().events();
+        int ends = 0;
+        for (std::size_t i = from; i < events.size(); ++i) {
+            if (events[i].id == c.row) {
+                bool room = c.row == event::kChannelProperty;
+                names.push_back(events[i].ItemText(room ? 1 : 0, room ? "Name" : "Nickname"));
+            }
+            ends += events[i].id == event::kListDone && events[i].IntAt(1) == c.listDone ? 1 : 0;
+        }
+        // What came before the second request was the first's to tell, as it was told.
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(ends, 1);
+    }
+}
+
 TEST(SessionLines, MembersAreFoundByTheServersCaseMapping) {
     struct Case {
         const char* mapping;
@@ -366,6 +453,46 @@ TEST(SessionLines, TextsAreCutByOurExactPrefixOnceTheServerHasShownIt) {
         auto ch = comp.Enter();
         DispatchDriver(ch).InvokeMethod(63, 0, Variant::Text(text), Variant(), Variant());
         EXPECT_EQ(comp.TakeSent().size(), prefix > 0 ? 1u : 2u);
+    }
+}
+
+TEST(SessionLines, AWelcomeUnderAnotherNicknameIsReportedAsOurNewNickname) {
+    // hybrid cuts a nickname longer than its NICKLEN and welcomes the cut one; the user's
+    // nickname is then the server's, or the control would not know its own lines and rooms.
+    struct Case {
+        const char* asked;
+        const char* welcomed;
+        bool renamed;
+    };
+    const Case cases[] = {
+        {"_abcdefghijkl_", "abcdefghi", true},
+        {"_kim_", "kim", false},
+        {"_Kim_", "kim", true},  // the control compares exactly
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        LinkedComponent comp;
+        comp.driver().InvokeMethod(92, std::string("127.0.0.1:6667"), std::string(c.asked),
+                                   Variant::Text("tester"), Variant(), Variant(), Variant());
+        ASSERT_NE(comp.link().listener, nullptr);
+        comp.link().listener->LinkRegistering();
+        comp.link().nickname = c.welcomed;
+        comp.link().listener->LinkRegistered();
+        comp.Drain();
+        auto renames = comp.rec().Of(event::kUserPropertyChanged);
+        if (!c.renamed) {
+            EXPECT_TRUE(renames.empty());
+            continue;
+        }
+        ASSERT_EQ(renames.size(), 1u);
+        EXPECT_EQ(renames[0].TextAt(0), c.asked);
+        EXPECT_EQ(renames[0].TextAt(2), "Nickname");
+        EXPECT_EQ(renames[0].TextAt(4), "_" + std::string(c.welcomed) + "_");
+        // After the logged-in state, as a later NICK of ours would come.
+        auto ids = comp.rec().IdsSince(0);
+        EXPECT_EQ(ids.back(), event::kUserPropertyChanged);
+        ASSERT_GE(ids.size(), 2u);
+        EXPECT_EQ(ids[ids.size() - 2], event::kConnectionState);
     }
 }
 
