@@ -864,6 +864,7 @@ void IrcSession::OnWho(const irc::Message& m) {
         return;
     }
     auto items = automation::MakeRef<ItemCollection>();
+    items->Reserve(3);  // Nickname, UserName, Channels
     items->SetText("Nickname", WireNickFromIrc(nick));
     items->SetText("UserName", user);
     if (who->purpose == Listings::WhoRequest::Purpose::UserName) {
@@ -936,6 +937,8 @@ void IrcSession::OnListEntry(const irc::Message& m) {
         return;
     }
     Listings::PendingRoom room{automation::MakeRef<ItemCollection>(), Name(m.param(1))};
+    // Name, MemberCount, Topic, and MaxMemberCount and Modes when the room is posted.
+    room.items->Reserve(5);
     std::string topic = Text(irc::WithoutFormatting(m.param(3)));
     room.items->SetText("Name", room.name);
     room.items->Set("MemberCount", Variant(std::int32_t(ToInt(m.param(2)).value_or(0))));

@@ -33,6 +33,11 @@ public:
     const std::string& kind() const { return kind_; }
     ItemCollection& Set(std::string_view name, automation::Variant value);
     ItemCollection& SetText(std::string_view name, std::string_view cp949);
+    // Room for that many items, for a collection whose items are known beforehand.
+    ItemCollection& Reserve(std::size_t items) {
+        items_.reserve(items);
+        return *this;
+    }
     const automation::Variant* Find(std::string_view name) const;
     std::optional<std::string> TextOf(std::string_view name) const;
     std::size_t size() const { return items_.size(); }
