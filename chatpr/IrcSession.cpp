@@ -1102,14 +1102,22 @@ void IrcSession::SendText(std::string_view wireTarget, irc::NameKind kind, std::
     std::vector<irc::OutLine> lines;
     for (std::string_view line : irc::SplitLines(cp949)) {
         std::string wire = Wire(irc::WithoutCtcp(line));
-        std::vector<std::string> pieces = irc::SplitText(wire, budget, settings_.encoding);
+        // A chat line's colour is the whole line's: each piece carries it, for those who
+        // show each piece as a line of its own.
+        std::string colour;
+        if (kind == irc::NameKind::Channel) {
+            colour = wire.substr(0, irc::ColourPrefixLength(wire));
+            wire.erase(0, colour.size());
+        }
+        std::size_t room = budget > colour.size() + 4 ? budget - colour.size() : 4;
+        std::vector<std::string> pieces = irc::SplitText(wire, room, settings_.encoding);
         if (pieces.empty()) {
-            pieces.push_back(" ");  // an empty text still goes
+            pieces.push_back(colour.empty() ? " " : "");  // an empty text still goes
         }
         for (const std::string& piece : pieces) {
             lines.push_back(Serializer::WithTags(
-                tags,
-                Serializer::Privmsg(wireTarget, std::string(wirePrefix) + piece, kind, Rules())));
+                tags, Serializer::Privmsg(wireTarget, std::string(wirePrefix) + colour + piece,
+                                          kind, Rules())));
             if (!lines.back().ok()) {
                 Write(lines.back());  // raises
             }

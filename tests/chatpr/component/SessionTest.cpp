@@ -456,6 +456,47 @@ TEST(SessionLines, TextsAreCutByOurExactPrefixOnceTheServerHasShownIt) {
     }
 }
 
+// A chat line longer than one IRC line goes in pieces; the colour its text begins with is
+// the whole line's, so every piece carries it. Other texts go as they are.
+TEST(SessionLines, EveryPieceOfALongChatLineKeepsItsColour) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string prefix;  // expected at the head of every piece
+    };
+    const std::string body = std::string(300, 'a') + " " + std::string(400, 'b');
+    const Case cases[] = {
+        {"coloured", "/red " + body, "/red "},
+        {"yellow", "/yellow " + body, "/yellow "},
+        {"no word of the colours", "/bold " + body, ""},
+        {"no blank after the word", "/red" + body, ""},
+        {"plain", body, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkedComponent comp;
+        comp.LogIn();
+        comp.link().prefixLength = 11;
+        auto ch = comp.Enter();
+        DispatchDriver(ch).InvokeMethod(63, 0, Variant::Text(c.text), Variant(), Variant());
+        const LinesOut sent = comp.TakeSent();
+        ASSERT_GE(sent.size(), 2u);
+        std::string joined;
+        for (const std::string& line : sent) {
+            ASSERT_LE(line.size() + 11 + 2, 512u) << line;
+            const std::string head = "PRIVMSG #a :";
+            ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+            std::string text = line.substr(head.size());
+            if (!c.prefix.empty()) {
+                ASSERT_EQ(text.rfind(c.prefix, 0), 0u) << text.substr(0, 20);
+                text = text.substr(c.prefix.size());
+            }
+            joined += text;
+        }
+        EXPECT_EQ(c.prefix + joined, c.text);
+    }
+}
+
 TEST(SessionLines, AWelcomeUnderAnotherNicknameIsReportedAsOurNewNickname) {
     // hybrid cuts a nickname longer than its NICKLEN and welcomes the cut one; the user's
     // nickname is then the server's, or the control would not know its own lines and rooms.
