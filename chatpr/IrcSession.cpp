@@ -553,6 +553,14 @@ void IrcSession::FinishNames(ChannelObject& ch) {
         } else if (r.pendingLimit > 0) {
             Write(Serializer::Mode(wire, "+l", {limit}, Rules()));
         }
+        // Counted from now, not from the server's echo behind the throttle: a host who
+        // changes the room at once then takes off the key it was created with.
+        if (!r.pendingKey.empty()) {
+            r.setKey(true, r.pendingKey);
+        }
+        if (r.pendingLimit > 0) {
+            r.setLimit(r.pendingLimit);
+        }
         OpenChannel(ch);
     }
     if (r.phase() != Phase::Open) {
@@ -1372,6 +1380,8 @@ void IrcSession::SetPublic(ChannelObject& ch) {
     if (r.hasKey()) {
         std::string key = r.key().empty() ? std::string("*") : Wire(r.key());
         Write(Serializer::Mode(WireName(ch.Name()), "-k", {key}, Rules()));
+        // Taken off once: the empty keyword that follows a change to public asks nothing more.
+        ch.record().setKey(false, std::string());
     }
 }
 

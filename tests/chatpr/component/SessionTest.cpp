@@ -537,6 +537,31 @@ TEST(SessionLines, AWelcomeUnderAnotherNicknameIsReportedAsOurNewNickname) {
     }
 }
 
+// A created room's key and limit count from the moment they are asked for: the host may
+// change the room before the server has shown them back.
+TEST(SessionLines, ACreatedRoomIsChangedAsCreatedBeforeItsModesComeBack) {
+    LinkedComponent comp;
+    comp.LogIn();
+    Ref<automation::Dispatch> ch = comp.NewChannel();
+    DispatchDriver driver(ch);
+    driver.InvokeMethod(60, Variant::Text("#new"), Variant::Text("pw12"), Variant(0x10000001),
+                        Variant(5));
+    comp.Feed(
+        {":me!tester@h JOIN #new", ":irc.local 353 me = #new :@me", ":irc.local 366 me #new :End"});
+    comp.TakeSent();
+    auto item = [&](const std::string& name) {
+        DispatchDriver items(driver.GetProperty(17, std::string(name)).ToDispatch());
+        return items.GetProperty(4, std::string(name));
+    };
+    EXPECT_EQ(item("Modes"), Variant(1));
+    EXPECT_EQ(item("Keyword"), Variant::Text("pw12"));
+    EXPECT_EQ(item("MaxMemberCount"), Variant(5));
+
+    driver.InvokeMethod(71, std::string("Modes"), Variant(0x30));
+    driver.InvokeMethod(71, std::string("Keyword"), Variant::Text(""));
+    EXPECT_EQ(comp.TakeSent(), (LinesOut{"MODE #new -k pw12"}));
+}
+
 TEST(SessionLines, OnlyACreateOfANameThatExistsFailsWithCodeZero) {
     struct Case {
         const char* what;
