@@ -531,7 +531,8 @@ void IrcSession::OnEndOfNames(const irc::Message& m) {
 void IrcSession::FinishNames(ChannelObject& ch) {
     ChannelRecord& r = ch.record();
     r.namesDone = true;
-    if (r.phase() == Phase::Creating) {
+    const bool created = r.phase() == Phase::Creating;
+    if (created) {
         const auto& members = r.members();
         bool fresh = members.size() == 1 && IsMe(members.front().nick) &&
                      members.front().modes == kMemberHost;
@@ -570,6 +571,14 @@ void IrcSession::FinishNames(ChannelObject& ch) {
         PostMember(ch, member);
     }
     Post(event::kListDone, EventArgs().Add(AsObject(ch)).Add(std::int32_t(listdone::kMembers)));
+    // A room joined as its operator (it was empty): the control takes its host from a
+    // report of our modes, not from the member list. A created room is the control's own.
+    if (!created) {
+        const ChannelRecord::Member* me = r.FindMember(Key(nick_));
+        if (me != nullptr && me->modes == kMemberHost) {
+            PostModes(ch, me->nick, kMemberHost, std::string());
+        }
+    }
     // After the member list: a joined room reads a topic before it as its own to push.
     if (r.topicPending) {
         r.topicPending = false;
@@ -712,13 +721,7 @@ void IrcSession::ApplyModes(ChannelObject& ch, const std::vector<std::string>& p
             }
             member->modes = value;
             if (r.phase() == Phase::Open && r.namesDone) {
-                Post(event::kMemberPropertyChanged, EventArgs()
-                                                        .Add(AsObject(ch))
-                                                        .Add(WireNickFromIrc(nick))
-                                                        .Add(std::string(by))
-                                                        .Add(std::string("Modes"))
-                                                        .Add(Variant())
-                                                        .AddByRef(Variant(value)));
+                PostModes(ch, nick, value, by);
             }
         } else if (change.kind == Kind::Key) {
             r.setKey(change.adding, change.adding ? Text(change.arg) : std::string());
@@ -726,6 +729,17 @@ void IrcSession::ApplyModes(ChannelObject& ch, const std::vector<std::string>& p
             r.setLimit(change.adding ? ToInt(change.arg).value_or(-1) : -1);
         }
     }
+}
+
+void IrcSession::PostModes(ChannelObject& ch, const std::string& nick, std::int32_t modes,
+                           std::string_view by) {
+    Post(event::kMemberPropertyChanged, EventArgs()
+                                            .Add(AsObject(ch))
+                                            .Add(WireNickFromIrc(nick))
+                                            .Add(std::string(by))
+                                            .Add(std::string("Modes"))
+                                            .Add(Variant())
+                                            .AddByRef(Variant(modes)));
 }
 
 void IrcSession::OnTopicReply(const irc::Message& m) {

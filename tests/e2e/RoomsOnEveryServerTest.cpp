@@ -143,6 +143,25 @@ TEST_P(EveryServerRooms, LeavingAndRejoiningTheSameRoom) {
     EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
 }
 
+// A room entered while nobody was in it (its last member had just left) makes the user
+// its operator on the server, and so its host here: the room settings open.
+TEST_P(EveryServerRooms, ARoomJoinedEmptyIsTheUsersToRun) {
+    const std::string me = Nick("me");
+    const std::string room = "empty" + me;
+    LogIn(me);
+    host_->log.clear();
+    ctrl_->JoinChannel("#" + room, "");
+    ASSERT_TRUE(WaitForTab(room));
+    CRoom& r = RoomOfTab(RoomTab(room));
+    ASSERT_TRUE(WaitUntil([&] { return r.IsHost(); }));
+    EXPECT_EQ(host_->log.back(), "1:2") << testing::PrintToString(host_->log);
+    EXPECT_EQ(r.m_lstMember.GetRowImage(r.m_lstMember.FindMember(me)), CMemberListCtrl::kHostImage);
+    runner_.ExpectDialog(130, {step::Click(ui::IDCANCEL)});
+    ctrl_->ChangeChannelProps();
+    EXPECT_EQ(runner_.PendingDialogs(), 0u);
+    EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
+}
+
 // The host changes the room at once, while the topic of creation may still be on its way:
 // the change stands, and the peer and the dialog see it.
 TEST_P(EveryServerRooms, PropertiesChangedByTheHostAndSeenByAPeer) {

@@ -119,6 +119,52 @@ TEST(SessionLines, EnteringReportsStateMembersEndAndTopicInThatOrder) {
     EXPECT_EQ(automation::TextOf(item("Keyword")), "key");
 }
 
+// Entering a room nobody was in makes us its operator: once the members are told, that is
+// reported as our new modes, as if someone had given them, so that we are its host. A room
+// we created is ours from the start and needs no report.
+TEST(SessionLines, EnteringAnEmptyRoomReportsUsAsItsHost) {
+    struct Case {
+        const char* what;
+        const char* names;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"alone and operator", "@me", true},
+        {"with others, not operator", "@x me", false},
+        {"with others, operator too", "@x @me", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        auto ch = comp.NewChannel();
+        DispatchDriver(ch).InvokeMethod(61, Variant::Text("#a"), Variant::Text(""));
+        const std::size_t from = comp.rec().events().size();
+        comp.Feed({":me!tester@h JOIN #a", std::string(":irc.local 353 me = #a :") + c.names,
+                   ":irc.local 366 me #a :End"});
+        const Ids ids = comp.rec().IdsSince(from);
+        ASSERT_FALSE(ids.empty());
+        const auto modes = comp.rec().Of(event::kMemberPropertyChanged);
+        if (!c.reported) {
+            EXPECT_TRUE(modes.empty());
+            continue;
+        }
+        ASSERT_EQ(modes.size(), 1u);
+        EXPECT_EQ(ids.back(), event::kMemberPropertyChanged) << "after the members' end";
+        EXPECT_EQ(modes[0].TextAt(1), "_me_");
+        EXPECT_EQ(modes[0].TextAt(3), "Modes");
+    }
+
+    LinkedComponent comp;
+    comp.LogIn();
+    DispatchDriver(comp.NewChannel())
+        .InvokeMethod(60, Variant::Text("#new"), Variant::Text(""), Variant(0x10000030),
+                      Variant(4));
+    comp.Feed(
+        {":me!tester@h JOIN #new", ":irc.local 353 me = #new :@me", ":irc.local 366 me #new :End"});
+    EXPECT_TRUE(comp.rec().Of(event::kMemberPropertyChanged).empty());
+}
+
 TEST(SessionLines, OperationsPutTheirLinesOnTheWire) {
     struct Case {
         const char* what;
