@@ -145,6 +145,40 @@ TEST_F(RoomsTest, HangulChatBothWaysWithColoursAndAWhisperOnlyItsRecipientSees) 
     ASSERT_TRUE(WaitUntil([&] { return HistoryHas(room, "lee\t-> psst"); }));
 }
 
+// A member with a Hangul nickname (UTF-8) and one whose client speaks CP949: both read,
+// both reached, the Hangul one renamed and gone again.
+TEST_F(RoomsTest, HangulAndCp949MembersAreReadReachedAndFollowed) {
+    LogIn(KO("철수"));
+    CRoom& room = MakeRoom(KO("한글방"));
+    const std::string channel = Utf8("#" + KO("한글방"));
+    auto young = Peer(Utf8(KO("영희")), {channel});
+    auto old = Peer("oldpc", {channel});
+    ASSERT_TRUE(WaitUntil([&] {
+        return room.m_lstMember.FindMember(KO("영희")) >= 0 &&
+               room.m_lstMember.FindMember("oldpc") >= 0;
+    }));
+
+    young->sendLine("PRIVMSG " + channel + " :" + Utf8(KO("유니코드예요")));
+    old->sendLine("PRIVMSG " + channel + " :" + KO("완성형이에요"));  // CP949 bytes as they are
+    ASSERT_TRUE(WaitUntil([&] {
+        return HistoryHas(room, KO("유니코드예요")) && HistoryHas(room, KO("완성형이에요"));
+    })) << Utf8(room.m_edtHistory.GetText());
+
+    PickMember(room, KO("영희"));
+    ctrl_->SendWhisper(KO("귓말이야"));
+    auto whisper = Await(*young, Utf8(KO("귓말이야")));
+    ASSERT_TRUE(whisper);
+    EXPECT_NE(whisper->find("PRIVMSG " + Utf8(KO("영희"))), std::string::npos) << *whisper;
+
+    young->sendLine("NICK " + Utf8(KO("영희2")));
+    ASSERT_TRUE(WaitUntil([&] { return room.m_lstMember.FindMember(KO("영희2")) >= 0; }));
+    EXPECT_LT(room.m_lstMember.FindMember(KO("영희")), 0);
+    young->sendLine("PART " + channel);
+    ASSERT_TRUE(WaitUntil([&] { return room.m_lstMember.FindMember(KO("영희2")) < 0; }));
+    EXPECT_TRUE(HistoryHas(room, KO("'영희2'님이 나가셨습니다.")));
+    EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
+}
+
 TEST_F(RoomsTest, ANoteAndItsReply) {
     LogIn(KO("편지"));
     auto kim = Peer("kim");
