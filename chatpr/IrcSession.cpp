@@ -618,7 +618,9 @@ void IrcSession::OnKick(const irc::Message& m) {
     }
     std::string kicked = Name(m.param(1));
     std::string kicker = Name(m.prefix.nick);
-    std::string reason = m.params.size() > 2 ? Text(m.param(2)) : std::string();
+    // A kick without a reason reaches us with the kicker's nickname in its place.
+    std::string reason =
+        m.params.size() > 2 && m.param(2) != m.prefix.nick ? Text(m.param(2)) : std::string();
     if (!IsMe(kicked) && ch->record().FindMember(Key(kicked)) == nullptr) {
         return;  // nobody we know was there
     }

@@ -271,6 +271,23 @@ TEST_P(EveryServerRooms, AKickWithARefusalKeepsTheMemberOut) {
     EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
 }
 
+// A kick without a reason reads as one, whatever the server puts in the reason's place.
+TEST_P(EveryServerRooms, AKickWithoutAReasonSaysNone) {
+    const std::string me = Nick("me");
+    const std::string pest = Nick("pest");
+    const std::string room = "plain" + pest;
+    LogIn(me);
+    CRoom& r = MakeRoom(room);
+    auto peer = Peer(pest, {"#" + room});
+    ASSERT_TRUE(WaitUntil([&] { return r.m_lstMember.FindMember(pest) >= 0; }));
+    PickMember(r, pest);
+    runner_.ExpectDialog(180, {step::Click(ui::IDOK)});
+    ctrl_->KickMember();
+    ASSERT_TRUE(WaitUntil([&] { return r.m_lstMember.FindMember(pest) < 0; }));
+    EXPECT_TRUE(HistoryHas(r, KO("'") + pest + KO("'님은 추방당했습니다.")))
+        << Utf8(r.m_edtHistory.GetText());
+}
+
 TEST_P(EveryServerRooms, ThreeRoomsAndAFourthAttemptAndAnInvitationDeclinedThenAccepted) {
     const std::string me = Nick("me");
     const std::string host = Nick("hst");

@@ -165,6 +165,30 @@ TEST(SessionLines, EnteringAnEmptyRoomReportsUsAsItsHost) {
     EXPECT_TRUE(comp.rec().Of(event::kMemberPropertyChanged).empty());
 }
 
+// Servers put the kicker's nickname where a kick has no reason; that is told as none.
+TEST(SessionLines, AKickWithoutAReasonIsToldWithoutOne) {
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {":x!u@h KICK #a y :x", ""},      {":x!u@h KICK #a y", ""},
+        {":x!u@h KICK #a y :", ""},       {":x!u@h KICK #a y :spam", "spam"},
+        {":x!u@h KICK #a y :x y", "x y"}, {":x!u@h KICK #a me :x", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        LinkedComponent comp;
+        comp.LogIn();
+        comp.Enter("#a", "@x y");
+        comp.Feed(c.line);
+        const auto kicks = comp.rec().Of(event::kKickMember);
+        ASSERT_EQ(kicks.size(), 1u);
+        EXPECT_EQ(kicks[0].TextAt(2), "_x_");
+        EXPECT_EQ(kicks[0].TextAt(3), c.reason);
+    }
+}
+
 TEST(SessionLines, OperationsPutTheirLinesOnTheWire) {
     struct Case {
         const char* what;
