@@ -245,15 +245,27 @@ TEST_P(EveryServerRooms, HostRightsGivenAndTakenByAnOperator) {
     EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
 }
 
-TEST_P(EveryServerRooms, AKickWithARefusalKeepsTheMemberOut) {
+// A kick without a reason reads as one, whatever the server puts in the reason's place; a
+// kick with a reason and a refusal keeps the member out.
+TEST_P(EveryServerRooms, KicksWithoutAndWithAReasonAndARefusal) {
     const std::string me = Nick("me");
     const std::string pest = Nick("pest");
+    const std::string plain = Nick("plain");
     const std::string room = "ban" + pest;
     LogIn(me);
     CRoom& r = MakeRoom(room);
     auto peer = Peer(pest, {"#" + room});
+    auto other = Peer(plain, {"#" + room});
     auto witness = Peer(Nick("see"), {"#" + room});
-    ASSERT_TRUE(WaitUntil([&] { return r.m_lstMember.GetItemCount() == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return r.m_lstMember.GetItemCount() == 4; }));
+
+    PickMember(r, plain);
+    runner_.ExpectDialog(180, {step::Click(ui::IDOK)});
+    ctrl_->KickMember();
+    ASSERT_TRUE(WaitUntil([&] { return r.m_lstMember.FindMember(plain) < 0; }));
+    EXPECT_TRUE(HistoryHas(r, KO("'") + plain + KO("'님은 추방당했습니다.")))
+        << Utf8(r.m_edtHistory.GetText());
+
     PickMember(r, pest);
     runner_.ExpectDialog(180, {step::Click(183), step::Type(185, KO("그만")), step::Click(182),
                                step::Click(ui::IDOK)});
@@ -269,23 +281,6 @@ TEST_P(EveryServerRooms, AKickWithARefusalKeepsTheMemberOut) {
     peer->sendLine("JOIN #" + room);
     EXPECT_TRUE(Await(*peer, " 474 "));
     EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
-}
-
-// A kick without a reason reads as one, whatever the server puts in the reason's place.
-TEST_P(EveryServerRooms, AKickWithoutAReasonSaysNone) {
-    const std::string me = Nick("me");
-    const std::string pest = Nick("pest");
-    const std::string room = "plain" + pest;
-    LogIn(me);
-    CRoom& r = MakeRoom(room);
-    auto peer = Peer(pest, {"#" + room});
-    ASSERT_TRUE(WaitUntil([&] { return r.m_lstMember.FindMember(pest) >= 0; }));
-    PickMember(r, pest);
-    runner_.ExpectDialog(180, {step::Click(ui::IDOK)});
-    ctrl_->KickMember();
-    ASSERT_TRUE(WaitUntil([&] { return r.m_lstMember.FindMember(pest) < 0; }));
-    EXPECT_TRUE(HistoryHas(r, KO("'") + pest + KO("'님은 추방당했습니다.")))
-        << Utf8(r.m_edtHistory.GetText());
 }
 
 TEST_P(EveryServerRooms, ThreeRoomsAndAFourthAttemptAndAnInvitationDeclinedThenAccepted) {
