@@ -1050,14 +1050,20 @@ void IrcSession::OnChannelRefused(const irc::Message& m) {
     namespace err = irc::err;
     std::string name = Name(m.param(1));
     std::string why = Text(m.last());
-    if (auto room = listings_.TakeRoom(Key(name))) {
-        PostRoom(*room, kChannelUnconfirmed, -1);
-        PostListEnds();
-        return;
-    }
     ChannelObject* ch = Channel(name);
     Phase phase = ch != nullptr ? ch->record().phase() : Phase::Idle;
-    if (ch == nullptr || (phase != Phase::Creating && phase != Phase::Joining)) {
+    const bool entering = ch != nullptr && (phase == Phase::Creating || phase == Phase::Joining);
+    // While we enter the room, a refusal is our entry's even when the listing waits for the
+    // room's modes too: the user waits for the entry, and the modes have an answer of their
+    // own to come.
+    if (!entering) {
+        if (auto room = listings_.TakeRoom(Key(name))) {
+            PostRoom(*room, kChannelUnconfirmed, -1);
+            PostListEnds();
+            return;
+        }
+    }
+    if (!entering) {
         std::string text = DescribeRefusal(describe::ServerRefusedName(name), why);
         if (ch != nullptr) {
             PostChannelError(*ch, code::kChannelRefused, text);

@@ -320,6 +320,26 @@ TEST_P(EveryServerRooms, ThreeRoomsAndAFourthAttemptAndAnInvitationDeclinedThenA
     EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
 }
 
+// An invitation into a room with a password, accepted just after logging in, while the room
+// list may still be asking for that room's modes: the server lets the invitee in (InspIRCd),
+// or the password is asked for and then it does.
+TEST_P(EveryServerRooms, AnInvitationIntoARoomWithAPassword) {
+    const std::string me = Nick("me");
+    const std::string owner = Nick("own");
+    const std::string room = "locked" + owner;
+    auto peer = Peer(owner, {"#" + room});
+    peer->sendLine("MODE #" + room + " +k s3cr");
+    ASSERT_TRUE(Await(*peer, " +k "));
+    LogIn(me);
+    runner_.ExpectDialog(160, {step::Click(ui::IDOK)});
+    runner_.ExpectDialog(190, {step::Type(191, "s3cr"), step::Click(ui::IDOK)});
+    peer->sendLine("INVITE " + me + " #" + room);
+    ASSERT_TRUE(WaitForTab(room)) << runner_.PendingDialogs();
+    EXPECT_TRUE(WaitUntil([&] { return FreeSlots() == 2; }));
+    EXPECT_EQ(runner_.MessageBoxes().size(), 1u) << Utf8(runner_.MessageBoxes().back().text);
+    EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
+}
+
 TEST_P(EveryServerRooms, WhispersAndNotesToSomeoneWhoHasLeft) {
     const std::string me = Nick("me");
     const std::string lee = Nick("lee");

@@ -189,6 +189,30 @@ TEST(SessionLines, AKickWithoutAReasonIsToldWithoutOne) {
     }
 }
 
+// A join refused while the room listing still waits for that room's modes (a server whose
+// LIST shows none, as ngIRCd's): the refusal is the join's, so that a password is asked
+// for and the room is given back; the listing takes the modes' own answer after it.
+TEST(SessionLines, AJoinRefusedWhileTheListingAsksForThatRoomsModesIsTheJoins) {
+    LinkedComponent comp;
+    comp.LogIn();
+    comp.driver().InvokeMethod(95, comp.NewItems());
+    comp.Feed(std::vector<std::string>{":irc.local 322 me #k 1 :t", ":irc.local 323 me :End"});
+    auto ch = comp.NewChannel();
+    DispatchDriver(ch).InvokeMethod(61, Variant::Text("#k"), Variant::Text(""));
+    const std::size_t from = comp.rec().events().size();
+    comp.Feed(":irc.local 475 me #k :Cannot join channel (+k) -- Wrong channel key");
+    const auto errors = comp.rec().Of(event::kChannelError);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].IntAt(1), code::kBadKey);
+    EXPECT_EQ(comp.rec().IdsSince(from), (Ids{event::kChannelError, event::kChannelState}));
+
+    comp.Feed(":irc.local 324 me #k +k");
+    const auto rows = comp.rec().Of(event::kChannelProperty);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].ItemInt(1, "Modes"), kChannelPrivate);
+    EXPECT_EQ(comp.rec().Of(event::kListDone).size(), 1u);
+}
+
 TEST(SessionLines, OperationsPutTheirLinesOnTheWire) {
     struct Case {
         const char* what;
