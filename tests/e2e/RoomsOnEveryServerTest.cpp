@@ -178,8 +178,10 @@ TEST_P(EveryServerRooms, PropertiesChangedByTheHostAndSeenByAPeer) {
     CRoom& room = RoomOfTab(RoomTab(name));
 
     // Public now, a new topic and room for 8.
-    runner_.ExpectDialog(130, {step::ClearText(138), step::Type(138, KO("새 주제")),
-                               step::Click(133), step::SelectItem(132, 6), step::Click(ui::IDOK)});
+    runner_.ExpectDialog(
+        130, {step::Inspect([&](ui::CDialogDriver& d) { EXPECT_EQ(d.Text(138), KO("처음 주제")); }),
+              step::ClearText(138), step::Type(138, KO("새 주제")), step::Click(133),
+              step::SelectItem(132, 6), step::Click(ui::IDOK)});
     ctrl_->ChangeChannelProps();
     EXPECT_EQ(runner_.PendingDialogs(), 0u) << testing::PrintToString(runner_.Errors());
     ASSERT_TRUE(WaitUntil([&] { return HistoryHas(room, KO("새 주제")); }))
