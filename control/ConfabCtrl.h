@@ -151,6 +151,8 @@ public:
     int m_nUserFilter = 0;
     int m_nCurTab = -1;
     bool m_bInvitePending = false;
+    // A room is closing: its switch to the room list is under way.
+    bool m_bRoomClosing = false;
 
 protected:
     void DoPropExchange(activex::CPropExchange& px) override;

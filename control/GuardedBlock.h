@@ -23,3 +23,18 @@ bool RunGuarded(ui::CWnd& owner, const std::string& caption, Block&& block) {
         return false;
     }
 }
+
+// The same, but a failure for which quiet(failure) holds ends the block without a box:
+// one that the user has already been told about another way.
+template <class Block, class Quiet>
+bool RunGuarded(ui::CWnd& owner, const std::string& caption, Block&& block, Quiet&& quiet) {
+    try {
+        block();
+        return true;
+    } catch (const automation::DispatchError& e) {
+        if (!quiet(e)) {
+            owner.MessageBox(text::TruncateBytes(e.description(), kMaxFailureTextBytes), caption);
+        }
+        return false;
+    }
+}
