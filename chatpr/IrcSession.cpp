@@ -210,11 +210,14 @@ void IrcSession::Connect() {
     s.encoding = settings_.encoding;
     s.capabilities = {"message-tags", "userhost-in-names"};
     s.throttle = settings_.throttle;
-    // Silence for one interval brings a PING, a second one without an answer ends it; a server
-    // that never welcomes us is given as long.
+    // Silence for one interval brings a PING, a second one without an answer ends it. A server
+    // that never welcomes us is given as long, but never more than half a minute: the user
+    // waits meanwhile and cannot log in otherwise, and a server that welcomes at all does it
+    // well within that, lookups of its own included.
     s.pingAfterSilence = settings_.pingInterval;
     s.pingTimeout = settings_.pingInterval;
-    s.registrationTimeout = 2 * settings_.pingInterval;
+    s.registrationTimeout =
+        std::min<std::chrono::milliseconds>(2 * settings_.pingInterval, kRegistrationPatience);
     if (!settings_.tlsCaFile.empty()) {
         s.caCertificates = QSslCertificate::fromPath(QString::fromStdString(settings_.tlsCaFile));
     }

@@ -64,6 +64,9 @@
 
 namespace chatpr {
 
+// The longest a login waits for the server's welcome.
+inline constexpr std::chrono::milliseconds kRegistrationPatience{30000};
+
 struct SessionSettings {
     irc::WireEncoding encoding = irc::WireEncoding::Utf8;
     irc::ThrottleSettings throttle;
