@@ -1235,6 +1235,10 @@ void IrcSession::Join(ChannelObject& ch, std::string_view name, std::string_view
 }
 
 void IrcSession::Leave(ChannelObject& ch) {
+    if (state_ == state::kLoggedIn && ch.record().phase() == Phase::Leaving) {
+        // Asked again before the server answered the first time: that leave is on its way.
+        return;
+    }
     RequireOpen(ch);
     ch.record().setPhase(Phase::Leaving);
     Write(Serializer::Part(WireName(ch.Name()), {}, Rules()));

@@ -168,6 +168,14 @@ TEST(SessionLines, OperationsPutTheirLinesOnTheWire) {
          [](auto&, auto& ch) { ch.InvokeMethod(71, std::string("Keyword"), Variant::Text("k")); },
          {"MODE #a +k k"}},
         {"leave", [](auto&, auto& ch) { ch.InvokeMethod(62); }, {"PART #a"}},
+        // Asked again before the server answered (a second click on a slow server): the
+        // leave is on its way already.
+        {"leave twice",
+         [](auto&, auto& ch) {
+             ch.InvokeMethod(62);
+             ch.InvokeMethod(62);
+         },
+         {"PART #a"}},
         {"listing", [](auto& c, auto&) { c.driver().InvokeMethod(95, c.NewItems()); }, {"LIST"}},
         {"users", [](auto& c, auto&) { c.driver().InvokeMethod(98, c.NewItems()); }, {"WHO *"}},
         {"nickname",
