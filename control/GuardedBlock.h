@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/automation/DispatchError.h"
 #include "platform/text/Cp949.h"
@@ -12,20 +13,8 @@
 
 inline constexpr std::size_t kMaxFailureTextBytes = 254;
 
-// True when the block ran to its end.
-template <class Block>
-bool RunGuarded(ui::CWnd& owner, const std::string& caption, Block&& block) {
-    try {
-        block();
-        return true;
-    } catch (const automation::DispatchError& e) {
-        owner.MessageBox(text::TruncateBytes(e.description(), kMaxFailureTextBytes), caption);
-        return false;
-    }
-}
-
-// The same, but a failure for which quiet(failure) holds ends the block without a box:
-// one that the user has already been told about another way.
+// A failure for which quiet(failure) holds ends the block without a box: one that the
+// user has already been told about another way.
 template <class Block, class Quiet>
 bool RunGuarded(ui::CWnd& owner, const std::string& caption, Block&& block, Quiet&& quiet) {
     try {
@@ -37,4 +26,11 @@ bool RunGuarded(ui::CWnd& owner, const std::string& caption, Block&& block, Quie
         }
         return false;
     }
+}
+
+// True when the block ran to its end.
+template <class Block>
+bool RunGuarded(ui::CWnd& owner, const std::string& caption, Block&& block) {
+    return RunGuarded(owner, caption, std::forward<Block>(block),
+                      [](const automation::DispatchError&) { return false; });
 }
