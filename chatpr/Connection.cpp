@@ -46,9 +46,18 @@ std::vector<std::string_view> Words(std::string_view s) {
     return words;
 }
 
+// A secure connection asked for where the server speaks plain IRC (an ircs:// address
+// with a plain port): the handshake fails or is never answered.
+QString NoSecureConnectionText() {
+    return QStringLiteral(
+        "보안 연결을 맺지 못했습니다: 이 포트는 보안 연결을 받지 않는 것 같습니다");
+}
+
 // Why the socket went, in the user's words; Qt's own texts are English.
 QString SocketErrorText(QAbstractSocket::SocketError error, const QString& qtText) {
     switch (error) {
+        case QAbstractSocket::SslHandshakeFailedError:
+            return NoSecureConnectionText();
         case QAbstractSocket::ConnectionRefusedError:
             return QStringLiteral("서버가 접속을 받지 않습니다");
         case QAbstractSocket::RemoteHostClosedError:
@@ -83,6 +92,10 @@ Connection::Connection(QObject* parent) : QObject(parent) {
     connect(&deadlineTimer_, &QTimer::timeout, this, [this] {
         if (state_ == State::Closing) {
             finish(CloseReason::Quit, QString());
+        } else if (state_ == State::Connecting && address_.tls && socket_ != nullptr &&
+                   socket_->state() == QAbstractSocket::ConnectedState) {
+            // Connected, but the server never answered the handshake.
+            finish(CloseReason::TlsFailed, NoSecureConnectionText());
         } else if (state_ == State::Connecting || state_ == State::Registering) {
             finish(CloseReason::Timeout,
                    QStringLiteral("서버가 제때 로그인을 받아 주지 않았습니다"));

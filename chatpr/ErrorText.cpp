@@ -138,6 +138,10 @@ std::string CannotConnect(std::string_view host) {
     return Ko("서버 ") + std::string(host) + Ko("에 접속할 수 없습니다");
 }
 
+std::string NoNewNickname() {
+    return Ko("새 대화명을 받지 못했습니다");
+}
+
 std::string ServerClosed(std::string_view host) {
     return Ko("서버 ") + std::string(host) + Ko("이(가) 접속을 끊었습니다");
 }

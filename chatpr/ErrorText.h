@@ -54,6 +54,8 @@ std::string BadNickname(std::string_view nick);
 std::string BadChannelName(std::string_view channel);
 std::string BadPassword();
 std::string CannotConnect(std::string_view host);
+// Why a login whose nickname the server refused was given up: no other came.
+std::string NoNewNickname();
 std::string ServerClosed(std::string_view host);
 std::string ConnectionLost(std::string_view host);
 std::string ServerRefusedName(std::string_view name);

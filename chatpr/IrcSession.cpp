@@ -174,6 +174,7 @@ void IrcSession::Login(std::string_view server, std::string_view wireNick,
     if (sameServer && (state_ == state::kConnecting || state_ == state::kRegistering)) {
         // Still registering: the server waits for another nickname.
         nick_ = nick;
+        nickRefused_ = false;
         if (state_ == state::kRegistering) {
             Write(nickLine);
         } else if (link_ != nullptr) {
@@ -196,6 +197,7 @@ void IrcSession::Login(std::string_view server, std::string_view wireNick,
 void IrcSession::Connect() {
     link_ = links_();
     serverError_.clear();
+    nickRefused_ = false;
     features_.Reset();
     notes_.setPatience(settings_.noteAssembly);
 
@@ -210,11 +212,14 @@ void IrcSession::Connect() {
     s.encoding = settings_.encoding;
     s.capabilities = {"message-tags", "userhost-in-names"};
     s.throttle = settings_.throttle;
-    // Silence for one interval brings a PING, a second one without an answer ends it; a server
-    // that never welcomes us is given as long.
+    // Silence for one interval brings a PING, a second one without an answer ends it. A server
+    // that never welcomes us is given as long, but never more than half a minute: the user
+    // waits meanwhile and cannot log in otherwise, and a server that welcomes at all does it
+    // well within that, lookups of its own included.
     s.pingAfterSilence = settings_.pingInterval;
     s.pingTimeout = settings_.pingInterval;
-    s.registrationTimeout = 2 * settings_.pingInterval;
+    s.registrationTimeout =
+        std::min<std::chrono::milliseconds>(2 * settings_.pingInterval, kRegistrationPatience);
     if (!settings_.tlsCaFile.empty()) {
         s.caCertificates = QSslCertificate::fromPath(QString::fromStdString(settings_.tlsCaFile));
     }
@@ -262,7 +267,11 @@ void IrcSession::LinkClosed(Link::Closed why, const std::string& whyCp949) {
         PostError(code::kServerRefused,
                   DescribeRefusal(describe::ServerClosed(host_), serverError_));
     } else if (state_ < state::kLoggedIn) {
-        PostError(code::kServerRefused, DescribeRefusal(describe::CannotConnect(host_), whyCp949));
+        // Given up while the server waited for another nickname: that was what was missing.
+        const bool noNickname = nickRefused_ && why == Link::Closed::Timeout;
+        PostError(code::kServerRefused,
+                  DescribeRefusal(describe::CannotConnect(host_),
+                                  noNickname ? describe::NoNewNickname() : whyCp949));
     } else if (why != Link::Closed::Quit) {
         // Gone without a word (killed, or hybrid's NOTICE on its way down): say how it went.
         PostError(code::kServerRefused, DescribeRefusal(describe::ConnectionLost(host_), whyCp949));
@@ -394,6 +403,7 @@ void IrcSession::OnNickRefused(const irc::Message& m) {
         PostError(code::kBadNickname, DescribeRefusal(describe::BadNickname(nick), Text(m.last())));
     }
     if (state_ == state::kRegistering) {
+        nickRefused_ = true;
         Post(event::kConnectionState, EventArgs().Add(std::int32_t(state::kNicknameRefused)));
     }
 }
@@ -1197,6 +1207,7 @@ void IrcSession::ChangeNickname(std::string_view wireNick) {
     Write(Serializer::Nick(Wire(nick), Rules()));
     if (state_ == state::kRegistering) {
         nick_ = nick;
+        nickRefused_ = false;
     }
 }
 
@@ -1270,6 +1281,10 @@ void IrcSession::Join(ChannelObject& ch, std::string_view name, std::string_view
 }
 
 void IrcSession::Leave(ChannelObject& ch) {
+    if (state_ == state::kLoggedIn && ch.record().phase() == Phase::Leaving) {
+        // Asked again before the server answered the first time: that leave is on its way.
+        return;
+    }
     RequireOpen(ch);
     ch.record().setPhase(Phase::Leaving);
     Write(Serializer::Part(WireName(ch.Name()), {}, Rules()));

@@ -64,6 +64,9 @@
 
 namespace chatpr {
 
+// The longest a login waits for the server's welcome.
+inline constexpr std::chrono::milliseconds kRegistrationPatience{30000};
+
 struct SessionSettings {
     irc::WireEncoding encoding = irc::WireEncoding::Utf8;
     irc::ThrottleSettings throttle;
@@ -223,6 +226,8 @@ private:
     std::string nick_;         // CP949, our IRC nickname
     std::string userName_;     // CP949
     std::string serverError_;  // the text of an ERROR line, told when the server closes
+    // While registering: the server refused the nickname and no other has gone out since.
+    bool nickRefused_ = false;
 
     irc::ServerFeatures features_;
     std::unordered_map<std::string, automation::Ref<ChannelObject>> channels_;

@@ -151,6 +151,11 @@ public:
     int m_nUserFilter = 0;
     int m_nCurTab = -1;
     bool m_bInvitePending = false;
+    // A room is closing: its switch to the room list is under way.
+    bool m_bRoomClosing = false;
+    // The nickname (wire form) of a change asked for and not yet answered; empty when
+    // none is. A refusal names it.
+    std::string m_strAskedNickname;
 
 protected:
     void DoPropExchange(activex::CPropExchange& px) override;

@@ -16,6 +16,9 @@ int FilterKind(const std::string& item, const char* first, const char* second) {
     return 0;
 }
 
+// The component's code for a call made while it is not connected.
+constexpr std::uint16_t kNotConnected = 3025;
+
 void ShowOnTop(ui::CWnd& view) {
     view.ShowWindow(ui::SW_SHOW);
     view.BringWindowToTop();
@@ -81,16 +84,23 @@ void CConfabCtrl::ListUsers(const std::string& szItemName, const std::string& sz
 }
 
 void CConfabCtrl::ListChannelsInternal(const std::string& item, const std::string& key) {
-    RunGuarded(*this, "List Channels", [&] {
-        CItemsDispatch query(m_wndChatPr.GetNewItems());
-        query.SetAssociatedType("Query");
-        m_nChannelFilter = FilterKind(item, "Name", "Topic");
-        if (m_nChannelFilter != 0) {
-            m_strChannelKey = key;
-        }
-        m_lstChannel.ClearRows();
-        m_wndChatPr.ListChannels(query.object().get());
-    });
+    RunGuarded(
+        *this, "List Channels",
+        [&] {
+            CItemsDispatch query(m_wndChatPr.GetNewItems());
+            query.SetAssociatedType("Query");
+            m_nChannelFilter = FilterKind(item, "Name", "Topic");
+            if (m_nChannelFilter != 0) {
+                m_strChannelKey = key;
+            }
+            m_lstChannel.ClearRows();
+            m_wndChatPr.ListChannels(query.object().get());
+        },
+        // A lost connection closes every room on its way down and is told once, by the
+        // component's own error: the room list shown after each close says nothing more.
+        [&](const automation::DispatchError& e) {
+            return m_bRoomClosing && e.wCode() == kNotConnected;
+        });
 }
 
 void CConfabCtrl::ListUsersInternal(const std::string& item, const std::string& key) {

@@ -11,6 +11,7 @@ void CConfabCtrl::Login() {
     }
     // Kept whatever the request gives; the outcome comes as connection states.
     m_strWireNickname = ToWireNickname(dlg.m_strNickname);
+    m_strAskedNickname.clear();
     RunGuarded(*this, "CConfabCtrl::Login",
                [&] { m_wndChatPr.Login(m_strServer, m_strWireNickname, m_strUserName); });
 }
@@ -22,6 +23,8 @@ void CConfabCtrl::ChangeNickname() {
         return;
     }
     // The nickname changes here only when the server confirms it.
-    RunGuarded(*this, "CConfabCtrl::ChangeNickname",
-               [&] { m_wndChatPr.ChangeNickname(ToWireNickname(dlg.m_strNickname)); });
+    RunGuarded(*this, "CConfabCtrl::ChangeNickname", [&] {
+        m_wndChatPr.ChangeNickname(ToWireNickname(dlg.m_strNickname));
+        m_strAskedNickname = ToWireNickname(dlg.m_strNickname);
+    });
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/automation/DispatchError.h"
 #include "platform/text/Cp949.h"
@@ -12,14 +13,24 @@
 
 inline constexpr std::size_t kMaxFailureTextBytes = 254;
 
-// True when the block ran to its end.
-template <class Block>
-bool RunGuarded(ui::CWnd& owner, const std::string& caption, Block&& block) {
+// A failure for which quiet(failure) holds ends the block without a box: one that the
+// user has already been told about another way.
+template <class Block, class Quiet>
+bool RunGuarded(ui::CWnd& owner, const std::string& caption, Block&& block, Quiet&& quiet) {
     try {
         block();
         return true;
     } catch (const automation::DispatchError& e) {
-        owner.MessageBox(text::TruncateBytes(e.description(), kMaxFailureTextBytes), caption);
+        if (!quiet(e)) {
+            owner.MessageBox(text::TruncateBytes(e.description(), kMaxFailureTextBytes), caption);
+        }
         return false;
     }
+}
+
+// True when the block ran to its end.
+template <class Block>
+bool RunGuarded(ui::CWnd& owner, const std::string& caption, Block&& block) {
+    return RunGuarded(owner, caption, std::forward<Block>(block),
+                      [](const automation::DispatchError&) { return false; });
 }

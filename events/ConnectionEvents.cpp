@@ -3,8 +3,16 @@
 #include "control/WireNames.h"
 #include "platform/text/Cp949.h"
 
+namespace {
+constexpr std::int32_t kDisconnected = 0;
+}  // namespace
+
 void CConfabCtrl::OnConnectionStateMschatpr(std::int32_t nState) {
-    if (nState == 2) {
+    if (nState == kDisconnected) {
+        // No user listing of the lost session completes any more: an invitation that
+        // waited for one would otherwise be asked at the next session's first listing.
+        m_bInvitePending = false;
+    } else if (nState == 2) {
         // The server wants another nickname.
         Login();
     } else if (nState == 4) {

@@ -32,8 +32,9 @@ const ErrorMessage kChannelErrors[] = {
     {3144, 34, Named::Room, "당신은 대화방 '%s'에 대화 거부를 당해서 들어갈 수 없습니다."},
 };
 
-// 3104 names the local user's own nickname, whatever the description says; 3133 shows
-// nothing at all.
+// 3104 names the local user's own nickname, whatever the description says, or the one
+// a nickname change asked for while that change waits for its answer; 3133 shows nothing
+// at all.
 constexpr std::int32_t kOwnNicknameInUse = 3104;
 constexpr std::int32_t kSilent = 3133;
 
@@ -90,8 +91,12 @@ void CConfabCtrl::OnErrorMschatpr(std::int32_t nCode, const std::string& szDescr
     }
     std::string message;
     if (nCode == kOwnNicknameInUse) {
+        // The user's own nickname is theirs still: a refused change is about the new one.
+        const std::string refused =
+            m_strAskedNickname.empty() ? m_strWireNickname : m_strAskedNickname;
+        m_strAskedNickname.clear();
         message = text::FormatText(text::Utf8ToCp949(FindMessage(kErrors, nCode)->text),
-                                   {ToDisplayNickname(m_strWireNickname)});
+                                   {ToDisplayNickname(refused)});
     } else {
         message = MessageFor(FindMessage(kErrors, nCode), szDescription);
     }

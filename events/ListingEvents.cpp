@@ -165,6 +165,7 @@ void CConfabCtrl::OnUserPropertyChangedMschatpr(const std::string& szNickname, c
     }
     // The nickname changes only now that the server has taken it.
     m_strWireNickname = newNickname;
+    m_strAskedNickname.clear();
     g_strMyNickname = ToDisplayNickname(newNickname);
     MessageBox(text::FormatText(KO("대화명이 '%s'(으)로 변경되었습니다."), {g_strMyNickname}),
                KO("대화명 변경"));

@@ -1,4 +1,6 @@
 // Rooms opening and closing, members arriving, leaving, changing and kicked.
+#include <utility>
+
 #include "control/ConfabCtrl.h"
 #include "control/GuardedBlock.h"
 #include "control/WireNames.h"
@@ -75,7 +77,9 @@ void CConfabCtrl::OnChannelState(automation::Dispatch* pChannel, std::int32_t nS
         // A room that never had a tab (its entry was refused) leaves the view as it is.
         const int index = FindRoomTab(slot);
         if (index >= 0) {
+            const bool closing = std::exchange(m_bRoomClosing, true);
             SelectTab(0);
+            m_bRoomClosing = closing;
             m_tabChat.DeleteItem(index);
         }
         if (DiscardChannel(room->m_channel.object(), "CConfabCtrl::OnChannelState")) {

@@ -1,5 +1,6 @@
 #include "host/ControlViews.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/text/Cp949.h"
@@ -185,20 +186,30 @@ std::string ControlViews::Describe(ScriptView view) const {
         if (history == nullptr) {
             return "(no room tab is selected)";
         }
-        for (const HistoryLine& line : Lines(*history)) {
-            out += "  " + line.text + "\n";
+        const std::vector<HistoryLine> lines = Lines(*history);
+        const std::size_t shown = std::min<std::size_t>(lines.size(), kDescribedLines);
+        if (lines.size() > shown) {
+            out += "  ... " + std::to_string(lines.size() - shown) + " earlier lines\n";
+        }
+        for (std::size_t i = lines.size() - shown; i < lines.size(); ++i) {
+            out += "  " + lines[i].text + "\n";
         }
     } else {
         ui::CReportList* list = List(view);
         if (list == nullptr) {
             return view == ScriptView::Members ? "(no room tab is selected)" : "(no such list)";
         }
-        for (const auto& row : Rows(*list)) {
+        const auto rows = Rows(*list);
+        const std::size_t shown = std::min<std::size_t>(rows.size(), kDescribedLines);
+        for (std::size_t i = 0; i < shown; ++i) {
             std::string joined;
-            for (const auto& cell : row) {
+            for (const auto& cell : rows[i]) {
                 joined += (joined.empty() ? "" : " | ") + cell;
             }
             out += "  " + joined + "\n";
+        }
+        if (rows.size() > shown) {
+            out += "  ... and " + std::to_string(rows.size() - shown) + " more rows\n";
         }
     }
     return out.empty() ? "(empty)" : out;

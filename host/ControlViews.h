@@ -69,7 +69,9 @@ public:
     static int FindRow(const ui::CReportList& list, const std::string& text);
     // Whether any cell or line holds the text (UTF-8).
     bool ViewHolds(ScriptView view, const std::string& text) const;
-    // What the view holds, one line per row, for messages.
+    // What the view holds, one line per row, for messages: a list's first rows and a
+    // history's last lines, at most kDescribedLines of them, and how many more there are.
+    static constexpr int kDescribedLines = 20;
     std::string Describe(ScriptView view) const;
 
 private:

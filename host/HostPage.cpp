@@ -280,6 +280,12 @@ void HostPage::OnEvent(const HostedControl::Event& e) {
         if (value == PageState::kLoggedIn) {
             m_note.clear();
         }
+        // The nickname of an automatic login was taken and the user cancelled the dialog
+        // that asked for another: that is the user's no to logging in again.
+        if (value == PageState::kNicknameRefused && m_modal.Quiet() &&
+            m_modal.NicknameCancelled()) {
+            m_reconnect.Cancel();
+        }
         if (!m_shutDown) {
             m_reconnect.OnConnectionState(value);
         }

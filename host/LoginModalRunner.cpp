@@ -20,8 +20,9 @@ ui::CModalRunner& LoginModalRunner::Next() {
 int LoginModalRunner::RunDialog(ui::CDialogBox& dialog) {
     int result = Next().RunDialog(dialog);
     // The dialog still stands until DoModal returns: its edit can be read.
-    if (dialog.GetTemplateId() == kNicknameDialog && result == ui::IDOK) {
-        std::string typed = dialog.GetDlgItemText(kNicknameEdit);
+    if (dialog.GetTemplateId() == kNicknameDialog) {
+        m_nicknameCancelled = result != ui::IDOK;
+        std::string typed = result == ui::IDOK ? dialog.GetDlgItemText(kNicknameEdit) : "";
         if (!typed.empty()) {
             m_nickname = typed;
         }

@@ -27,6 +27,8 @@ public:
 
     // CP949; empty until a nickname dialog ended with OK.
     const std::string& Nickname() const { return m_nickname; }
+    // Whether the last nickname dialog ended otherwise than with OK.
+    bool NicknameCancelled() const { return m_nicknameCancelled; }
 
     // While quiet, message boxes go to onBox (text and caption, CP949) and count as OK.
     void SetQuiet(bool quiet) { m_quiet = quiet; }
@@ -46,6 +48,7 @@ private:
     ui::CModalRunner* m_previous = nullptr;
     ui::CQtModalRunner m_qt;
     std::string m_nickname;
+    bool m_nicknameCancelled = false;
     bool m_quiet = false;
     std::function<void(const std::string&, const std::string&)> m_onBox;
 };

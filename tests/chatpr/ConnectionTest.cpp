@@ -169,6 +169,31 @@ TEST_F(ConnectionTest, TlsWithASelfSignedCertificateIsRefusedUnlessTrusted) {
     EXPECT_TRUE(PeerWaitFor(peer, "PRIVMSG plainpeer :over TLS"));
 }
 
+// ircs:// to a port that speaks plain IRC: whether the server waits for a line it can
+// read or talks first, the user is told in Korean that no secure connection came about,
+// not that the login was not welcomed and not in the TLS library's English.
+TEST_F(ConnectionTest, TlsToAPlainPortSaysSoInKorean) {
+    if (!QSslSocket::supportsSsl()) {
+        GTEST_SKIP() << "Qt has no TLS backend here";
+    }
+    for (bool talksFirst : {false, true}) {
+        SCOPED_TRACE(talksFirst ? "talks first" : "waits");
+        reasons_.clear();
+        FakeIrcServer fake;
+        ConnectionSettings s = Settings("ircs://" + fake.address(), "kim");
+        s.registrationTimeout = 500ms;
+        ASSERT_TRUE(conn_->open(s));
+        ASSERT_TRUE(fake.waitForClient());
+        if (talksFirst) {
+            fake.send(":s NOTICE * :*** Looking up your hostname...\r\n");
+        }
+        ASSERT_TRUE(WaitClosed());
+        EXPECT_EQ(reasons_, std::vector<Reason>{Reason::TlsFailed});
+        EXPECT_TRUE(InKorean(detail_)) << detail_.toStdString();
+        EXPECT_TRUE(detail_.contains(QStringLiteral("보안 연결"))) << detail_.toStdString();
+    }
+}
+
 TEST_F(ConnectionTest, RefusedLinesAndSettingsSendNothing) {
     EXPECT_FALSE(conn_->send(S::Privmsg("#a", "not connected")));
     ConnectionSettings bad = Settings("127.0.0.1:1", "ok");

@@ -215,6 +215,44 @@ TEST_F(LoginTest, ChangeNicknameCancelledOrRefused) {
     EXPECT_EQ(ctrl->m_strWireNickname, "TestMan");
 }
 
+// The server refuses a nickname change because the new nickname is taken: the message
+// names the nickname asked for, not the user's own, which is the one still in use by
+// them. A refusal with no change asked for (the login's) still names the own nickname.
+TEST_F(LoginTest, ARefusedNicknameChangeNamesTheNicknameAskedFor) {
+    ExpectNickname("kim");
+    ctrl->Login();
+    FireState(4);
+    auto refused = [&] {
+        runner.Clear();
+        fake.Fire(111, automation::EventArgs()
+                           .Add(std::int32_t{3104})
+                           .Add("in use: someone's")
+                           .Add(Variant()));
+        Deliver();
+        return runner.MessageBoxes().empty() ? std::string() : runner.MessageBoxes()[0].text;
+    };
+    runner.ExpectDialog(120, {step::ClearText(121), step::Type(121, "lee"), step::Click(ui::IDOK)});
+    ctrl->ChangeNickname();
+    EXPECT_EQ(refused(), KO("대화명 lee은(는) 이미 사용되고 있습니다."));
+    EXPECT_EQ(refused(), KO("대화명 kim은(는) 이미 사용되고 있습니다."));
+
+    // Asked for and taken: a later refusal is about the new own nickname.
+    runner.ExpectDialog(120,
+                        {step::ClearText(121), step::Type(121, "park"), step::Click(ui::IDOK)});
+    ctrl->ChangeNickname();
+    fake.Fire(119, automation::EventArgs()
+                       .Add("_kim_")
+                       .Add("")
+                       .Add("Nickname")
+                       .Add(Variant())
+                       .Add(Variant::Text("_park_")));
+    Deliver();
+    EXPECT_EQ(refused(), KO("대화명 park은(는) 이미 사용되고 있습니다."));
+    ExpectNickname("choi");
+    ctrl->Login();
+    EXPECT_EQ(refused(), KO("대화명 choi은(는) 이미 사용되고 있습니다."));
+}
+
 TEST_F(LoginTest, HostCallsByDispatchId) {
     ExpectNickname("kim");
     automation::DispatchDriver host(automation::Ref<automation::Dispatch>(ctrl.get()));

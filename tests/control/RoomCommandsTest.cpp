@@ -369,4 +369,26 @@ TEST_F(RoomCommandsTest, AFailedInvitationListingStaysPending) {
     EXPECT_FALSE(ctrl->m_bInvitePending);
 }
 
+// The connection is lost while the invitation's user listing streams in: that listing
+// never completes, and the user listing of the next session (the user-list tab after
+// logging in again) lists users without asking whom to invite.
+TEST_F(RoomCommandsTest, AnInvitationLostWithTheConnectionIsNotAskedLater) {
+    Ref<FakeObject> channel = OpenRoom("#lobby");
+    ctrl->SendInvitation();
+    ASSERT_TRUE(ctrl->m_bInvitePending);
+    channel->state = 0;
+    fake.Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
+    Fire(110, EventArgs().Add(std::int32_t{0}));
+    Fire(110, EventArgs().Add(std::int32_t{4}));
+    ctrl->SelectTab(1);
+    ctrl->m_lstUser.AddRow("kim");
+    Forget();
+    Fire(
+        115,
+        EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
+    ExpectNoErrors();
+    EXPECT_TRUE(runner.Dialogs().empty());
+    EXPECT_FALSE(ctrl->m_bInvitePending);
+}
+
 }  // namespace

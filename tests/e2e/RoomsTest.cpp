@@ -283,11 +283,19 @@ TEST_F(RoomsTest, TheServerKilledWhileInThreeRooms) {
     ASSERT_EQ(FreeSlots(), 0);
     ASSERT_EQ(ctrl_->m_tabChat.GetItemCount(), 5);
 
+    runner_.Clear();
     own.kill();
     ASSERT_TRUE(WaitUntil([&] { return host_->Saw("2:0"); })) << testing::PrintToString(host_->log);
     EXPECT_EQ(ctrl_->m_tabChat.GetItemCount(), 2);
     EXPECT_EQ(FreeSlots(), 3);
     EXPECT_EQ(ctrl_->m_tabChat.GetCurSel(), 0);
+    // The user hears once that the connection is gone, not once more for each room that
+    // closed with it.
+    std::vector<std::string> captions;
+    for (const auto& box : runner_.MessageBoxes()) {
+        captions.push_back(Utf8(box.caption));
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"에러"}));
 
     // Back on a server again: logging in works, and so does a room.
     ASSERT_TRUE(own.start()) << own.lastError();

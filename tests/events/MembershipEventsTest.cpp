@@ -221,6 +221,43 @@ TEST_F(MembershipEventsTest, ClosingWhenTheComponentKeepsTheObject) {
     EXPECT_TRUE(fake.calls().empty()) << fake.Transcript();
 }
 
+// The connection is lost with rooms open: the component closes each of them and is no
+// longer connected when the control asks for the room list on the way. The loss itself
+// is told once (its error event); the closes add no box of their own. A listing that
+// fails for another reason still says so.
+TEST_F(MembershipEventsTest, RoomsClosedByALostConnectionAddNoBoxes) {
+    const std::string notConnected = KO("서버에 접속되어 있지 않습니다.");
+    // 3025: not connected; 3152: another refusal of the listing.
+    struct Case {
+        std::uint16_t code;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {3025, {Box(KO("에러"), KO("접속이 끊어졌습니다"))}},
+        {3152,
+         {Box(KO("에러"), KO("접속이 끊어졌습니다")), Box("List Channels", notConnected),
+          Box("List Channels", notConnected)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Ref<FakeObject> one = OpenRoom("#one");
+        Ref<FakeObject> two = OpenRoom("#two");
+        Forget();
+        fake.FailCall(Kind::Control, 95, notConnected, c.code);
+        fake.Fire(
+            111, EventArgs().Add(std::int32_t{3151}).Add(KO("접속이 끊어졌습니다")).Add(Variant()));
+        fake.Fire(112, EventArgs().Add(one.get()).Add(std::int32_t{0}));
+        fake.Fire(112, EventArgs().Add(two.get()).Add(std::int32_t{0}));
+        Fire(110, EventArgs().Add(std::int32_t{0}));
+        EXPECT_EQ(Boxes(), c.boxes);
+        EXPECT_EQ(TabTexts().size(), 2u);
+        EXPECT_EQ(Selected(), 0);
+        EXPECT_EQ(Slots(), (std::vector<std::string>{"", "", ""}));
+        EXPECT_EQ(ctrl->m_lstChannel.GetItemCount(), 0);
+        fake.ClearScripts();
+    }
+}
+
 TEST_F(MembershipEventsTest, AMemberWhoseModesCannotBeReadIsNotAdded) {
     Ref<FakeObject> channel = OpenRoom("#lobby");
     Forget();

@@ -140,6 +140,54 @@ TEST_F(ControlViewsTest, HistoryLinesKeepTheirColoursAndListsTheirCells) {
     EXPECT_FALSE(views.ViewHolds(ScriptView::History, "안녕히"));
 }
 
+// What a wait that timed out shows of a long list or history: enough to see what was
+// there, not thousands of lines. A list shows its first rows, a history its last lines.
+TEST_F(ControlViewsTest, ALongListOrHistoryIsDescribedInPart) {
+    ControlViews views(control);
+    auto describedLines = [&](ScriptView view) {
+        std::vector<std::string> lines;
+        std::string text = views.Describe(view);
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find('\n', at);
+            lines.push_back(text.substr(at, end - at));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return lines;
+    };
+    struct Case {
+        int count;
+        std::size_t lines;
+        std::string first;
+        std::string last;
+    };
+    const Case cases[] = {
+        {20, 20, "  room0 | ", "  room19 | "},
+        {3000, 21, "  room0 | ", "  ... and 2980 more rows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        lists[0].DeleteAllItems();
+        for (int i = 0; i < c.count; ++i) {
+            lists[0].InsertItem(i, "room" + std::to_string(i));
+        }
+        const auto lines = describedLines(ScriptView::Channels);
+        ASSERT_EQ(lines.size(), c.lines);
+        EXPECT_EQ(lines.front(), c.first);
+        EXPECT_EQ(lines.back(), c.last);
+    }
+
+    tabs.InsertItem(2, KO("방"), 0);
+    tabs.SetCurSel(2);
+    for (int i = 0; i < 50; ++i) {
+        Append(rooms[0]->history, "line " + std::to_string(i) + "\n", ui::RGB(0, 0, 0));
+    }
+    const auto lines = describedLines(ScriptView::History);
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines.front(), "  ... 30 earlier lines");
+    EXPECT_EQ(lines[1], "  line 30");
+    EXPECT_EQ(lines.back(), "  line 49");
+}
+
 TEST_F(ControlViewsTest, TheDumpShowsTabsListsAndRoomsWithTheirHosts) {
     tabs.InsertItem(2, KO("비밀방"), 2);
     tabs.SetCurSel(2);

@@ -90,6 +90,29 @@ TEST_F(ReconnectTest, AnUnaskedDisconnectLogsInAgainWithBackOffAndCanBeCancelled
     EXPECT_EQ(kim.Finish().code, 0) << kim.Errors();
 }
 
+// Logging in again finds the nickname taken (what is left of the lost connection, or
+// someone quicker): the control asks for another one, and the user's cancel there stops
+// the automatic logins as the 취소 button does, instead of being asked again and again.
+TEST_F(ReconnectTest, TheNicknameAskedForAgainAndCancelledEndsTheAttempts) {
+    HostProcess kim(folder, server.host() + ":" + std::to_string(server.port()));
+    ASSERT_TRUE(kim.Run({"dialog 120 type 121 \"김철수\" ok", "call Login",
+                         "wait OnConnectionState 4", "dialog 120 cancel"}))
+        << kim.Errors();
+    Kill("김철수");
+    RawIrcClient quicker;
+    ASSERT_TRUE(quicker.connect(server.host(), server.port()));
+    ASSERT_TRUE(quicker.registerAs("김철수"));
+    ASSERT_TRUE(kim.Run({"wait OnConnectionState 0", "wait OnConnectionState 2"})) << kim.Errors();
+    QJsonObject host = kim.Dump()["host"].toObject();
+    EXPECT_TRUE(host["reconnect"].toObject()["cancelled"].toBool());
+    EXPECT_FALSE(host["reconnect"].toObject()["pending"].toBool());
+    EXPECT_NE(host["status"].toString().toStdString().find("다시 로그인을 취소했습니다"),
+              std::string::npos)
+        << host["status"].toString().toStdString();
+    EXPECT_TRUE(host["buttons"].toObject()["로그인"].toBool());
+    EXPECT_EQ(kim.Finish().code, 0) << kim.Errors();
+}
+
 TEST_F(ReconnectTest, NoAttemptBeforeALoginEverWorked) {
     // Nothing listens on port 1: the login fails, and nothing is tried again.
     HostProcess kim(folder, "127.0.0.1:1");

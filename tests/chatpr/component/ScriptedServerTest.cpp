@@ -360,6 +360,21 @@ TEST_F(Scripted, ASecondLoginWhileConnectingOnlyChangesTheNickname) {
     EXPECT_EQ(states, (std::vector<std::int32_t>{1, 3, 4}));
 }
 
+// A server that takes the connection and never answers (or a TLS login to a plain port,
+// which a server reads as junk and does not answer either) ends the login with a reason
+// within half a minute, however long the pings of a logged-in session wait: the user
+// cannot start another login meanwhile.
+TEST_F(Scripted, AServerThatNeverAnswersIsGivenUpWithinHalfAMinute) {
+    peer_->control().settings().pingInterval = std::chrono::minutes(10);
+    peer_->driver().InvokeMethod(92, server_.address(), std::string(kMe), Variant::Text("t"),
+                                 Variant(), Variant(), Variant());
+    ASSERT_TRUE(server_.waitForLine("USER"));
+    ASSERT_TRUE(peer_->rec()->WaitFor(
+        event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 0; },
+        std::chrono::seconds(45)));
+    EXPECT_EQ(peer_->rec()->Count(event::kError), 1u);
+}
+
 TEST_F(Scripted, AServerThatCannotBeReachedEndsInStateZeroWithAReason) {
     quint16 closedPort = 0;
     {

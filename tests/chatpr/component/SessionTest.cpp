@@ -8,6 +8,7 @@
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/text/Cp949.h"
 #include "tests/chatpr/component/LinkedComponent.h"
 
 namespace chatpr::test {
@@ -262,6 +263,14 @@ TEST(SessionLines, OperationsPutTheirLinesOnTheWire) {
          [](auto&, auto& ch) { ch.InvokeMethod(71, std::string("Keyword"), Variant::Text("k")); },
          {"MODE #a +k k"}},
         {"leave", [](auto&, auto& ch) { ch.InvokeMethod(62); }, {"PART #a"}},
+        // Asked again before the server answered (a second click on a slow server): the
+        // leave is on its way already.
+        {"leave twice",
+         [](auto&, auto& ch) {
+             ch.InvokeMethod(62);
+             ch.InvokeMethod(62);
+         },
+         {"PART #a"}},
         {"listing", [](auto& c, auto&) { c.driver().InvokeMethod(95, c.NewItems()); }, {"LIST"}},
         {"users", [](auto& c, auto&) { c.driver().InvokeMethod(98, c.NewItems()); }, {"WHO *"}},
         {"nickname",
@@ -291,6 +300,34 @@ TEST(SessionLines, ALostLinkClosesEveryRoomBeforeTheConnection) {
     EXPECT_EQ(comp.rec().events().back().IntAt(0), 0);
     EXPECT_EQ(DispatchDriver(a).GetProperty(11).ToI4(), 0);
     EXPECT_THROW(DispatchDriver(b).InvokeMethod(62), automation::DispatchError);
+}
+
+// The server refused the nickname while registering and none came instead (the user
+// cancelled the dialog that asked): when the login is given up, the user hears that no
+// nickname was chosen, not that the server did not welcome them in time. Once another
+// nickname went out, a login given up is the server's again.
+TEST(SessionLines, ALoginLeftWithoutANicknameSaysSoWhenItIsGivenUp) {
+    const std::string noNickname = KO("새 대화명을 받지 못했습니다");
+    for (bool another : {false, true}) {
+        SCOPED_TRACE(another ? "another nickname given" : "none given");
+        LinkedComponent comp;
+        auto login = [&](const char* nick) {
+            comp.driver().InvokeMethod(92, std::string("127.0.0.1:6667"), std::string(nick),
+                                       Variant::Text("tester"), Variant(), Variant(), Variant());
+        };
+        login("_me_");
+        comp.link().listener->LinkRegistering();
+        comp.Feed(":s 433 * me :Nickname is already in use");
+        if (another) {
+            login("_me2_");
+        }
+        comp.Close(Link::Closed::Timeout, KO("서버가 제때 로그인을 받아 주지 않았습니다"));
+        const auto errors = comp.rec().Of(event::kError);
+        ASSERT_FALSE(errors.empty());
+        const std::string said = errors.back().TextAt(1);
+        EXPECT_EQ(said.find(noNickname) != std::string::npos, !another) << said;
+        EXPECT_EQ(comp.rec().events().back().IntAt(0), 0);
+    }
 }
 
 TEST(SessionLines, ANameThatWouldNameMoreThanItselfIsRefusedAndNothingIsSent) {
