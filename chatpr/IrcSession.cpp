@@ -541,7 +541,8 @@ void IrcSession::OnEndOfNames(const irc::Message& m) {
 void IrcSession::FinishNames(ChannelObject& ch) {
     ChannelRecord& r = ch.record();
     r.namesDone = true;
-    if (r.phase() == Phase::Creating) {
+    const bool created = r.phase() == Phase::Creating;
+    if (created) {
         const auto& members = r.members();
         bool fresh = members.size() == 1 && IsMe(members.front().nick) &&
                      members.front().modes == kMemberHost;
@@ -563,6 +564,14 @@ void IrcSession::FinishNames(ChannelObject& ch) {
         } else if (r.pendingLimit > 0) {
             Write(Serializer::Mode(wire, "+l", {limit}, Rules()));
         }
+        // Counted from now, not from the server's echo behind the throttle: a host who
+        // changes the room at once then takes off the key it was created with.
+        if (!r.pendingKey.empty()) {
+            r.setKey(true, r.pendingKey);
+        }
+        if (r.pendingLimit > 0) {
+            r.setLimit(r.pendingLimit);
+        }
         OpenChannel(ch);
     }
     if (r.phase() != Phase::Open) {
@@ -572,6 +581,14 @@ void IrcSession::FinishNames(ChannelObject& ch) {
         PostMember(ch, member);
     }
     Post(event::kListDone, EventArgs().Add(AsObject(ch)).Add(std::int32_t(listdone::kMembers)));
+    // A room joined as its operator (it was empty): the control takes its host from a
+    // report of our modes, not from the member list. A created room is the control's own.
+    if (!created) {
+        const ChannelRecord::Member* me = r.FindMember(Key(nick_));
+        if (me != nullptr && me->modes == kMemberHost) {
+            PostModes(ch, me->nick, kMemberHost, std::string());
+        }
+    }
     // After the member list: a joined room reads a topic before it as its own to push.
     if (r.topicPending) {
         r.topicPending = false;
@@ -611,7 +628,9 @@ void IrcSession::OnKick(const irc::Message& m) {
     }
     std::string kicked = Name(m.param(1));
     std::string kicker = Name(m.prefix.nick);
-    std::string reason = m.params.size() > 2 ? Text(m.param(2)) : std::string();
+    // A kick without a reason reaches us with the kicker's nickname in its place.
+    std::string reason =
+        m.params.size() > 2 && m.param(2) != m.prefix.nick ? Text(m.param(2)) : std::string();
     if (!IsMe(kicked) && ch->record().FindMember(Key(kicked)) == nullptr) {
         return;  // nobody we know was there
     }
@@ -714,13 +733,7 @@ void IrcSession::ApplyModes(ChannelObject& ch, const std::vector<std::string>& p
             }
             member->modes = value;
             if (r.phase() == Phase::Open && r.namesDone) {
-                Post(event::kMemberPropertyChanged, EventArgs()
-                                                        .Add(AsObject(ch))
-                                                        .Add(WireNickFromIrc(nick))
-                                                        .Add(std::string(by))
-                                                        .Add(std::string("Modes"))
-                                                        .Add(Variant())
-                                                        .AddByRef(Variant(value)));
+                PostModes(ch, nick, value, by);
             }
         } else if (change.kind == Kind::Key) {
             r.setKey(change.adding, change.adding ? Text(change.arg) : std::string());
@@ -728,6 +741,17 @@ void IrcSession::ApplyModes(ChannelObject& ch, const std::vector<std::string>& p
             r.setLimit(change.adding ? ToInt(change.arg).value_or(-1) : -1);
         }
     }
+}
+
+void IrcSession::PostModes(ChannelObject& ch, const std::string& nick, std::int32_t modes,
+                           std::string_view by) {
+    Post(event::kMemberPropertyChanged, EventArgs()
+                                            .Add(AsObject(ch))
+                                            .Add(WireNickFromIrc(nick))
+                                            .Add(std::string(by))
+                                            .Add(std::string("Modes"))
+                                            .Add(Variant())
+                                            .AddByRef(Variant(modes)));
 }
 
 void IrcSession::OnTopicReply(const irc::Message& m) {
@@ -1036,14 +1060,20 @@ void IrcSession::OnChannelRefused(const irc::Message& m) {
     namespace err = irc::err;
     std::string name = Name(m.param(1));
     std::string why = Text(m.last());
-    if (auto room = listings_.TakeRoom(Key(name))) {
-        PostRoom(*room, kChannelUnconfirmed, -1);
-        PostListEnds();
-        return;
-    }
     ChannelObject* ch = Channel(name);
     Phase phase = ch != nullptr ? ch->record().phase() : Phase::Idle;
-    if (ch == nullptr || (phase != Phase::Creating && phase != Phase::Joining)) {
+    const bool entering = ch != nullptr && (phase == Phase::Creating || phase == Phase::Joining);
+    // While we enter the room, a refusal is our entry's even when the listing waits for the
+    // room's modes too: the user waits for the entry, and the modes have an answer of their
+    // own to come.
+    if (!entering) {
+        if (auto room = listings_.TakeRoom(Key(name))) {
+            PostRoom(*room, kChannelUnconfirmed, -1);
+            PostListEnds();
+            return;
+        }
+    }
+    if (!entering) {
         std::string text = DescribeRefusal(describe::ServerRefusedName(name), why);
         if (ch != nullptr) {
             PostChannelError(*ch, code::kChannelRefused, text);
@@ -1112,14 +1142,22 @@ void IrcSession::SendText(std::string_view wireTarget, irc::NameKind kind, std::
     std::vector<irc::OutLine> lines;
     for (std::string_view line : irc::SplitLines(cp949)) {
         std::string wire = Wire(irc::WithoutCtcp(line));
-        std::vector<std::string> pieces = irc::SplitText(wire, budget, settings_.encoding);
+        // A chat line's colour is the whole line's: each piece carries it, for those who
+        // show each piece as a line of its own.
+        std::string colour;
+        if (kind == irc::NameKind::Channel) {
+            colour = wire.substr(0, irc::ColourPrefixLength(wire));
+            wire.erase(0, colour.size());
+        }
+        std::size_t room = budget > colour.size() + 4 ? budget - colour.size() : 4;
+        std::vector<std::string> pieces = irc::SplitText(wire, room, settings_.encoding);
         if (pieces.empty()) {
-            pieces.push_back(" ");  // an empty text still goes
+            pieces.push_back(colour.empty() ? " " : "");  // an empty text still goes
         }
         for (const std::string& piece : pieces) {
             lines.push_back(Serializer::WithTags(
-                tags,
-                Serializer::Privmsg(wireTarget, std::string(wirePrefix) + piece, kind, Rules())));
+                tags, Serializer::Privmsg(wireTarget, std::string(wirePrefix) + colour + piece,
+                                          kind, Rules())));
             if (!lines.back().ok()) {
                 Write(lines.back());  // raises
             }
@@ -1379,6 +1417,8 @@ void IrcSession::SetPublic(ChannelObject& ch) {
     if (r.hasKey()) {
         std::string key = r.key().empty() ? std::string("*") : Wire(r.key());
         Write(Serializer::Mode(WireName(ch.Name()), "-k", {key}, Rules()));
+        // Taken off once: the empty keyword that follows a change to public asks nothing more.
+        ch.record().setKey(false, std::string());
     }
 }
 

@@ -197,6 +197,8 @@ private:
     void OpenChannel(ChannelObject& ch);
     void FinishNames(ChannelObject& ch);
     void PostMember(ChannelObject& ch, const ChannelRecord::Member& member);
+    void PostModes(ChannelObject& ch, const std::string& nick, std::int32_t modes,
+                   std::string_view by);
     void PostRoom(Listings::PendingRoom& room, std::int32_t modes, std::int32_t limit);
     void PostListEnds();
     void CloseChannel(ChannelObject& ch);

@@ -185,9 +185,13 @@ void CConfabCtrl::OnChannelPropertyChangedMschatpr(automation::Dispatch* pChanne
             return;
         }
         // While entering, a room the local user created answers the first report by
-        // pushing its own topic again; later reports are shown.
+        // pushing its own topic again, unless the report is that topic already (its own
+        // push come back): a second push would go out after any topic the host set
+        // meanwhile and put the old one back. Later reports are shown.
         if (room->m_nStage <= 1) {
-            room->SetTopic();
+            if (*topic != room->m_strRoomTopic) {
+                room->SetTopic();
+            }
             ++room->m_nStage;
         } else {
             room->OnTopicChanged(*topic);

@@ -46,6 +46,11 @@ void CRoom::ChangeProperty() {
     RunGuarded(*this, "ChangeProperty", [&] {
         dlg.m_strName = ToRoomName(m_channel.GetChannelName());
         dlg.m_strTopic = m_channel.GetChannelTopic();
+        // The topic of creation, pushed but not yet reported back (the room waits for its
+        // first topic report), is the room's: the channel's empty one would be written over it.
+        if (!m_strRoomTopic.empty() && m_nStage <= 1) {
+            dlg.m_strTopic = m_strRoomTopic;
+        }
         dlg.m_nCapacity = CapacityIndex(
             ChannelProperty(m_channel, "MaxMemberCount").GetItemLong("MaxMemberCount"));
         // Private only for exactly 1; a value with further bits counts as public.

@@ -91,6 +91,21 @@ std::optional<std::string_view> ReadWhisperMark(std::string_view text, std::stri
     return text.substr(1, close - 1);
 }
 
+std::size_t ColourPrefixLength(std::string_view text) {
+    static constexpr std::string_view kWords[] = {"blue", "green",   "cyan",
+                                                  "red",  "magenta", "yellow"};
+    if (text.empty() || text.front() != '/') {
+        return 0;
+    }
+    for (std::string_view word : kWords) {
+        if (text.substr(1, word.size()) == word && text.size() > word.size() + 1 &&
+            text[word.size() + 1] == ' ') {
+            return word.size() + 2;
+        }
+    }
+    return 0;
+}
+
 std::optional<char> ReadRefusalMode(std::string_view serverText) {
     std::size_t open = serverText.find("(+");
     if (open == std::string_view::npos || open + 3 >= serverText.size() ||

@@ -39,6 +39,12 @@ std::string WhisperMark(std::string_view channel);
 // The channel named and the text after the mark.
 std::optional<std::string_view> ReadWhisperMark(std::string_view text, std::string_view* rest);
 
+// colour-prefix = "/" colour-word " "   ; colour-word = "blue" / "green" / "cyan" / "red"
+//                                      ;               / "magenta" / "yellow"
+// The colour a chat text of the control begins with, which colours the whole line where it
+// is shown. Its length, 0 for a text without one.
+std::size_t ColourPrefixLength(std::string_view text);
+
 // refusal-text = *( any ) "(+" mode ")" *( any )   ; the first such; mode = ALPHA
 // The mode a server names in the text of a refused join ("Cannot join channel (+R) --
 // Registered users only"): ngIRCd sends 471, the numeric of a full room, for more than +l.

@@ -44,9 +44,9 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_NE(server_, nullptr);
+        ASSERT_NE(Server(), nullptr);
         previousLoop_ = automation::InstallEventLoop(&loop_);
-        UseServer(*server_);
+        UseServer(*Server());
         automation::ClassTable::Instance().Register(
             chatpr::ChatPrClassId(), automation::MakeRef<automation::FunctionFactory>([] {
                 return automation::Ref<automation::Object>(
@@ -67,7 +67,10 @@ protected:
         automation::InstallEventLoop(previousLoop_);
     }
 
-    static void UseServer(const confab::test::InspircdServer& server) {
+    // The server of the suite; a suite run on several kinds gives its own.
+    virtual confab::test::IrcServer* Server() { return server_; }
+
+    static void UseServer(const confab::test::IrcServer& server) {
         const std::string address = server.host() + ":" + std::to_string(server.port());
         ::setenv("CONFAB_SERVER", address.c_str(), 1);
     }

@@ -1,118 +1,12 @@
 // Rooms as a user has them: the control with the real chat protocol component on a real
 // InspIRCd, with ordinary IRC clients (raw sockets) as the other people. Nothing here
 // reads the wording of the component's descriptions.
-#include <optional>
-
-#include "platform/ui/UserInput.h"
-#include "tests/e2e/ControlFixture.h"
+#include "tests/e2e/RoomsFixture.h"
 
 namespace {
 
-using confab::test::InspircdServer;
-using confab::test::RawIrcClient;
-namespace step = ui::step;
-
-std::string Utf8(const std::string& cp949) {
-    return text::Cp949ToUtf8(cp949);
-}
-
-ui::CPoint Center(const ui::CRect& r) {
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-class RoomsTest : public e2etest::ControlTest {
-protected:
-    // Logs the control in under a display nickname.
-    void LogIn(const std::string& nickname) {
-        runner_.ExpectDialog(120, {step::Type(121, nickname), step::Click(ui::IDOK)});
-        ctrl_->Login();
-        ASSERT_TRUE(WaitUntil([&] { return host_->Saw("2:4"); }))
-            << testing::PrintToString(host_->log);
-    }
-
-    // An ordinary client, registered, and in the channels given (UTF-8 names).
-    std::unique_ptr<RawIrcClient> Peer(const std::string& nick,
-                                       std::vector<std::string> channels = {}) {
-        auto peer = std::make_unique<RawIrcClient>();
-        EXPECT_TRUE(peer->connect(server_->host(), server_->port()));
-        EXPECT_TRUE(peer->registerAs(nick));
-        for (const auto& c : channels) {
-            peer->sendLine("JOIN " + c);
-            EXPECT_TRUE(Await(*peer, " 366 ")) << nick << " did not get into " << c;
-        }
-        return peer;
-    }
-
-    // Reads the peer's lines while the control's loop turns, until one holds the text.
-    std::optional<std::string> Await(RawIrcClient& peer, const std::string& text,
-                                     std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
-        std::optional<std::string> found;
-        WaitUntil(
-            [&] {
-                while (auto line = peer.readLine(std::chrono::milliseconds(0))) {
-                    if (line->find(text) != std::string::npos) {
-                        found = line;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            timeout);
-        return found;
-    }
-
-    // Asks the server until its answer (the line with that numeric) satisfies the check:
-    // what the component sends after the room opened may still be on its way.
-    std::optional<std::string> AskUntil(RawIrcClient& peer, const std::string& query,
-                                        const std::string& numeric,
-                                        const std::function<bool(const std::string&)>& ok) {
-        std::optional<std::string> answer;
-        WaitUntil([&] {
-            peer.sendLine(query);
-            answer = Await(peer, numeric, std::chrono::seconds(5));
-            if (answer && ok(*answer)) {
-                return true;
-            }
-            WaitUntil([] { return false; }, std::chrono::milliseconds(200));
-            return false;
-        });
-        return answer;
-    }
-
-    // The slot of the room whose tab has that text, -1 while there is none.
-    int RoomTab(const std::string& title) { return ctrl_->m_tabChat.FindTab(title); }
-    CRoom& RoomOfTab(int index) { return ctrl_->m_room[ctrl_->m_tabChat.GetTabData(index)]; }
-    bool WaitForTab(const std::string& title) {
-        return WaitUntil([&] { return RoomTab(title) >= 0; });
-    }
-    bool HistoryHas(CRoom& room, const std::string& text) {
-        return room.m_edtHistory.GetText().find(text) != std::string::npos;
-    }
-
-    // A press on a member's row, as the user picks whom an action is for.
-    void PickMember(CRoom& room, const std::string& nickname) {
-        const int row = room.m_lstMember.FindMember(nickname);
-        ASSERT_GE(row, 0) << nickname;
-        ui::CUserInput::Click(room.m_lstMember, Center(room.m_lstMember.GetItemRect(row)));
-    }
-
-    // A room made through dialog 130 and open, with the control as its host.
-    CRoom& MakeRoom(const std::string& name) {
-        runner_.ExpectDialog(130, {step::Type(131, name), step::Click(ui::IDOK)});
-        ctrl_->CreateChannel();
-        EXPECT_TRUE(WaitForTab(name)) << "no tab for " << name;
-        const int tab = RoomTab(name);
-        return RoomOfTab(tab < 0 ? 0 : tab);
-    }
-
-    int FreeSlots() {
-        int n = 0;
-        for (CRoom& room : ctrl_->m_room) {
-            n += room.m_channel.IsEmpty() ? 1 : 0;
-        }
-        return n;
-    }
-};
+using namespace e2etest;
+using RoomsTest = RoomsFixture;
 
 TEST_F(RoomsTest, APrivateRoomWithTopicAndCapacityShowsInTheRoomList) {
     LogIn(KO("방장"));
@@ -249,6 +143,40 @@ TEST_F(RoomsTest, HangulChatBothWaysWithColoursAndAWhisperOnlyItsRecipientSees) 
     // A whisper from lee, in the room it names.
     lee->sendLine("PRIVMSG " + Utf8(KO("수다쟁이")) + " :[" + channel + "] psst");
     ASSERT_TRUE(WaitUntil([&] { return HistoryHas(room, "lee\t-> psst"); }));
+}
+
+// A member with a Hangul nickname (UTF-8) and one whose client speaks CP949: both read,
+// both reached, the Hangul one renamed and gone again.
+TEST_F(RoomsTest, HangulAndCp949MembersAreReadReachedAndFollowed) {
+    LogIn(KO("철수"));
+    CRoom& room = MakeRoom(KO("한글방"));
+    const std::string channel = Utf8("#" + KO("한글방"));
+    auto young = Peer(Utf8(KO("영희")), {channel});
+    auto old = Peer("oldpc", {channel});
+    ASSERT_TRUE(WaitUntil([&] {
+        return room.m_lstMember.FindMember(KO("영희")) >= 0 &&
+               room.m_lstMember.FindMember("oldpc") >= 0;
+    }));
+
+    young->sendLine("PRIVMSG " + channel + " :" + Utf8(KO("유니코드예요")));
+    old->sendLine("PRIVMSG " + channel + " :" + KO("완성형이에요"));  // CP949 bytes as they are
+    ASSERT_TRUE(WaitUntil([&] {
+        return HistoryHas(room, KO("유니코드예요")) && HistoryHas(room, KO("완성형이에요"));
+    })) << Utf8(room.m_edtHistory.GetText());
+
+    PickMember(room, KO("영희"));
+    ctrl_->SendWhisper(KO("귓말이야"));
+    auto whisper = Await(*young, Utf8(KO("귓말이야")));
+    ASSERT_TRUE(whisper);
+    EXPECT_NE(whisper->find("PRIVMSG " + Utf8(KO("영희"))), std::string::npos) << *whisper;
+
+    young->sendLine("NICK " + Utf8(KO("영희2")));
+    ASSERT_TRUE(WaitUntil([&] { return room.m_lstMember.FindMember(KO("영희2")) >= 0; }));
+    EXPECT_LT(room.m_lstMember.FindMember(KO("영희")), 0);
+    young->sendLine("PART " + channel);
+    ASSERT_TRUE(WaitUntil([&] { return room.m_lstMember.FindMember(KO("영희2")) < 0; }));
+    EXPECT_TRUE(HistoryHas(room, KO("'영희2'님이 나가셨습니다.")));
+    EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
 }
 
 TEST_F(RoomsTest, ANoteAndItsReply) {

@@ -76,7 +76,9 @@ TEST_F(MembershipEventsTest, AJoinedRoomsLifeInOrder) {
 }
 
 // The creator pushes its topic when the room opens, waits for the first topic report
-// (answered by pushing again, shown nowhere) and shows the reports after it.
+// (shown nowhere) and shows the reports after it. The first report is mostly that push
+// come back: pushing again then would only put the topic of creation back over one the
+// host set meanwhile.
 TEST_F(MembershipEventsTest, ACreatedRoomsTopicAndEntryStage) {
     Ref<FakeObject> channel = CreateRoom("my_room", KO("잡담"));
     CRoom& room = RoomOf(channel.get());
@@ -97,11 +99,11 @@ TEST_F(MembershipEventsTest, ACreatedRoomsTopicAndEntryStage) {
     ListingDone(channel.get(), 5);
     EXPECT_EQ(room.m_nStage, 1);
     topicReport(KO("잡담"));
-    EXPECT_EQ(pushes(), 2u);
+    EXPECT_EQ(pushes(), 1u) << "the channel holds the room's topic already";
     EXPECT_EQ(room.m_nStage, 2);
     EXPECT_EQ(History(room).find(KO("대화방 주제가")), std::string::npos);
     topicReport(KO("새 주제"));
-    EXPECT_EQ(pushes(), 2u);
+    EXPECT_EQ(pushes(), 1u);
     EXPECT_NE(History(room).find(KO("대화방 주제가 '새 주제'로 변경되었습니다.")),
               std::string::npos);
 
@@ -112,7 +114,21 @@ TEST_F(MembershipEventsTest, ACreatedRoomsTopicAndEntryStage) {
         124,
         EventArgs().Add(channel.get()).Add("").Add("Modes").Add(Variant()).Add(Variant::Text("x")));
     EXPECT_EQ(History(room), before);
-    EXPECT_EQ(pushes(), 2u);
+    EXPECT_EQ(pushes(), 1u);
+}
+
+// A first report that is not the room's own topic is answered by pushing it again.
+TEST_F(MembershipEventsTest, AFirstTopicReportOtherThanTheRoomsOwnIsAnsweredByPushingIt) {
+    Ref<FakeObject> channel = CreateRoom("mine", KO("잡담"));
+    CRoom& room = RoomOf(channel.get());
+    ListingDone(channel.get(), 5);
+    Fire(124,
+         EventArgs().Add(channel.get()).Add("").Add("Topic").Add(Variant()).Add(Variant::Text("")));
+    const auto pushes = fake.CallsOf(Kind::Channel, 71);
+    ASSERT_EQ(pushes.size(), 2u);
+    EXPECT_EQ(pushes[1].args[1], Variant::Text(KO("잡담")));
+    EXPECT_EQ(room.m_nStage, 2);
+    EXPECT_EQ(History(room).find(KO("대화방 주제가")), std::string::npos);
 }
 
 TEST_F(MembershipEventsTest, ATopicReportBeforeTheMembersAreKnownPushesTheRoomsOwn) {

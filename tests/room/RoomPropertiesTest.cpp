@@ -206,6 +206,37 @@ TEST_F(RoomPropertiesTest, TheDialogShowsTheChannelAndTheWritesFollowInOrder) {
     }
 }
 
+// Until the topic of creation has come back from the channel, the dialog offers it rather
+// than the channel's empty topic, which OK would write over it; afterwards the channel's.
+TEST_F(RoomPropertiesTest, TheTopicOfCreationIsOfferedUntilTheChannelShowsIt) {
+    struct Case {
+        const char* name;
+        int stage;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the room just opened", 0, "잡담"},
+        {"its members known", 1, "잡담"},
+        {"its topic known", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        room().ResetRoom();
+        HostRoom(4, 0x30, "");
+        room().m_strRoomTopic = KO("잡담");
+        channel->topic = "";
+        room().m_nStage = c.stage;
+        runner.ExpectDialog(130, {Inspect([&](ui::CDialogDriver& d) {
+                                      EXPECT_EQ(d.Text(room130::kTopic),
+                                                text::Utf8ToCp949(c.shown));
+                                  }),
+                                  Click(ui::IDOK)});
+        room().ChangeProperty();
+        ASSERT_FALSE(Writes().empty());
+        EXPECT_EQ(Writes().front(), "(BStr(\"Topic\"), BStr(\"" + std::string(c.shown) + "\"))");
+    }
+}
+
 TEST_F(RoomPropertiesTest, ReadsComeBeforeTheDialogAndKeywordOnlyForAPrivateRoom) {
     HostRoom(4, 0x30, "");
     runner.ExpectDialog(130, {Click(ui::IDCANCEL)});

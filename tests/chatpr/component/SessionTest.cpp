@@ -120,6 +120,100 @@ TEST(SessionLines, EnteringReportsStateMembersEndAndTopicInThatOrder) {
     EXPECT_EQ(automation::TextOf(item("Keyword")), "key");
 }
 
+// Entering a room nobody was in makes us its operator: once the members are told, that is
+// reported as our new modes, as if someone had given them, so that we are its host. A room
+// we created is ours from the start and needs no report.
+TEST(SessionLines, EnteringAnEmptyRoomReportsUsAsItsHost) {
+    struct Case {
+        const char* what;
+        const char* names;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"alone and operator", "@me", true},
+        {"with others, not operator", "@x me", false},
+        {"with others, operator too", "@x @me", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        auto ch = comp.NewChannel();
+        DispatchDriver(ch).InvokeMethod(61, Variant::Text("#a"), Variant::Text(""));
+        const std::size_t from = comp.rec().events().size();
+        comp.Feed({":me!tester@h JOIN #a", std::string(":irc.local 353 me = #a :") + c.names,
+                   ":irc.local 366 me #a :End"});
+        const Ids ids = comp.rec().IdsSince(from);
+        ASSERT_FALSE(ids.empty());
+        const auto modes = comp.rec().Of(event::kMemberPropertyChanged);
+        if (!c.reported) {
+            EXPECT_TRUE(modes.empty());
+            continue;
+        }
+        ASSERT_EQ(modes.size(), 1u);
+        EXPECT_EQ(ids.back(), event::kMemberPropertyChanged) << "after the members' end";
+        EXPECT_EQ(modes[0].TextAt(1), "_me_");
+        EXPECT_EQ(modes[0].TextAt(3), "Modes");
+    }
+
+    LinkedComponent comp;
+    comp.LogIn();
+    DispatchDriver(comp.NewChannel())
+        .InvokeMethod(60, Variant::Text("#new"), Variant::Text(""), Variant(0x10000030),
+                      Variant(4));
+    comp.Feed(
+        {":me!tester@h JOIN #new", ":irc.local 353 me = #new :@me", ":irc.local 366 me #new :End"});
+    EXPECT_TRUE(comp.rec().Of(event::kMemberPropertyChanged).empty());
+}
+
+// Servers put the kicker's nickname where a kick has no reason; that is told as none.
+TEST(SessionLines, AKickWithoutAReasonIsToldWithoutOne) {
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {":x!u@h KICK #a y :x", ""},      {":x!u@h KICK #a y", ""},
+        {":x!u@h KICK #a y :", ""},       {":x!u@h KICK #a y :spam", "spam"},
+        {":x!u@h KICK #a y :x y", "x y"}, {":x!u@h KICK #a me :x", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        LinkedComponent comp;
+        comp.LogIn();
+        comp.Enter("#a", "@x y");
+        comp.Feed(c.line);
+        const auto kicks = comp.rec().Of(event::kKickMember);
+        ASSERT_EQ(kicks.size(), 1u);
+        EXPECT_EQ(kicks[0].TextAt(2), "_x_");
+        EXPECT_EQ(kicks[0].TextAt(3), c.reason);
+    }
+}
+
+// A join refused while the room listing still waits for that room's modes (a server whose
+// LIST shows none, as ngIRCd's): the refusal is the join's, so that a password is asked
+// for and the room is given back; the listing takes the modes' own answer after it.
+TEST(SessionLines, AJoinRefusedWhileTheListingAsksForThatRoomsModesIsTheJoins) {
+    LinkedComponent comp;
+    comp.LogIn();
+    comp.driver().InvokeMethod(95, comp.NewItems());
+    comp.Feed(std::vector<std::string>{":irc.local 322 me #k 1 :t", ":irc.local 323 me :End"});
+    auto ch = comp.NewChannel();
+    DispatchDriver(ch).InvokeMethod(61, Variant::Text("#k"), Variant::Text(""));
+    const std::size_t from = comp.rec().events().size();
+    comp.Feed(":irc.local 475 me #k :Cannot join channel (+k) -- Wrong channel key");
+    const auto errors = comp.rec().Of(event::kChannelError);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].IntAt(1), code::kBadKey);
+    EXPECT_EQ(comp.rec().IdsSince(from), (Ids{event::kChannelError, event::kChannelState}));
+
+    comp.Feed(":irc.local 324 me #k +k");
+    const auto rows = comp.rec().Of(event::kChannelProperty);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].ItemInt(1, "Modes"), kChannelPrivate);
+    EXPECT_EQ(comp.rec().Of(event::kListDone).size(), 1u);
+}
+
 TEST(SessionLines, OperationsPutTheirLinesOnTheWire) {
     struct Case {
         const char* what;
@@ -493,6 +587,47 @@ TEST(SessionLines, TextsAreCutByOurExactPrefixOnceTheServerHasShownIt) {
     }
 }
 
+// A chat line longer than one IRC line goes in pieces; the colour its text begins with is
+// the whole line's, so every piece carries it. Other texts go as they are.
+TEST(SessionLines, EveryPieceOfALongChatLineKeepsItsColour) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string prefix;  // expected at the head of every piece
+    };
+    const std::string body = std::string(300, 'a') + " " + std::string(400, 'b');
+    const Case cases[] = {
+        {"coloured", "/red " + body, "/red "},
+        {"yellow", "/yellow " + body, "/yellow "},
+        {"no word of the colours", "/bold " + body, ""},
+        {"no blank after the word", "/red" + body, ""},
+        {"plain", body, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkedComponent comp;
+        comp.LogIn();
+        comp.link().prefixLength = 11;
+        auto ch = comp.Enter();
+        DispatchDriver(ch).InvokeMethod(63, 0, Variant::Text(c.text), Variant(), Variant());
+        const LinesOut sent = comp.TakeSent();
+        ASSERT_GE(sent.size(), 2u);
+        std::string joined;
+        for (const std::string& line : sent) {
+            ASSERT_LE(line.size() + 11 + 2, 512u) << line;
+            const std::string head = "PRIVMSG #a :";
+            ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+            std::string text = line.substr(head.size());
+            if (!c.prefix.empty()) {
+                ASSERT_EQ(text.rfind(c.prefix, 0), 0u) << text.substr(0, 20);
+                text = text.substr(c.prefix.size());
+            }
+            joined += text;
+        }
+        EXPECT_EQ(c.prefix + joined, c.text);
+    }
+}
+
 TEST(SessionLines, AWelcomeUnderAnotherNicknameIsReportedAsOurNewNickname) {
     // hybrid cuts a nickname longer than its NICKLEN and welcomes the cut one; the user's
     // nickname is then the server's, or the control would not know its own lines and rooms.
@@ -531,6 +666,31 @@ TEST(SessionLines, AWelcomeUnderAnotherNicknameIsReportedAsOurNewNickname) {
         ASSERT_GE(ids.size(), 2u);
         EXPECT_EQ(ids[ids.size() - 2], event::kConnectionState);
     }
+}
+
+// A created room's key and limit count from the moment they are asked for: the host may
+// change the room before the server has shown them back.
+TEST(SessionLines, ACreatedRoomIsChangedAsCreatedBeforeItsModesComeBack) {
+    LinkedComponent comp;
+    comp.LogIn();
+    Ref<automation::Dispatch> ch = comp.NewChannel();
+    DispatchDriver driver(ch);
+    driver.InvokeMethod(60, Variant::Text("#new"), Variant::Text("pw12"), Variant(0x10000001),
+                        Variant(5));
+    comp.Feed(
+        {":me!tester@h JOIN #new", ":irc.local 353 me = #new :@me", ":irc.local 366 me #new :End"});
+    comp.TakeSent();
+    auto item = [&](const std::string& name) {
+        DispatchDriver items(driver.GetProperty(17, std::string(name)).ToDispatch());
+        return items.GetProperty(4, std::string(name));
+    };
+    EXPECT_EQ(item("Modes"), Variant(1));
+    EXPECT_EQ(item("Keyword"), Variant::Text("pw12"));
+    EXPECT_EQ(item("MaxMemberCount"), Variant(5));
+
+    driver.InvokeMethod(71, std::string("Modes"), Variant(0x30));
+    driver.InvokeMethod(71, std::string("Keyword"), Variant::Text(""));
+    EXPECT_EQ(comp.TakeSent(), (LinesOut{"MODE #new -k pw12"}));
 }
 
 TEST(SessionLines, OnlyACreateOfANameThatExistsFailsWithCodeZero) {
