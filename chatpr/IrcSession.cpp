@@ -1072,8 +1072,6 @@ void IrcSession::OnChannelRefused(const irc::Message& m) {
             PostListEnds();
             return;
         }
-    }
-    if (!entering) {
         std::string text = DescribeRefusal(describe::ServerRefusedName(name), why);
         if (ch != nullptr) {
             PostChannelError(*ch, code::kChannelRefused, text);

@@ -23,8 +23,9 @@ void CConfabCtrl::ChangeNickname() {
         return;
     }
     // The nickname changes here only when the server confirms it.
+    const std::string asked = ToWireNickname(dlg.m_strNickname);
     RunGuarded(*this, "CConfabCtrl::ChangeNickname", [&] {
-        m_wndChatPr.ChangeNickname(ToWireNickname(dlg.m_strNickname));
-        m_strAskedNickname = ToWireNickname(dlg.m_strNickname);
+        m_wndChatPr.ChangeNickname(asked);
+        m_strAskedNickname = asked;
     });
 }
