@@ -98,10 +98,14 @@ TEST_F(ReconnectTest, TheNicknameAskedForAgainAndCancelledEndsTheAttempts) {
     ASSERT_TRUE(kim.Run({"dialog 120 type 121 \"김철수\" ok", "call Login",
                          "wait OnConnectionState 4", "dialog 120 cancel"}))
         << kim.Errors();
-    Kill("김철수");
+    // Someone quicker, logged in before the kill (a login takes the server about a second),
+    // takes the nickname with one line, well before the host's first attempt.
     RawIrcClient quicker;
     ASSERT_TRUE(quicker.connect(server.host(), server.port()));
-    ASSERT_TRUE(quicker.registerAs("김철수"));
+    ASSERT_TRUE(quicker.registerAs("quicker"));
+    Kill("김철수");
+    quicker.sendLine("NICK 김철수");
+    ASSERT_TRUE(quicker.waitFor(" NICK ")) << "the nickname was not taken";
     ASSERT_TRUE(kim.Run({"wait OnConnectionState 0", "wait OnConnectionState 2"})) << kim.Errors();
     QJsonObject host = kim.Dump()["host"].toObject();
     EXPECT_TRUE(host["reconnect"].toObject()["cancelled"].toBool());
