@@ -301,22 +301,42 @@ TEST_F(MembershipEventsTest, ModesOfTheLocalUserAndOfOthers) {
         {"another member made host", "kim", false, 0x100, {}, false, true},
         {"another member, while I am host", "kim", true, 0x200, {}, true, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Ref<FakeObject> channel = OpenRoom("#lobby");
-        CRoom& room = RoomOf(channel.get());
-        AddMember(channel.get(), "me");
-        AddMember(channel.get(), "kim");
-        room.m_bHost = c.hostBefore;
-        ctrl->SelectTab(0);  // whichever tab is shown
-        Forget();
-        Modes(channel.get(), c.who, c.modes);
-        EXPECT_EQ(host->log, c.fired);
-        EXPECT_EQ(room.IsHost(), c.hostAfter);
-        EXPECT_EQ(
-            History(room).find(c.who + KO("'님이 새로운 방장이 되었습니다.")) != std::string::npos,
-            c.newHostLine);
-        State(channel.get(), 0);
+    // The host hears of the rights only while the room is shown: with the room list or
+    // another room's tab shown it would take them for that view's. The room itself
+    // changes either way.
+    const struct {
+        const char* name;
+        int tab;  // -1: the room's own tab
+        bool told;
+    } views[] = {
+        {"the room shown", -1, true},
+        {"the room list shown", 0, false},
+        {"another room shown", 2, false},
+    };
+    for (const auto& view : views) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(view.name) + ", " + c.name);
+            Ref<FakeObject> other = OpenRoom("#other");
+            Ref<FakeObject> channel = OpenRoom("#lobby");
+            CRoom& room = RoomOf(channel.get());
+            AddMember(channel.get(), "me");
+            AddMember(channel.get(), "kim");
+            room.m_bHost = c.hostBefore;
+            ctrl->SelectTab(view.tab == -1 ? 3 : view.tab);
+            Forget();
+            Modes(channel.get(), c.who, c.modes);
+            EXPECT_EQ(host->log, view.told ? c.fired : std::vector<std::string>{});
+            EXPECT_EQ(room.IsHost(), c.hostAfter);
+            EXPECT_EQ(History(room).find(c.who + KO("'님이 새로운 방장이 되었습니다.")) !=
+                          std::string::npos,
+                      c.newHostLine);
+            // Switching to the room tells the host the rights as they now stand.
+            Forget();
+            ctrl->SelectTab(3);
+            EXPECT_EQ(host->log, (std::vector<std::string>{c.hostAfter ? "1:2" : "1:3"}));
+            State(channel.get(), 0);
+            State(other.get(), 0);
+        }
     }
 }
 
