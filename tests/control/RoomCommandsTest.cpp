@@ -94,6 +94,46 @@ TEST_F(RoomCommandsTest, JoinTheRoomPickedInTheRoomList) {
     EXPECT_TRUE(fake.calls().empty()) << fake.Transcript();
 }
 
+// An open room picked again is shown, whatever its name: longer than a tab text
+// compares, in Hangul, or created with an underscore that the listing shows as a space.
+TEST_F(RoomCommandsTest, AnOpenRoomPickedAgainIsShownByItsSlot) {
+    std::string hangul;  // 24 syllables, 48 bytes
+    for (int i = 0; i < 3; ++i) {
+        hangul += KO("가나다라마바사아");
+    }
+    const struct {
+        const char* name;
+        bool create;
+        std::string typedOrChannel;
+        std::string row;
+    } cases[] = {
+        {"joined, 45 bytes", false, "#" + std::string(45, 'n'), std::string(45, 'n')},
+        {"joined, 48 bytes of Hangul", false, "#" + hangul, hangul},
+        {"joined, with blanks", false, "#big_room", "big room"},
+        {"created with an underscore", true, "my_room", "my room"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<FakeObject> other = OpenRoom("#other");
+        Ref<FakeObject> channel =
+            c.create ? CreateRoom(c.typedOrChannel) : OpenRoom(c.typedOrChannel);
+        ctrl->SelectTab(0);
+        ctrl->m_lstChannel.AddRow("other");
+        ctrl->m_lstChannel.AddRow(c.row);
+        Deliver();
+        Press(ctrl->m_lstChannel, c.row);
+        Forget();
+        ctrl->JoinChannel();
+        EXPECT_EQ(ctrl->m_tabChat.GetCurSel(), 3);
+        EXPECT_EQ(host->log, (std::vector<std::string>{c.create ? "1:2" : "1:3"}));
+        EXPECT_TRUE(fake.calls().empty()) << fake.Transcript();
+        EXPECT_TRUE(runner.MessageBoxes().empty());
+        EXPECT_EQ(Slots(), (std::vector<std::string>{other->name(), channel->name(), ""}));
+        Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
+        Fire(112, EventArgs().Add(other.get()).Add(std::int32_t{0}));
+    }
+}
+
 TEST_F(RoomCommandsTest, ADoubleClickJoins) {
     ctrl->EnableWindow(true);
     ctrl->m_lstChannel.AddRow("lobby");
