@@ -136,9 +136,12 @@ void CConfabCtrl::SendInvitation() {
     if (m_tabChat.GetCurSel() < 2) {
         return;
     }
-    // The invite dialog opens when this fresh user listing is complete.
+    // The invite dialog opens when this fresh user listing is complete. A request that
+    // failed brings no listing: the invitation ends with it, and no later listing asks.
     m_bInvitePending = true;
-    ListUsersInternal("", "");
+    if (!ListUsersInternal("", "")) {
+        m_bInvitePending = false;
+    }
 }
 
 void CConfabCtrl::KickMember() {

@@ -392,14 +392,30 @@ TEST_F(RoomCommandsTest, InvitationFromAFreshUserListing) {
     EXPECT_TRUE(fake.CallsOf(Kind::Channel, 64).empty());
 }
 
-TEST_F(RoomCommandsTest, AFailedInvitationListingStaysPending) {
+// An invitation whose user listing could not be asked for ends there: the next user
+// listing, asked for by the user, lists users without asking whom to invite.
+TEST_F(RoomCommandsTest, AnInvitationWhoseListingFailedIsNotAskedLater) {
     OpenRoom("#lobby");
     fake.FailCall(Kind::Control, 98, KO("목록 실패"), 3, 1);
     ctrl->SendInvitation();
-    EXPECT_TRUE(ctrl->m_bInvitePending);
+    EXPECT_FALSE(ctrl->m_bInvitePending);
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{Box("CConfabCtrl::ListUsersInternal", KO("목록 실패"))}));
-    // The next completed user listing opens the dialog.
+    Forget();
+    ctrl->SelectTab(1);
+    ASSERT_EQ(fake.CallsOf(Kind::Control, 98).size(), 1u);
+    ctrl->m_lstUser.AddRow("kim");
+    Fire(
+        115,
+        EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
+    ExpectNoErrors();
+    EXPECT_TRUE(runner.Dialogs().empty());
+    EXPECT_TRUE(Boxes().empty());
+
+    // The next invitation asks again.
+    ctrl->SelectTab(2);
+    ctrl->SendInvitation();
+    EXPECT_TRUE(ctrl->m_bInvitePending);
     runner.ExpectDialog(150, {step::Click(ui::IDCANCEL)});
     Fire(
         115,
