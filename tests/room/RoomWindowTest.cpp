@@ -209,6 +209,34 @@ TEST_F(RoomWindowTest, CreateRoomRunsDialog130ThenTheCreateCall) {
     }
 }
 
+// The create's own box shows a failure's description as every guarded call does: cut to
+// 254 bytes, never inside a Hangul syllable.
+TEST_F(RoomWindowTest, CreateRoomCutsALongDescriptionTo254Bytes) {
+    const std::string syllable = KO("방");
+    const struct {
+        const char* name;
+        std::string description;
+        std::string shown;
+    } cases[] = {
+        {"254 bytes", std::string(254, 'x'), std::string(254, 'x')},
+        {"300 bytes", std::string(300, 'x'), std::string(254, 'x')},
+        {"a syllable across the cut", std::string(253, 'x') + syllable + "y",
+         std::string(253, 'x')},
+        {"a syllable ending at the cut", std::string(252, 'x') + syllable + "y",
+         std::string(252, 'x') + syllable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        room().ResetRoom();
+        fake.ClearScripts();
+        Forget();
+        fake.FailCall(Kind::Channel, 60, c.description, 7);
+        runner.ExpectDialog(130, {Type(room130::kName, "lobby"), Click(ui::IDOK)});
+        EXPECT_FALSE(room().CreateRoom(ChannelObject()));
+        EXPECT_EQ(Boxes(), (std::vector<Box>{{c.shown, "CreateRoom"}}));
+    }
+}
+
 // A call the runtime cannot make (here on an empty object) is no answer of the server's:
 // the room shows what went wrong, never that the name exists.
 TEST_F(RoomWindowTest, CreateRoomOnAnEmptyObjectIsNoNameThatExists) {
