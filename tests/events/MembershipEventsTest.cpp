@@ -258,6 +258,32 @@ TEST_F(MembershipEventsTest, RoomsClosedByALostConnectionAddNoBoxes) {
     }
 }
 
+// An arriving member wears the crown exactly when bit 0x100 of "Modes" is set, whatever
+// the other bits say.
+TEST_F(MembershipEventsTest, AnArrivalsIconFollowsTheHostBitAlone) {
+    Ref<FakeObject> channel = OpenRoom("#lobby");
+    CMemberListCtrl& members = RoomOf(channel.get()).m_lstMember;
+    const struct {
+        const char* nickname;
+        std::int32_t modes;
+        bool host;
+    } cases[] = {
+        {"none", 0, false},          {"host", 0x100, true},
+        {"gaveaway", 0x200, false},  {"both", 0x300, true},
+        {"low", 0x1, false},         {"higher", 0x400, false},
+        {"lowbyte", 0xFF, false},    {"allbuthost", ~std::int32_t{0x100}, false},
+        {"hostandlow", 0x101, true}, {"allbits", -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nickname);
+        AddMember(channel.get(), c.nickname, c.modes);
+        const int row = members.FindMember(c.nickname);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(members.GetRowImage(row),
+                  c.host ? CMemberListCtrl::kHostImage : CMemberListCtrl::kMemberImage);
+    }
+}
+
 TEST_F(MembershipEventsTest, AMemberWhoseModesCannotBeReadIsNotAdded) {
     Ref<FakeObject> channel = OpenRoom("#lobby");
     Forget();
