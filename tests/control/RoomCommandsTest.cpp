@@ -1,5 +1,6 @@
 // The host's room commands: create, join, leave, change, send, whisper, invite, kick,
 // and the private note.
+#include "platform/ui/DialogBox.h"
 #include "platform/ui/UserInput.h"
 #include "tests/events/EventsFixture.h"
 
@@ -55,6 +56,52 @@ TEST_F(RoomCommandsTest, CommandsThatNeedARoomDoNothingOnTheListTabs) {
     const auto sent = fake.CallsOf(Kind::Channel, 63);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].object, channel->name());
+}
+
+// On a room's tab the room commands reach that room, and no other: a whisper to the
+// member picked there, the host's kick and room settings.
+TEST_F(RoomCommandsTest, RoomCommandsReachTheRoomOfTheSelectedTab) {
+    Ref<FakeObject> a = OpenRoom("#a");
+    Ref<FakeObject> b = OpenRoom("#b");
+    ASSERT_EQ(ctrl->m_tabChat.GetCurSel(), 3);
+    CRoom& room = RoomOf(b.get());
+    AddMember(b.get(), "me");
+    AddMember(b.get(), "kim");
+    room.m_bHost = true;
+    b->properties["MaxMemberCount"] = Variant(6);
+    b->properties["Modes"] = Variant(0x30);
+    Press(room.m_lstMember, "kim");
+    Forget();
+
+    ctrl->SendWhisper("psst");
+    const auto whispers = fake.CallsOf(Kind::Channel, 63);
+    ASSERT_EQ(whispers.size(), 1u) << fake.Transcript();
+    EXPECT_EQ(whispers[0].object, b->name());
+    EXPECT_EQ(whispers[0].args, (std::vector<Variant>{Variant(32), Variant::Text("psst"),
+                                                      Variant::Text("_kim_"), Variant()}));
+
+    runner.ExpectDialog(
+        180, {step::Inspect([&](ui::CDialogDriver& d) { EXPECT_EQ(d.Dialog().GetOwner(), &room); }),
+              step::Click(ui::IDOK)});
+    ctrl->KickMember();
+    const auto kicks = fake.CallsOf(Kind::Channel, 69);
+    ASSERT_EQ(kicks.size(), 1u) << fake.Transcript();
+    EXPECT_EQ(kicks[0].object, b->name());
+    EXPECT_EQ(kicks[0].args[0].ToCp949(), "_kim_");
+
+    runner.ExpectDialog(130, {step::Inspect([&](ui::CDialogDriver& d) {
+                                  EXPECT_EQ(d.Dialog().GetOwner(), &room);
+                                  EXPECT_EQ(d.Text(131), "b");
+                                  EXPECT_EQ(d.Selection(132), 4);
+                              }),
+                              step::Click(ui::IDCANCEL)});
+    ctrl->ChangeChannelProps();
+    ExpectNoErrors();
+    EXPECT_EQ(runner.Dialogs().size(), 2u);
+    EXPECT_TRUE(Boxes().empty());
+    for (const auto& call : fake.calls()) {
+        EXPECT_NE(call.object, a->name()) << fake.Transcript();
+    }
 }
 
 TEST_F(RoomCommandsTest, JoinTheRoomPickedInTheRoomList) {
