@@ -41,10 +41,11 @@ TEST_F(RoomWindowTest, CreationMakesTheHistoryAndTheMemberList) {
     EXPECT_EQ(r.m_lstMember.GetColumnWidth(0), 88);
     EXPECT_EQ(r.m_lstMember.GetColumnWidth(1), 88);
 
-    const int dpi = ui::GetScreenDeviceCaps(ui::LOGPIXELSY);
+    // 9 points at 96 pixels per inch, the offscreen screen's: 12 pixels high.
+    ASSERT_EQ(ui::GetScreenDeviceCaps(ui::LOGPIXELSY), 96);
     ASSERT_TRUE(r.m_font.HasFont());
     const ui::CFontSpec& f = r.m_font.GetFontSpec();
-    EXPECT_EQ(f.height, -(9 * dpi) / 72);
+    EXPECT_EQ(f.height, -12);
     EXPECT_EQ(f.weight, 400);
     EXPECT_EQ(f.charSet, 1);
     EXPECT_EQ(f.outPrecision, 2);
