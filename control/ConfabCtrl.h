@@ -107,7 +107,8 @@ public:
     void SelectTab(int index);
     void OnSelChangeTab();
     void ListChannelsInternal(const std::string& item, const std::string& key);
-    void ListUsersInternal(const std::string& item, const std::string& key);
+    // False after a failure it reported: no listing is coming.
+    bool ListUsersInternal(const std::string& item, const std::string& key);
     void OnClickLscChannels();
 
     // _DConfabEvents.

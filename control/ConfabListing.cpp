@@ -103,8 +103,8 @@ void CConfabCtrl::ListChannelsInternal(const std::string& item, const std::strin
         });
 }
 
-void CConfabCtrl::ListUsersInternal(const std::string& item, const std::string& key) {
-    RunGuarded(*this, "CConfabCtrl::ListUsersInternal", [&] {
+bool CConfabCtrl::ListUsersInternal(const std::string& item, const std::string& key) {
+    return RunGuarded(*this, "CConfabCtrl::ListUsersInternal", [&] {
         CItemsDispatch query(m_wndChatPr.GetNewItems());
         query.SetAssociatedType("Query");
         m_nUserFilter = FilterKind(item, "Nickname", "UserName");

@@ -62,13 +62,22 @@ void CConfabCtrl::JoinChannel() {
     if (name.empty()) {
         return;
     }
-    // A room already open is shown instead of entered twice.
-    const int index = m_tabChat.FindTab(name);
-    if (index >= 0) {
-        SelectTab(index);
-        return;
+    // A room already open is shown instead of entered twice. Its tab is found by the
+    // room's slot, as tab texts compare only up to 39 bytes; names are compared in wire
+    // form, where a created room's typed "_" and the listing's space are one.
+    const std::string channelName = ToChannelName(name);
+    for (int slot = 0; slot < kRoomSlots; ++slot) {
+        const CRoom& room = m_room[slot];
+        if (room.m_channel.IsEmpty() || ToChannelName(room.m_strRoomName) != channelName) {
+            continue;
+        }
+        const int index = FindRoomTab(slot);
+        if (index >= 0) {
+            SelectTab(index);
+            return;
+        }
     }
-    JoinChannel(ToChannelName(name), "");
+    JoinChannel(channelName, "");
 }
 
 void CConfabCtrl::JoinChannel(const std::string& channelName, const std::string& password) {
@@ -127,9 +136,12 @@ void CConfabCtrl::SendInvitation() {
     if (m_tabChat.GetCurSel() < 2) {
         return;
     }
-    // The invite dialog opens when this fresh user listing is complete.
+    // The invite dialog opens when this fresh user listing is complete. A request that
+    // failed brings no listing: the invitation ends with it, and no later listing asks.
     m_bInvitePending = true;
-    ListUsersInternal("", "");
+    if (!ListUsersInternal("", "")) {
+        m_bInvitePending = false;
+    }
 }
 
 void CConfabCtrl::KickMember() {

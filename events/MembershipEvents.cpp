@@ -160,8 +160,9 @@ void CConfabCtrl::OnMemberPropertyChangedMschatpr(automation::Dispatch* pChannel
         } else if (szProperty == "Modes") {
             const std::int32_t modes = vNewValue.ToI4();
             // The host hears of the local user's new rights before the room's flag
-            // changes, whichever tab is shown.
-            if (nickname == g_strMyNickname) {
+            // changes, and only from the room it shows: it treats the value as the shown
+            // tab's, and another room's rights reach it when that room's tab is selected.
+            if (nickname == g_strMyNickname && m_tabChat.GetTabData(-1) == SlotOf(*room)) {
                 if (room->IsHost() && (modes & CRoom::kHostGivenAwayMode)) {
                     FireOnTabSelChanged(3);
                 } else if (!room->IsHost() && (modes & CRoom::kHostMode)) {

@@ -104,8 +104,8 @@ void CRoom::SendInvitation(const std::string& nickname) {
                [&] { m_channel.InviteMember(ToWireNickname(nickname)); });
 }
 
-// The kick goes first; the ban only when asked for, there is a collection to carry
-// it, and the kick went through.
+// The ban only when asked for and there is a collection to carry it; the kick in any
+// case.
 void CRoom::KickMember() {
     if (!IsHost()) {
         return;
@@ -124,14 +124,17 @@ void CRoom::KickMember() {
         return;
     }
     const std::string wireNickname = ToWireNickname(member);
-    RunGuarded(*this, "CRoom::KickMember", [&] {
-        m_channel.KickMember(wireNickname, dlg.m_strReason);
-        if (dlg.m_bRefuseChat && !query.IsEmpty()) {
+    // The ban goes before the kick: lines leave one a second, and a client that rejoins
+    // at once would be back before a ban sent after it. A refused ban still kicks.
+    if (dlg.m_bRefuseChat && !query.IsEmpty()) {
+        RunGuarded(*this, "CRoom::KickMember", [&] {
             query.SetAssociatedType("Query");
             query.SetItem("Nickname", Variant::Text(wireNickname));
             m_channel.BanMembers(query.object().get());
-        }
-    });
+        });
+    }
+    RunGuarded(*this, "CRoom::KickMember",
+               [&] { m_channel.KickMember(wireNickname, dlg.m_strReason); });
 }
 
 // The room changes nothing itself: the protocol reports both new modes, and the

@@ -22,6 +22,17 @@ constexpr NamedColour kColours[] = {
     {"magenta", ui::RGB(255, 0, 255)}, {"yellow", ui::RGB(255, 255, 0)},
 };
 
+// A line keeps the newest text in view while the view shows its end, however many lines
+// it adds (the help, a line that wraps); a reader scrolled up stays where they are.
+template <class Append>
+void AddLine(CHistoryEdit& view, Append&& append) {
+    const bool atEnd = view.IsLastLineVisible();
+    append();
+    if (atEnd) {
+        view.ScrollToEnd();
+    }
+}
+
 }  // namespace
 
 const ui::CMessageMap<CHistoryEdit> CHistoryEdit::kMessageMap{
@@ -80,25 +91,28 @@ void CHistoryEdit::AddMessage(const std::string& nickname, const std::string& te
         colour = ColourFromName(name);
         coloured = colour != 0;
     }
-    AppendText(nickname, colour);
-    AppendText("\t:  ", colour);
-    AppendText(coloured ? text.substr(space + 1) : text, colour);
-    AppendText("\n", colour);
-    LineScroll(1);
+    AddLine(*this, [&] {
+        AppendText(nickname, colour);
+        AppendText("\t:  ", colour);
+        AppendText(coloured ? text.substr(space + 1) : text, colour);
+        AppendText("\n", colour);
+    });
 }
 
 void CHistoryEdit::AddWhisper(const std::string& nickname, const std::string& text, bool bSent) {
-    AppendText(nickname, kWhisperColour);
-    AppendText(bSent ? "\t<- " : "\t-> ", kWhisperColour);
-    AppendText(text, kWhisperColour);
-    AppendText("\n", kWhisperColour);
-    LineScroll(1);
+    AddLine(*this, [&] {
+        AppendText(nickname, kWhisperColour);
+        AppendText(bSent ? "\t<- " : "\t-> ", kWhisperColour);
+        AppendText(text, kWhisperColour);
+        AppendText("\n", kWhisperColour);
+    });
 }
 
 void CHistoryEdit::AddEvent(const std::string& text) {
-    AppendText(text, kEventColour);
-    AppendText("\n", kBlack);
-    LineScroll(1);
+    AddLine(*this, [&] {
+        AppendText(text, kEventColour);
+        AppendText("\n", kBlack);
+    });
 }
 
 void CHistoryEdit::AddJoined(const std::string& nickname) {
@@ -127,22 +141,19 @@ void CHistoryEdit::AddKicked(const std::string& nickname, const std::string& rea
     }
 }
 
-// The text carries its own line break; with the host bit clear nothing shows, yet the
-// view still scrolls on.
+// The text carries its own line break; with the host bit clear nothing shows.
 void CHistoryEdit::AddNewHost(const std::string& nickname, long modes) {
     std::string text;
     if (modes & kHostBit) {
         text = FormatText(KO("'%s'님이 새로운 방장이 되었습니다.\n"), {nickname});
     }
-    AppendText(text, kEventColour);
-    LineScroll(1);
+    AddLine(*this, [&] { AppendText(text, kEventColour); });
 }
 
 void CHistoryEdit::ShowHelp() {
     struct HelpLine {
         const std::string& text;
         ui::COLORREF colour;
-        int scroll;
     };
     const ui::COLORREF blue = ui::RGB(0, 0, 255);
     const ui::COLORREF green = ui::RGB(0, 255, 0);
@@ -151,24 +162,25 @@ void CHistoryEdit::ShowHelp() {
     const ui::COLORREF magenta = ui::RGB(255, 0, 255);
     const ui::COLORREF yellow = ui::RGB(255, 255, 0);
     const HelpLine lines[] = {
-        {KO("\n글자 색상 선택하기\n"), kBlack, 2},
-        {KO("/blue 내용\n"), blue, 1},
-        {KO("/green 내용\n"), green, 1},
-        {KO("/cyan 내용\n"), cyan, 1},
-        {KO("/red 내용\n"), red, 1},
-        {KO("/magenta 내용\n"), magenta, 1},
-        {KO("/yellow 내용\n"), yellow, 1},
-        {KO("\n기본 글자 색상 설정하기\n"), kBlack, 1},
-        {KO("/color black\n"), kBlack, 1},
-        {KO("/color blue\n"), blue, 1},
-        {KO("/color green\n"), green, 1},
-        {KO("/color cyan\n"), cyan, 1},
-        {KO("/color red\n"), red, 1},
-        {KO("/color magenta\n"), magenta, 1},
-        {KO("/color yellow\n\n"), yellow, 2},
+        {KO("\n글자 색상 선택하기\n"), kBlack},
+        {KO("/blue 내용\n"), blue},
+        {KO("/green 내용\n"), green},
+        {KO("/cyan 내용\n"), cyan},
+        {KO("/red 내용\n"), red},
+        {KO("/magenta 내용\n"), magenta},
+        {KO("/yellow 내용\n"), yellow},
+        {KO("\n기본 글자 색상 설정하기\n"), kBlack},
+        {KO("/color black\n"), kBlack},
+        {KO("/color blue\n"), blue},
+        {KO("/color green\n"), green},
+        {KO("/color cyan\n"), cyan},
+        {KO("/color red\n"), red},
+        {KO("/color magenta\n"), magenta},
+        {KO("/color yellow\n\n"), yellow},
     };
-    for (const HelpLine& line : lines) {
-        AppendText(line.text, line.colour);
-        LineScroll(line.scroll);
-    }
+    AddLine(*this, [&] {
+        for (const HelpLine& line : lines) {
+            AppendText(line.text, line.colour);
+        }
+    });
 }

@@ -1,5 +1,6 @@
 // CHistoryEdit: a room's conversation. It only ever grows at its end, one coloured
-// piece at a time; every line operation scrolls the view on by a line or two.
+// piece at a time; while the view shows its end, it shows the newest line after every
+// line operation, and a reader scrolled up stays where they are.
 #pragma once
 
 #include <string>

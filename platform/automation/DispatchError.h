@@ -16,6 +16,8 @@ inline constexpr std::int32_t kException = static_cast<std::int32_t>(0x80020009)
 inline constexpr std::int32_t kBadParamCount = static_cast<std::int32_t>(0x8002000E);
 inline constexpr std::int32_t kNullObject = static_cast<std::int32_t>(0x80004003);
 inline constexpr std::int32_t kClassNotRegistered = static_cast<std::int32_t>(0x80040154);
+// A module asked for the factory of a class it does not serve.
+inline constexpr std::int32_t kClassNotAvailable = static_cast<std::int32_t>(0x80040111);
 inline constexpr std::int32_t kFail = static_cast<std::int32_t>(0x80004005);
 inline constexpr std::int32_t kNoInterface = static_cast<std::int32_t>(0x80004002);
 inline constexpr std::int32_t kInvalidArg = static_cast<std::int32_t>(0x80070057);

@@ -41,7 +41,7 @@ std::int32_t ModuleFactories::GetClassObject(const Guid* clsid, ClassFactory** o
             return kOk;
         }
     }
-    return status::kClassNotRegistered;
+    return status::kClassNotAvailable;
 }
 
 bool ModuleFactories::UpdateRegistryAll(bool registering) const {

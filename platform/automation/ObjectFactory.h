@@ -48,7 +48,7 @@ public:
     const std::vector<Ref<ObjectFactory>>& All() const { return factories_; }
 
     // The export's answer: a new reference to the factory of *clsid in *out, or
-    // kClassNotRegistered (kNullObject for null arguments).
+    // kClassNotAvailable (kNullObject for null arguments).
     std::int32_t GetClassObject(const Guid* clsid, ClassFactory** out) const;
     // Every factory in turn; false at the first that fails, the later ones untried.
     bool UpdateRegistryAll(bool registering) const;

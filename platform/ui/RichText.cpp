@@ -232,6 +232,31 @@ void CRichText::LineScroll(int lines) {
     bar->setValue(bar->value() + lines);
 }
 
+bool CRichText::IsLastLineVisible() const {
+    RichState* s = RT(this);
+    if (!s) {
+        return true;
+    }
+    s->EndBatch();
+    // The bottom row of the view lies at or past the text's end: below the last line, or
+    // on the empty line after a final line break. The search runs from the view's first
+    // line down, so it costs what the view shows, not what the text holds; a view that
+    // is not shown keeps its size.
+    const QPoint bottomLeft(0, s->edit->viewport()->height() - 1);
+    return s->edit->cursorForPosition(bottomLeft).position() ==
+           s->edit->document()->characterCount() - 1;
+}
+
+void CRichText::ScrollToEnd() {
+    RichState* s = RT(this);
+    if (!s) {
+        return;
+    }
+    s->EndBatch();
+    QScrollBar* bar = s->edit->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
 int CRichText::GetFirstVisibleLine() const {
     RichState* s = RT(this);
     if (s) {

@@ -37,6 +37,11 @@ public:
     bool SetSelectionTabStops(const std::vector<int>& twips);
     // Scrolls by lines relative to where the view stands (positive: down).
     void LineScroll(int lines);
+    // Whether the whole of the text's last line is in view (the empty line after a final
+    // line break need not be).
+    bool IsLastLineVisible() const;
+    // Scrolls down as far as the view goes, so that the last line shows.
+    void ScrollToEnd();
     int GetFirstVisibleLine() const;
     int GetLineCount() const;
     // hide: selections are not drawn; permanent: also after focus changes.

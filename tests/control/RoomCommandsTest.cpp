@@ -1,5 +1,6 @@
 // The host's room commands: create, join, leave, change, send, whisper, invite, kick,
 // and the private note.
+#include "platform/ui/DialogBox.h"
 #include "platform/ui/UserInput.h"
 #include "tests/events/EventsFixture.h"
 
@@ -57,6 +58,52 @@ TEST_F(RoomCommandsTest, CommandsThatNeedARoomDoNothingOnTheListTabs) {
     EXPECT_EQ(sent[0].object, channel->name());
 }
 
+// On a room's tab the room commands reach that room, and no other: a whisper to the
+// member picked there, the host's kick and room settings.
+TEST_F(RoomCommandsTest, RoomCommandsReachTheRoomOfTheSelectedTab) {
+    Ref<FakeObject> a = OpenRoom("#a");
+    Ref<FakeObject> b = OpenRoom("#b");
+    ASSERT_EQ(ctrl->m_tabChat.GetCurSel(), 3);
+    CRoom& room = RoomOf(b.get());
+    AddMember(b.get(), "me");
+    AddMember(b.get(), "kim");
+    room.m_bHost = true;
+    b->properties["MaxMemberCount"] = Variant(6);
+    b->properties["Modes"] = Variant(0x30);
+    Press(room.m_lstMember, "kim");
+    Forget();
+
+    ctrl->SendWhisper("psst");
+    const auto whispers = fake.CallsOf(Kind::Channel, 63);
+    ASSERT_EQ(whispers.size(), 1u) << fake.Transcript();
+    EXPECT_EQ(whispers[0].object, b->name());
+    EXPECT_EQ(whispers[0].args, (std::vector<Variant>{Variant(32), Variant::Text("psst"),
+                                                      Variant::Text("_kim_"), Variant()}));
+
+    runner.ExpectDialog(
+        180, {step::Inspect([&](ui::CDialogDriver& d) { EXPECT_EQ(d.Dialog().GetOwner(), &room); }),
+              step::Click(ui::IDOK)});
+    ctrl->KickMember();
+    const auto kicks = fake.CallsOf(Kind::Channel, 69);
+    ASSERT_EQ(kicks.size(), 1u) << fake.Transcript();
+    EXPECT_EQ(kicks[0].object, b->name());
+    EXPECT_EQ(kicks[0].args[0].ToCp949(), "_kim_");
+
+    runner.ExpectDialog(130, {step::Inspect([&](ui::CDialogDriver& d) {
+                                  EXPECT_EQ(d.Dialog().GetOwner(), &room);
+                                  EXPECT_EQ(d.Text(131), "b");
+                                  EXPECT_EQ(d.Selection(132), 4);
+                              }),
+                              step::Click(ui::IDCANCEL)});
+    ctrl->ChangeChannelProps();
+    ExpectNoErrors();
+    EXPECT_EQ(runner.Dialogs().size(), 2u);
+    EXPECT_TRUE(Boxes().empty());
+    for (const auto& call : fake.calls()) {
+        EXPECT_NE(call.object, a->name()) << fake.Transcript();
+    }
+}
+
 TEST_F(RoomCommandsTest, JoinTheRoomPickedInTheRoomList) {
     ctrl->m_lstChannel.AddRow("big room");
     ctrl->m_lstChannel.AddRow("lobby");
@@ -92,6 +139,46 @@ TEST_F(RoomCommandsTest, JoinTheRoomPickedInTheRoomList) {
     Forget();
     ctrl->JoinChannel();
     EXPECT_TRUE(fake.calls().empty()) << fake.Transcript();
+}
+
+// An open room picked again is shown, whatever its name: longer than a tab text
+// compares, in Hangul, or created with an underscore that the listing shows as a space.
+TEST_F(RoomCommandsTest, AnOpenRoomPickedAgainIsShownByItsSlot) {
+    std::string hangul;  // 24 syllables, 48 bytes
+    for (int i = 0; i < 3; ++i) {
+        hangul += KO("가나다라마바사아");
+    }
+    const struct {
+        const char* name;
+        bool create;
+        std::string typedOrChannel;
+        std::string row;
+    } cases[] = {
+        {"joined, 45 bytes", false, "#" + std::string(45, 'n'), std::string(45, 'n')},
+        {"joined, 48 bytes of Hangul", false, "#" + hangul, hangul},
+        {"joined, with blanks", false, "#big_room", "big room"},
+        {"created with an underscore", true, "my_room", "my room"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<FakeObject> other = OpenRoom("#other");
+        Ref<FakeObject> channel =
+            c.create ? CreateRoom(c.typedOrChannel) : OpenRoom(c.typedOrChannel);
+        ctrl->SelectTab(0);
+        ctrl->m_lstChannel.AddRow("other");
+        ctrl->m_lstChannel.AddRow(c.row);
+        Deliver();
+        Press(ctrl->m_lstChannel, c.row);
+        Forget();
+        ctrl->JoinChannel();
+        EXPECT_EQ(ctrl->m_tabChat.GetCurSel(), 3);
+        EXPECT_EQ(host->log, (std::vector<std::string>{c.create ? "1:2" : "1:3"}));
+        EXPECT_TRUE(fake.calls().empty()) << fake.Transcript();
+        EXPECT_TRUE(runner.MessageBoxes().empty());
+        EXPECT_EQ(Slots(), (std::vector<std::string>{other->name(), channel->name(), ""}));
+        Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
+        Fire(112, EventArgs().Add(other.get()).Add(std::int32_t{0}));
+    }
 }
 
 TEST_F(RoomCommandsTest, ADoubleClickJoins) {
@@ -352,14 +439,30 @@ TEST_F(RoomCommandsTest, InvitationFromAFreshUserListing) {
     EXPECT_TRUE(fake.CallsOf(Kind::Channel, 64).empty());
 }
 
-TEST_F(RoomCommandsTest, AFailedInvitationListingStaysPending) {
+// An invitation whose user listing could not be asked for ends there: the next user
+// listing, asked for by the user, lists users without asking whom to invite.
+TEST_F(RoomCommandsTest, AnInvitationWhoseListingFailedIsNotAskedLater) {
     OpenRoom("#lobby");
     fake.FailCall(Kind::Control, 98, KO("목록 실패"), 3, 1);
     ctrl->SendInvitation();
-    EXPECT_TRUE(ctrl->m_bInvitePending);
+    EXPECT_FALSE(ctrl->m_bInvitePending);
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{Box("CConfabCtrl::ListUsersInternal", KO("목록 실패"))}));
-    // The next completed user listing opens the dialog.
+    Forget();
+    ctrl->SelectTab(1);
+    ASSERT_EQ(fake.CallsOf(Kind::Control, 98).size(), 1u);
+    ctrl->m_lstUser.AddRow("kim");
+    Fire(
+        115,
+        EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
+    ExpectNoErrors();
+    EXPECT_TRUE(runner.Dialogs().empty());
+    EXPECT_TRUE(Boxes().empty());
+
+    // The next invitation asks again.
+    ctrl->SelectTab(2);
+    ctrl->SendInvitation();
+    EXPECT_TRUE(ctrl->m_bInvitePending);
     runner.ExpectDialog(150, {step::Click(ui::IDCANCEL)});
     Fire(
         115,

@@ -248,7 +248,7 @@ TEST_P(EveryServerRooms, HostRightsGivenAndTakenByAnOperator) {
 }
 
 // A kick without a reason reads as one, whatever the server puts in the reason's place; a
-// kick with a reason and a refusal keeps the member out.
+// kick with a reason and a refusal keeps the member out, also one that rejoins at once.
 TEST_P(EveryServerRooms, KicksWithoutAndWithAReasonAndARefusal) {
     const std::string me = Nick("me");
     const std::string pest = Nick("pest");
@@ -272,16 +272,16 @@ TEST_P(EveryServerRooms, KicksWithoutAndWithAReasonAndARefusal) {
     runner_.ExpectDialog(180, {step::Click(183), step::Type(185, KO("그만")), step::Click(182),
                                step::Click(ui::IDOK)});
     ctrl_->KickMember();
-    ASSERT_TRUE(Await(*peer, "KICK #" + room));
+    // A client that rejoins the moment it is kicked finds the ban set already.
+    ASSERT_TRUE(Await(*peer, "KICK #" + room + " " + pest));
+    peer->sendLine("JOIN #" + room);
+    EXPECT_TRUE(Await(*peer, " 474 "));
     ASSERT_TRUE(WaitUntil([&] { return r.m_lstMember.FindMember(pest) < 0; }));
     EXPECT_EQ(Count(r.m_edtHistory.GetText(), KO("'") + pest + KO("'님은 '그만'")), 1)
         << r.m_edtHistory.GetText();
-    // Once the ban is set, the member is kept out.
     auto ban = Await(*witness, " +b ");
     ASSERT_TRUE(ban);
     EXPECT_NE(ban->find(pest + "!*@*"), std::string::npos) << *ban;
-    peer->sendLine("JOIN #" + room);
-    EXPECT_TRUE(Await(*peer, " 474 "));
     EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
 }
 

@@ -156,8 +156,13 @@ TEST_F(ErrorEventsTest, IgnoredEventsChangeNothing) {
     Fire(125, EventArgs().Add(channel.get()));
     Fire(127, EventArgs().Add(channel.get()).Add(channel.get()).Add(std::int32_t{1}));
     Fire(129, EventArgs().Add(std::int32_t{1}).Add("x"));
-    fake.Fire(131, EventArgs().Add("a").Add("b").Add(Variant()).AddBoolByRef(true));
-    Deliver();
+    // The flag of 131 is the component's: it keeps the value passed, either value.
+    for (bool passed : {true, false}) {
+        SCOPED_TRACE(passed);
+        bool flag = passed;
+        Fire(131, EventArgs().Add("a").Add("b").Add(Variant()).Add(Variant::RefToBool(&flag)));
+        EXPECT_EQ(flag, passed);
+    }
     EXPECT_TRUE(runner.MessageBoxes().empty());
     EXPECT_TRUE(fake.calls().empty());
     EXPECT_TRUE(host->log.empty());

@@ -258,6 +258,32 @@ TEST_F(MembershipEventsTest, RoomsClosedByALostConnectionAddNoBoxes) {
     }
 }
 
+// An arriving member wears the crown exactly when bit 0x100 of "Modes" is set, whatever
+// the other bits say.
+TEST_F(MembershipEventsTest, AnArrivalsIconFollowsTheHostBitAlone) {
+    Ref<FakeObject> channel = OpenRoom("#lobby");
+    CMemberListCtrl& members = RoomOf(channel.get()).m_lstMember;
+    const struct {
+        const char* nickname;
+        std::int32_t modes;
+        bool host;
+    } cases[] = {
+        {"none", 0, false},          {"host", 0x100, true},
+        {"gaveaway", 0x200, false},  {"both", 0x300, true},
+        {"low", 0x1, false},         {"higher", 0x400, false},
+        {"lowbyte", 0xFF, false},    {"allbuthost", ~std::int32_t{0x100}, false},
+        {"hostandlow", 0x101, true}, {"allbits", -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nickname);
+        AddMember(channel.get(), c.nickname, c.modes);
+        const int row = members.FindMember(c.nickname);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(members.GetRowImage(row),
+                  c.host ? CMemberListCtrl::kHostImage : CMemberListCtrl::kMemberImage);
+    }
+}
+
 TEST_F(MembershipEventsTest, AMemberWhoseModesCannotBeReadIsNotAdded) {
     Ref<FakeObject> channel = OpenRoom("#lobby");
     Forget();
@@ -301,22 +327,42 @@ TEST_F(MembershipEventsTest, ModesOfTheLocalUserAndOfOthers) {
         {"another member made host", "kim", false, 0x100, {}, false, true},
         {"another member, while I am host", "kim", true, 0x200, {}, true, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Ref<FakeObject> channel = OpenRoom("#lobby");
-        CRoom& room = RoomOf(channel.get());
-        AddMember(channel.get(), "me");
-        AddMember(channel.get(), "kim");
-        room.m_bHost = c.hostBefore;
-        ctrl->SelectTab(0);  // whichever tab is shown
-        Forget();
-        Modes(channel.get(), c.who, c.modes);
-        EXPECT_EQ(host->log, c.fired);
-        EXPECT_EQ(room.IsHost(), c.hostAfter);
-        EXPECT_EQ(
-            History(room).find(c.who + KO("'님이 새로운 방장이 되었습니다.")) != std::string::npos,
-            c.newHostLine);
-        State(channel.get(), 0);
+    // The host hears of the rights only while the room is shown: with the room list or
+    // another room's tab shown it would take them for that view's. The room itself
+    // changes either way.
+    const struct {
+        const char* name;
+        int tab;  // -1: the room's own tab
+        bool told;
+    } views[] = {
+        {"the room shown", -1, true},
+        {"the room list shown", 0, false},
+        {"another room shown", 2, false},
+    };
+    for (const auto& view : views) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(view.name) + ", " + c.name);
+            Ref<FakeObject> other = OpenRoom("#other");
+            Ref<FakeObject> channel = OpenRoom("#lobby");
+            CRoom& room = RoomOf(channel.get());
+            AddMember(channel.get(), "me");
+            AddMember(channel.get(), "kim");
+            room.m_bHost = c.hostBefore;
+            ctrl->SelectTab(view.tab == -1 ? 3 : view.tab);
+            Forget();
+            Modes(channel.get(), c.who, c.modes);
+            EXPECT_EQ(host->log, view.told ? c.fired : std::vector<std::string>{});
+            EXPECT_EQ(room.IsHost(), c.hostAfter);
+            EXPECT_EQ(History(room).find(c.who + KO("'님이 새로운 방장이 되었습니다.")) !=
+                          std::string::npos,
+                      c.newHostLine);
+            // Switching to the room tells the host the rights as they now stand.
+            Forget();
+            ctrl->SelectTab(3);
+            EXPECT_EQ(host->log, (std::vector<std::string>{c.hostAfter ? "1:2" : "1:3"}));
+            State(channel.get(), 0);
+            State(other.get(), 0);
+        }
     }
 }
 

@@ -151,6 +151,7 @@ struct FailureCase {
     bool typeLibRecorded;
     bool controlRecorded;
     int categoriesRecorded;  // categories, each with the class in it
+    bool pageRecorded;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -182,7 +183,7 @@ TEST_P(RegistrationFailure, StopsAtTheFailedStepAndKeepsWhatWasWritten) {
         const bool keep = typeLib         ? c.typeLibRecorded
                           : scriptable    ? c.categoriesRecorded >= 1
                           : initializable ? c.categoriesRecorded >= 2
-                          : page          ? c.categoriesRecorded >= 2
+                          : page          ? c.pageRecorded
                                           : c.controlRecorded;
         if (keep) {
             expected.insert({key, value});
@@ -194,14 +195,93 @@ TEST_P(RegistrationFailure, StopsAtTheFailedStepAndKeepsWhatWasWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, RegistrationFailure,
     ::testing::Values(FailureCase{"TypeLibCannotBeRecorded", "TypeLib", false,
-                                  automation::kSelfRegTypeLib, false, false, 0},
+                                  automation::kSelfRegTypeLib, false, false, 0, false},
                       FailureCase{"ControlClassCannotBeRecorded", "CONFAB.ConfabCtrl.1", false,
-                                  automation::kSelfRegClass, true, false, 0},
+                                  automation::kSelfRegClass, true, false, 0, false},
                       FailureCase{"CategoryManagerCannotBeMade", "", true,
-                                  automation::kSelfRegClass, true, true, 0},
+                                  automation::kSelfRegClass, true, true, 0, false},
                       FailureCase{"SecondCategoryCannotBeRecorded", kInitializable, false,
-                                  automation::kSelfRegClass, true, true, 1}),
+                                  automation::kSelfRegClass, true, true, 1, false},
+                      FailureCase{"PropertyPageCannotBeRecorded", kPage, false,
+                                  automation::kSelfRegClass, true, true, 2, false}),
     [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.what); });
+
+// Unregistering in order: type library, control class, property page. A refused
+// removal ends unregistering there and keeps what it could not remove, and what comes
+// after it.
+struct RemovalCase {
+    const char* what;
+    std::string refusedKey;  // a key name the registry refuses to delete
+    std::int32_t status;
+    bool typeLibKept;
+    bool controlKept;
+    bool pageKept;
+};
+
+void PrintTo(const RemovalCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class UnregistrationFailure : public ModuleLoadTest,
+                              public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(UnregistrationFailure, StopsAtTheFailedStepAndKeepsWhatWasLeft) {
+    const RemovalCase& c = GetParam();
+    ASSERT_EQ(Register(), automation::kOk);
+    RefuseRemoval(c.refusedKey);
+    EXPECT_EQ(Unregister(), c.status);
+
+    Entries expected = CategoryEntries();
+    for (const auto& [key, value] : ClassAndLibraryEntries()) {
+        const bool typeLib = key.starts_with("TypeLib\\") || key.starts_with("Interface\\");
+        const bool page = key.starts_with("CLSID\\" + kPage);
+        if (typeLib ? c.typeLibKept : page ? c.pageKept : c.controlKept) {
+            expected.insert({key, value});
+        }
+    }
+    // The top keys that every registry has stay, emptied.
+    if (!c.typeLibKept) {
+        expected.insert({{"Interface", ""}, {"TypeLib", ""}});
+    }
+    EXPECT_EQ(Dump(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, UnregistrationFailure,
+    ::testing::Values(RemovalCase{"TypeLibCannotBeRemoved", kLib, automation::kSelfRegTypeLib, true,
+                                  true, true},
+                      RemovalCase{"ControlClassCannotBeRemoved", kControl,
+                                  automation::kSelfRegClass, false, true, true},
+                      RemovalCase{"PropertyPageCannotBeRemoved", kPage, automation::kSelfRegClass,
+                                  false, false, true}),
+    [](const ::testing::TestParamInfo<RemovalCase>& p) { return std::string(p.param.what); });
+
+// The module serves the factories of its two classes, and for any other class says that
+// it serves none.
+TEST_F(ModuleLoadTest, ServesTheFactoriesOfItsTwoClassesOnly) {
+    auto get = Export<automation::DllGetClassObjectFn>("DllGetClassObject");
+    ASSERT_NE(get, nullptr);
+    for (const std::string& id : {kControl, kPage}) {
+        SCOPED_TRACE(id);
+        const automation::Guid clsid = *automation::Guid::Parse(id);
+        automation::ClassFactory* raw = nullptr;
+        ASSERT_EQ(get(&clsid, &raw), automation::kOk);
+        ASSERT_NE(raw, nullptr);
+        Ref<automation::ClassFactory> factory(raw);
+        raw->Release();  // the export's reference, now held by factory
+        EXPECT_TRUE(factory->CreateInstance());
+    }
+    for (const std::string& id :
+         {kLib, kDispatch, std::string("{00000000-0000-0000-0000-000000000001}")}) {
+        SCOPED_TRACE(id);
+        const automation::Guid clsid = *automation::Guid::Parse(id);
+        automation::ClassFactory* raw = reinterpret_cast<automation::ClassFactory*>(0x1);
+        EXPECT_EQ(get(&clsid, &raw), automation::status::kClassNotAvailable);
+        EXPECT_EQ(raw, nullptr);
+    }
+    automation::EventQueue::Instance().DrainForTest();
+    EXPECT_EQ(CanUnloadNow(), automation::kOk);
+}
 
 TEST_F(ModuleLoadTest, ContainerMakesTheControlByProgIdAndCallsItByName) {
     ASSERT_EQ(Register(), automation::kOk);

@@ -315,7 +315,9 @@ TEST_F(RoomMemberActionsTest, HostRightsPickedFromTheMenu) {
                   "channel 1 method 67(BStr(\"Modes\"), I4(512), BStr(\"_나_\"))"}));
 }
 
-TEST_F(RoomMemberActionsTest, KickThenBanAndNoBanAfterAFailedKick) {
+// The ban goes before the kick, so that a client that rejoins at once finds it set;
+// a refused ban still kicks, and each refusal has its box.
+TEST_F(RoomMemberActionsTest, BanThenKickAndAKickAfterAFailedBan) {
     constexpr int kIdPrompt = 181;
     constexpr int kIdRefuseChat = 182;
     constexpr int kIdReasonButton = 183;
@@ -330,31 +332,41 @@ TEST_F(RoomMemberActionsTest, KickThenBanAndNoBanAfterAFailedKick) {
         bool dialog;
         bool ok;
         bool refuse;
-        automation::DispId failing;  // on the channel; 47 on the control; 0 none
-        bool chatPr;                 // g_pChatPr set
+        std::vector<automation::DispId> failing;  // on the channel; 47 on the control
+        bool chatPr;                              // g_pChatPr set
         std::vector<Box> boxes;
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases = {
-        {"not host", false, kOther, false, true, true, 0, true, {}, {}},
-        {"oneself", true, kMe, false, true, true, 0, true, {kKickSelf()}, {}},
-        {"no one picked", true, -1, false, true, true, 0, true, {kKickNoOne()}, {}},
-        {"cancelled", true, kOther, true, false, true, 0, true, {}, {}},
-        {"kick only", true, kOther, true, true, false, 0, true, {}, {kKick}},
-        {"kick then ban", true, kOther, true, true, true, 0, true, {}, {kKick, kBan}},
-        {"kick refused: no ban", true, kOther, true, true, true, 69, true, {kRefused}, {kKick}},
-        {"ban refused", true, kOther, true, true, true, 68, true, {kRefused}, {kKick, kBan}},
+        {"not host", false, kOther, false, true, true, {}, true, {}, {}},
+        {"oneself", true, kMe, false, true, true, {}, true, {kKickSelf()}, {}},
+        {"no one picked", true, -1, false, true, true, {}, true, {kKickNoOne()}, {}},
+        {"cancelled", true, kOther, true, false, true, {}, true, {}, {}},
+        {"kick only", true, kOther, true, true, false, {}, true, {}, {kKick}},
+        {"ban then kick", true, kOther, true, true, true, {}, true, {}, {kBan, kKick}},
+        {"kick refused", true, kOther, true, true, true, {69}, true, {kRefused}, {kBan, kKick}},
+        {"ban refused", true, kOther, true, true, true, {68}, true, {kRefused}, {kBan, kKick}},
+        {"both refused",
+         true,
+         kOther,
+         true,
+         true,
+         true,
+         {68, 69},
+         true,
+         {kRefused, kRefused},
+         {kBan, kKick}},
         {"no collection to ban with",
          true,
          kOther,
          true,
          true,
          true,
-         47,
+         {47},
          true,
          {{KO("거부"), "CRoom::SendMessage"}},
          {kKick}},
-        {"not logged in: no collection", true, kOther, true, true, true, 0, false, {}, {kKick}},
+        {"not logged in: no collection", true, kOther, true, true, true, {}, false, {}, {kKick}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,8 +379,8 @@ TEST_F(RoomMemberActionsTest, KickThenBanAndNoBanAfterAFailedKick) {
             PressBelowMembers();
         }
         Forget();
-        if (c.failing != 0) {
-            fake.FailCall(c.failing == 47 ? Kind::Control : Kind::Channel, c.failing, KO("거부"));
+        for (automation::DispId id : c.failing) {
+            fake.FailCall(id == 47 ? Kind::Control : Kind::Channel, id, KO("거부"));
         }
         if (c.dialog) {
             runner.ExpectDialog(

@@ -41,10 +41,11 @@ TEST_F(RoomWindowTest, CreationMakesTheHistoryAndTheMemberList) {
     EXPECT_EQ(r.m_lstMember.GetColumnWidth(0), 88);
     EXPECT_EQ(r.m_lstMember.GetColumnWidth(1), 88);
 
-    const int dpi = ui::GetScreenDeviceCaps(ui::LOGPIXELSY);
+    // 9 points at 96 pixels per inch, the offscreen screen's: 12 pixels high.
+    ASSERT_EQ(ui::GetScreenDeviceCaps(ui::LOGPIXELSY), 96);
     ASSERT_TRUE(r.m_font.HasFont());
     const ui::CFontSpec& f = r.m_font.GetFontSpec();
-    EXPECT_EQ(f.height, -(9 * dpi) / 72);
+    EXPECT_EQ(f.height, -12);
     EXPECT_EQ(f.weight, 400);
     EXPECT_EQ(f.charSet, 1);
     EXPECT_EQ(f.outPrecision, 2);
@@ -206,6 +207,34 @@ TEST_F(RoomWindowTest, CreateRoomRunsDialog130ThenTheCreateCall) {
         EXPECT_EQ(room().m_strRoomTopic, c.ok ? KO("주제입니다") : "");
         EXPECT_EQ(room().IsHost(), c.ok && c.result);
         EXPECT_EQ(room().m_strRoomName, c.ok && c.result ? c.typed : "");
+    }
+}
+
+// The create's own box shows a failure's description as every guarded call does: cut to
+// 254 bytes, never inside a Hangul syllable.
+TEST_F(RoomWindowTest, CreateRoomCutsALongDescriptionTo254Bytes) {
+    const std::string syllable = KO("방");
+    const struct {
+        const char* name;
+        std::string description;
+        std::string shown;
+    } cases[] = {
+        {"254 bytes", std::string(254, 'x'), std::string(254, 'x')},
+        {"300 bytes", std::string(300, 'x'), std::string(254, 'x')},
+        {"a syllable across the cut", std::string(253, 'x') + syllable + "y",
+         std::string(253, 'x')},
+        {"a syllable ending at the cut", std::string(252, 'x') + syllable + "y",
+         std::string(252, 'x') + syllable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        room().ResetRoom();
+        fake.ClearScripts();
+        Forget();
+        fake.FailCall(Kind::Channel, 60, c.description, 7);
+        runner.ExpectDialog(130, {Type(room130::kName, "lobby"), Click(ui::IDOK)});
+        EXPECT_FALSE(room().CreateRoom(ChannelObject()));
+        EXPECT_EQ(Boxes(), (std::vector<Box>{{c.shown, "CreateRoom"}}));
     }
 }
 

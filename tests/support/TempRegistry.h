@@ -4,6 +4,7 @@
 //   class MyTest : public confab::test::TempRegistryTest {};
 //   TEST_F(MyTest, ...) {
 //       Refuse("CONFAB.ConfabCtrl.1");      // creating a key of that name now fails
+//       RefuseRemoval("TypeLib");           // and deleting one of that name
 //       ... register ...
 //       EXPECT_EQ(Dump("CLSID"), (Entries{{"CLSID\\{...}|", "Confab Control"}, ...}));
 //   }
@@ -63,27 +64,31 @@ protected:
 
     // From now on, making a key with this name (any parent, any case) fails, and with it
     // the transaction that tried.
-    void Refuse(const std::string& keyName) const {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-        const std::string sql = "CREATE TRIGGER refuse_" + std::to_string(triggers_++) +
-                                " BEFORE INSERT ON keys WHEN NEW.name = ?1 COLLATE NOCASE"
-                                " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END;";
-        // A trigger cannot take a bound parameter; the name is a test's literal.
-        std::string literal = "'" + keyName + "'";
-        std::string text = sql;
-        text.replace(text.find("?1"), 2, literal);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(db);
-    }
+    void Refuse(const std::string& keyName) const { AddTrigger("INSERT", "NEW", keyName); }
+    // The same for deleting a key with this name.
+    void RefuseRemoval(const std::string& keyName) const { AddTrigger("DELETE", "OLD", keyName); }
 
     std::filesystem::path folder_;
     std::filesystem::path file_;
 
 private:
+    void AddTrigger(const std::string& change, const std::string& row,
+                    const std::string& keyName) const {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+        // A trigger cannot take a bound parameter; the name is a test's literal.
+        const std::string sql = "CREATE TRIGGER refuse_" + std::to_string(triggers_++) +
+                                " BEFORE " + change + " ON keys WHEN " + row + ".name = '" +
+                                keyName +
+                                "' COLLATE NOCASE"
+                                " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END;";
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
     static void DumpInto(const registry::Registry& reg, const std::string& key, Entries& out) {
         for (const std::string& name : reg.ValueNames(key)) {
             auto v = reg.GetValue(key, name);

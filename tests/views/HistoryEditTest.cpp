@@ -177,33 +177,111 @@ TEST_F(HistoryEditTest, NewHostLineCarriesItsOwnBreakInBlue) {
     EXPECT_EQ(history.GetRuns(), expected);
 }
 
-TEST_F(HistoryEditTest, EveryLineScrollsOneLineFromWhereTheViewStands) {
-    Fill(60);
-    history.AddMessage("a", "b");
-    EXPECT_EQ(history.GetFirstVisibleLine(), 1);
-    history.AddWhisper("a", "b", true);
-    EXPECT_EQ(history.GetFirstVisibleLine(), 2);
-    history.AddJoined("a");
-    history.AddLeft("a");
-    history.AddNicknameChange("a", "b");
-    history.AddTopicChange("t");
-    history.AddKicked("a", "");
-    EXPECT_EQ(history.GetFirstVisibleLine(), 7);
+// Every line operation, by name: what a room writes into its history.
+struct LineOp {
+    const char* name;
+    std::function<void(CHistoryEdit&)> add;
+};
+
+std::vector<LineOp> EveryLineOp() {
+    return {
+        {"message", [](CHistoryEdit& h) { h.AddMessage("a", "b"); }},
+        {"message that wraps",
+         [](CHistoryEdit& h) { h.AddMessage("a", "/red " + std::string(300, 'w')); }},
+        {"whisper", [](CHistoryEdit& h) { h.AddWhisper("a", "b", true); }},
+        {"joined", [](CHistoryEdit& h) { h.AddJoined("a"); }},
+        {"left", [](CHistoryEdit& h) { h.AddLeft("a"); }},
+        {"nickname", [](CHistoryEdit& h) { h.AddNicknameChange("a", "b"); }},
+        {"topic", [](CHistoryEdit& h) { h.AddTopicChange("t"); }},
+        {"kicked", [](CHistoryEdit& h) { h.AddKicked("a", "r"); }},
+        {"new host", [](CHistoryEdit& h) { h.AddNewHost("a", 0x100); }},
+        {"new host, bit clear", [](CHistoryEdit& h) { h.AddNewHost("a", 0); }},
+        {"help", [](CHistoryEdit& h) { h.ShowHelp(); }},
+        {"message after the help", [](CHistoryEdit& h) { h.AddMessage("a", "b"); }},
+    };
 }
 
-TEST_F(HistoryEditTest, NewHostWithTheHostBitClearStillScrolls) {
-    Fill(60);
-    const std::string before = history.GetText();
-    history.AddNewHost("Kim", 0);
-    EXPECT_EQ(history.GetText(), before);
-    EXPECT_EQ(history.GetFirstVisibleLine(), 1);
+// What the user sees of the end: the last line of text lies wholly inside the view.
+bool LastLineShows(const CHistoryEdit& h) {
+    CRect client;
+    h.GetClientRect(client);
+    const long end = h.GetTextLength();
+    const int top = h.GetCharPos(end - 1).y;  // the break that ends the last line
+    const int bottom = h.GetCharPos(end).y;   // where a next line would start
+    return top >= client.top && bottom <= client.bottom;
 }
 
-TEST_F(HistoryEditTest, HelpIsFifteenPiecesScrollingSeventeenLines) {
+// A view that shows its last line shows the last line after every line operation,
+// however many lines it adds: the help block, a line that wraps.
+TEST_F(HistoryEditTest, AViewAtItsEndShowsTheNewestLine) {
+    for (int round = 0; round < 3; ++round) {
+        for (const LineOp& op : EveryLineOp()) {
+            SCOPED_TRACE(std::string(op.name) + ", round " + std::to_string(round));
+            op.add(history);
+            EXPECT_TRUE(LastLineShows(history));
+        }
+    }
+}
+
+// A reader scrolled up, to the first line or further down, stays where they are while
+// lines arrive; scrolled back to the end, they see the newest lines again.
+TEST_F(HistoryEditTest, AReaderScrolledUpStaysWhereTheyAre) {
+    Fill(60);
+    for (int scrolled : {0, 20}) {
+        history.LineScroll(scrolled - history.GetFirstVisibleLine());
+        ASSERT_EQ(history.GetFirstVisibleLine(), scrolled);
+        for (const LineOp& op : EveryLineOp()) {
+            SCOPED_TRACE(std::string(op.name) + " at line " + std::to_string(scrolled));
+            const std::string before = history.GetText();
+            op.add(history);
+            EXPECT_EQ(history.GetFirstVisibleLine(), scrolled);
+            EXPECT_FALSE(LastLineShows(history));
+            if (std::string(op.name) == "new host, bit clear") {
+                EXPECT_EQ(history.GetText(), before);
+            } else {
+                EXPECT_NE(history.GetText(), before);
+            }
+        }
+    }
+    history.LineScroll(100000);
+    for (const LineOp& op : EveryLineOp()) {
+        SCOPED_TRACE(std::string(op.name) + " after scrolling to the end");
+        op.add(history);
+        EXPECT_TRUE(LastLineShows(history));
+    }
+}
+
+// A room that is not shown goes on following its end (or staying where its reader
+// left it), and shows it when its tab is selected again.
+TEST_F(HistoryEditTest, AHiddenViewFollowsItsEndToo) {
+    for (bool atEnd : {true, false}) {
+        SCOPED_TRACE(atEnd ? "at the end" : "scrolled up");
+        CHistoryEdit view;
+        ASSERT_TRUE(view.Create(kRoomStyle, CRect(0, 0, 480, 120), &top, 2));
+        for (int i = 0; i < 30; ++i) {
+            view.AddJoined("a");
+        }
+        if (!atEnd) {
+            view.LineScroll(-10);
+        }
+        const int first = view.GetFirstVisibleLine();
+        view.ShowWindow(ui::SW_HIDE);
+        for (const LineOp& op : EveryLineOp()) {
+            op.add(view);
+        }
+        view.ShowWindow(ui::SW_SHOW);
+        ui::CApplication::ProcessPendingEvents();
+        EXPECT_EQ(LastLineShows(view), atEnd);
+        if (!atEnd) {
+            EXPECT_EQ(view.GetFirstVisibleLine(), first);
+        }
+    }
+}
+
+TEST_F(HistoryEditTest, HelpIsFifteenPiecesInTheirColours) {
     Fill(60);
     const std::string before = history.GetText();
     history.ShowHelp();
-    EXPECT_EQ(history.GetFirstVisibleLine(), 17);
     const std::vector<CTextRun> expected = {
         {before + KO("\n글자 색상 선택하기\n"), kBlack},
         {KO("/blue 내용\n"), kBlue},

@@ -80,7 +80,7 @@ TEST_F(Module, ServesItsFactoryAndCountsItsObjects) {
     ASSERT_TRUE(get && canUnload);
     automation::ClassFactory* raw = nullptr;
     automation::Guid other = *automation::Guid::Parse("{00000000-0000-0000-0000-000000000001}");
-    EXPECT_NE(get(&other, &raw), automation::kOk);
+    EXPECT_EQ(get(&other, &raw), automation::status::kClassNotAvailable);
     EXPECT_EQ(raw, nullptr);
     ASSERT_EQ(get(&kClassId, &raw), automation::kOk);
     automation::Ref<automation::ClassFactory> factory(raw);

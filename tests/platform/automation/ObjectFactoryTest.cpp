@@ -47,7 +47,7 @@ TEST(ModuleFactories, ServeTheirClassesAndStopAtTheFirstFailure) {
     factories.Add(MakeRef<Recording>(kB, counter, true, log));
 
     ClassFactory* out = reinterpret_cast<ClassFactory*>(0x1);
-    EXPECT_EQ(factories.GetClassObject(&kModuleClass, &out), status::kClassNotRegistered);
+    EXPECT_EQ(factories.GetClassObject(&kModuleClass, &out), status::kClassNotAvailable);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(factories.GetClassObject(nullptr, &out), status::kNullObject);
     EXPECT_EQ(factories.GetClassObject(&kB, nullptr), status::kNullObject);

@@ -25,7 +25,7 @@ private:
 extern "C" __attribute__((visibility("default"))) std::int32_t DllGetClassObject(
     const Guid* clsid, ClassFactory** factory) {
     if (*clsid != kClass)
-        return status::kClassNotRegistered;
+        return status::kClassNotAvailable;
     auto f = MakeRef<FunctionFactory>([] { return Ref<Object>(MakeRef<Hundred>()); });
     *factory = f.detach();
     return kOk;

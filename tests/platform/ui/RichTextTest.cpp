@@ -82,6 +82,44 @@ TEST_F(RichTextTest, ScrollIsRelativeAndAppendingDoesNotJump) {
     EXPECT_EQ(view.GetFirstVisibleLine(), 4);
 }
 
+// The last line counts as in view exactly while the whole of it is, whatever becomes of
+// the empty line after the final line break.
+TEST_F(RichTextTest, LastLineVisibleAndScrollToEnd) {
+    EXPECT_TRUE(view.IsLastLineVisible());  // nothing to show
+    for (int i = 0; i < 60; ++i) {
+        Append("line " + std::to_string(i) + "\n", RGB(0, 0, 0));
+    }
+    EXPECT_FALSE(view.IsLastLineVisible());
+    auto wholeLastLineShows = [&] {
+        CRect client;
+        view.GetClientRect(client);
+        const long end = view.GetTextLength();
+        return view.GetCharPos(end - 1).y >= client.top && view.GetCharPos(end).y <= client.bottom;
+    };
+    view.ScrollToEnd();
+    EXPECT_TRUE(view.IsLastLineVisible());
+    const int atEnd = view.GetFirstVisibleLine();
+    EXPECT_GT(atEnd, 40);
+    // Up a line at a time: shown while the whole last line is, then no more.
+    int shown = 0;
+    for (int up = 0; up < 5; ++up) {
+        SCOPED_TRACE(up);
+        EXPECT_EQ(view.IsLastLineVisible(), wholeLastLineShows());
+        shown += view.IsLastLineVisible() ? 1 : 0;
+        view.LineScroll(-1);
+    }
+    EXPECT_GE(shown, 1);
+    EXPECT_LT(shown, 5);
+    view.ScrollToEnd();
+    EXPECT_EQ(view.GetFirstVisibleLine(), atEnd);
+    // A text that does not end with a line break.
+    Append("tail", RGB(0, 0, 0));
+    view.LineScroll(-20);
+    EXPECT_FALSE(view.IsLastLineVisible());
+    view.ScrollToEnd();
+    EXPECT_TRUE(view.IsLastLineVisible());
+}
+
 TEST_F(RichTextTest, UserTypingStaysAndAppendsStillGoToTheEnd) {
     Append("first\n", RGB(0, 0, 255));
     view.SetFocus();
