@@ -73,6 +73,10 @@ bool InspircdServer::writeConfig() {
              "softsendq=\"10M\" hardsendq=\"100M\" pingfreq=\""
           << options_.pingFrequencySeconds << "\">\n";
     }
+    c << "<class name=\"opers\" commands=\"*\" privs=\"*\" usermodes=\"*\" chanmodes=\"*\">\n"
+      << "<type name=\"admin\" classes=\"opers\">\n"
+      << "<oper name=\"" << kOperName << "\" password=\"" << operPassword_
+      << "\" host=\"*@*\" type=\"admin\">\n";
     c << "<module name=\"cap\">\n"
       << "<module name=\"ircv3\">\n"
       << "<module name=\"ircv3_ctctags\">\n"
