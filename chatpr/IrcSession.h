@@ -6,7 +6,9 @@
 // How the control's world maps onto IRC:
 // - Nicknames: the control's "_N_" is N on IRC, and N is reported as "_N_" (NickForm.h), so
 //   ordinary clients see Confab users by their display names. Inside, only IRC nicknames.
-//   Every name keeps its wire bytes as its identity (NameBook.h); names compare by the
+//   Every name keeps its wire bytes as its identity (NameBook.h), and a name shown is never
+//   given to other bytes while it is ours, a channel's of ours or a member's, or someone's we
+//   converse with (notes, whispers, invitations); names compare by the
 //   server's CASEMAPPING; every name sent is checked by the serializer for its kind, and a
 //   refused one is a dispatch failure with nothing sent.
 // - Connection states: 1 while TCP/TLS connects, 3 once CAP LS, NICK and USER are out, 4 on
@@ -79,6 +81,8 @@ struct SessionSettings {
     // A note that was cut into several messages is delivered with what has come once no
     // part has arrived for this long.
     std::chrono::milliseconds noteAssembly{30000};
+    // How many names the name book holds besides those in use and those kept.
+    std::size_t maxNames = NameBook::kMaxNames;
 };
 
 class IrcSession final : public ChannelOperations,
@@ -162,6 +166,8 @@ private:
     // What the serializer checks names by: the server's channel types.
     irc::NameRules Rules() const;
     bool IsMe(std::string_view nick) const;
+    // A name the user sees and may act on: ours, our channels', their members'.
+    bool NameInUse(const std::string& shown) const;
     ChannelObject* Channel(std::string_view name) const;
 
     void Handle(const irc::Message& m);

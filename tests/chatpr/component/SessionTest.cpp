@@ -415,6 +415,65 @@ TEST(SessionLines, NamesThatDifferOnTheWireStayApartAndAnswersGoToExactlyThem) {
                                          "JOIN #\xff\x80", "JOIN #\x80\xff"}));
 }
 
+// One Hangul name from two people: 김 in UTF-8 and in CP949. Whoever is shown as plain 김
+// stays 김 while anyone can still answer that name, however many names come after.
+TEST(SessionLines, APlainNameStaysWithItsBytesWhileItCanBeAnswered) {
+    const std::string kimUtf8 = "\xEA\xB9\x80";
+    const std::string kimCp949 = Ko("김");
+    const std::string kim = Ko("_김_");
+    // Many other names, as a user listing brings them.
+    auto crowd = [](LinkedComponent& comp) {
+        comp.driver().InvokeMethod(98, comp.NewItems());
+        std::vector<std::string> lines;
+        for (char16_t c = 0xB098; c < 0xB098 + 40; ++c) {
+            std::string nick = text::Cp949ToUtf8(text::Utf16ToCp949(std::u16string(1, c)));
+            lines.push_back(":irc.local 352 me * id h irc.local " + nick + " H :0 S");
+        }
+        lines.push_back(":irc.local 315 me * :End");
+        comp.Feed(lines);
+        comp.TakeSent();
+    };
+    auto lastNoteFrom = [](LinkedComponent& comp) {
+        auto notes = comp.rec().Of(event::kPrivateMessage);
+        return notes.empty() ? std::string() : notes.back().TextAt(0);
+    };
+
+    {
+        SCOPED_TRACE("a member of our room, and a stranger's note");
+        LinkedComponent comp;
+        comp.control().settings().maxNames = 4;
+        comp.LogIn();
+        auto ch = comp.Enter("#a", "@x " + kimUtf8);
+        crowd(comp);
+        comp.Feed(":" + kimCp949 + "!u@h PRIVMSG me :hello");
+        EXPECT_EQ(lastNoteFrom(comp), Ko("_김(B1E8)_"));
+        DispatchDriver(ch).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
+                                        Variant::Text(kim), Variant());
+        comp.driver().InvokeMethod(108, 0, Variant::Text("re"), Variant::Text(lastNoteFrom(comp)),
+                                   Variant());
+        EXPECT_EQ(comp.TakeSent(),
+                  (LinesOut{"PRIVMSG " + kimUtf8 + " :[#a] psst", "PRIVMSG \xB1\xE8 :re"}));
+    }
+    for (bool reconnected : {false, true}) {
+        SCOPED_TRACE(reconnected ? "a note, answered after the connection came back"
+                                 : "a note still to be answered");
+        LinkedComponent comp;
+        comp.control().settings().maxNames = 4;
+        comp.LogIn();
+        comp.Feed(":" + kimCp949 + "!u@h PRIVMSG me :hello");
+        ASSERT_EQ(lastNoteFrom(comp), kim);
+        if (reconnected) {
+            comp.Close(Link::Closed::Lost);
+            comp.LogIn();
+        }
+        crowd(comp);
+        comp.Feed(":" + kimUtf8 + "!u@h PRIVMSG me :me too");
+        EXPECT_EQ(lastNoteFrom(comp), Ko("_김(EAB980)_"));
+        comp.driver().InvokeMethod(108, 0, Variant::Text("re"), Variant::Text(kim), Variant());
+        EXPECT_EQ(comp.TakeSent(), LinesOut{"PRIVMSG \xB1\xE8 :re"});
+    }
+}
+
 TEST(SessionLines, UserIdsAreKeptOnlyForMembersOfOurChannels) {
     LinkedComponent comp;
     comp.LogIn();
