@@ -30,7 +30,7 @@ bool InspircdServer::prepare() {
     }
     bool ok = RunQuiet({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
                         "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj",
-                        "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost",
+                        "/CN=Confab test server", "-addext", "subjectAltName=" + options_.tlsNames,
                         "-keyout", dir_ + "/key.pem", "-out", certificatePath()},
                        dir_ + "/openssl.log");
     if (!ok) {

@@ -16,6 +16,8 @@ struct InspircdOptions {
     bool defaultConnectClass = false;
     // A second, TLS listener with a self-signed certificate for 127.0.0.1.
     bool tls = false;
+    // The names its certificate is for.
+    std::string tlsNames = "IP:127.0.0.1,DNS:localhost";
     std::string serverName = "irc.confab.test";
     std::string serverId = "0AA";  // a digit and two letters or digits, unique per network
     // Names of servers that may link to this one (opens a server port).
