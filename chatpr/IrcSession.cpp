@@ -238,7 +238,7 @@ void IrcSession::Connect() {
     state_ = state::kConnecting;
     Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
     if (!link_->Open(s, *this)) {
-        PostError(code::kServerRefused, describe::CannotConnect(host_));
+        PostError(code::kServerRefused, describe::CannotConnect(host_, port_));
         Drop(true);
     }
 }
@@ -280,7 +280,7 @@ void IrcSession::LinkClosed(Link::Closed why, const std::string& whyCp949) {
         // Given up while the server waited for another nickname: that was what was missing.
         const bool noNickname = nickRefused_ && why == Link::Closed::Timeout;
         PostError(code::kServerRefused,
-                  DescribeRefusal(describe::CannotConnect(host_),
+                  DescribeRefusal(describe::CannotConnect(host_, port_),
                                   noNickname ? describe::NoNewNickname() : whyCp949));
     } else if (why != Link::Closed::Quit) {
         // Gone without a word (killed, or hybrid's NOTICE on its way down): say how it went.

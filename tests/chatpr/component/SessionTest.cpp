@@ -330,6 +330,30 @@ TEST(SessionLines, ALoginLeftWithoutANicknameSaysSoWhenItIsGivenUp) {
     }
 }
 
+TEST(SessionLines, AConnectionThatCouldNotBeMadeNamesTheAddressAndPortItTried) {
+    struct Case {
+        const char* server;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:1", "127.0.0.1:1"},
+        {"irc.example.org", "irc.example.org:6667"},
+        {"ircs://irc.example.org", "irc.example.org:6697"},
+        {"[::1]:7000", "[::1]:7000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        LinkedComponent comp;
+        comp.driver().InvokeMethod(92, std::string(c.server), std::string("_me_"),
+                                   Variant::Text("tester"), Variant(), Variant(), Variant());
+        comp.Close(Link::Closed::ConnectFailed, KO("서버가 접속을 받지 않습니다"));
+        const auto errors = comp.rec().Of(event::kError);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].TextAt(1),
+                  KO("서버 ") + c.named + KO("에 접속할 수 없습니다: 서버가 접속을 받지 않습니다"));
+    }
+}
+
 TEST(SessionLines, ANameThatWouldNameMoreThanItselfIsRefusedAndNothingIsSent) {
     struct Case {
         const char* what;
