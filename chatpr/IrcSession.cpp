@@ -714,10 +714,14 @@ void IrcSession::OnNick(const irc::Message& m) {
     }
 }
 
+std::string IrcSession::Setter(const irc::Prefix& p) {
+    return p.isServer() ? std::string() : WireNickFromIrc(Name(p.nick));
+}
+
 void IrcSession::OnMode(const irc::Message& m) {
     ChannelObject* ch = Channel(Name(m.param(0)));
     if (ch != nullptr) {
-        ApplyModes(*ch, m.params, 1, WireNickFromIrc(Name(m.prefix.nick)));
+        ApplyModes(*ch, m.params, 1, Setter(m.prefix));
     }
 }
 
@@ -792,7 +796,7 @@ void IrcSession::OnTopic(const irc::Message& m) {
     if (r.phase() == Phase::Open) {
         Post(event::kChannelPropertyChanged, EventArgs()
                                                  .Add(AsObject(*ch))
-                                                 .Add(WireNickFromIrc(Name(m.prefix.nick)))
+                                                 .Add(Setter(m.prefix))
                                                  .Add(std::string("Topic"))
                                                  .Add(Variant())
                                                  .AddByRef(Variant::Text(topic)));

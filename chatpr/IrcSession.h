@@ -181,6 +181,9 @@ private:
     void OnQuit(const irc::Message& m);
     void OnNick(const irc::Message& m);
     void PostOwnNickname(const std::string& old, const std::string& now);
+    // Who set a mode or a topic, in the control's form; nobody when a server did (after a
+    // netjoin): a server is no member.
+    std::string Setter(const irc::Prefix& p);
     void OnMode(const irc::Message& m);
     void ApplyModes(ChannelObject& ch, const std::vector<std::string>& params, std::size_t first,
                     std::string_view by);

@@ -167,6 +167,37 @@ TEST(SessionLines, EnteringAnEmptyRoomReportsUsAsItsHost) {
 }
 
 // Servers put the kicker's nickname where a kick has no reason; that is told as none.
+// A server sets modes and topics too (after a netjoin): they are told as set by nobody,
+// not by a member named after the server.
+TEST(SessionLines, ModesAndTopicsThatAServerSetsAreSetByNobody) {
+    struct Case {
+        const char* source;
+        const char* setter;
+    };
+    const Case cases[] = {
+        {"irc.local", ""},
+        {"x!u@h", "_x_"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        LinkedComponent comp;
+        comp.LogIn();
+        comp.Enter("#a", "x y");
+        comp.rec().Clear();
+        comp.Feed({std::string(":") + c.source + " MODE #a +o y",
+                   std::string(":") + c.source + " TOPIC #a :news"});
+        auto moded = comp.rec().Of(event::kMemberPropertyChanged);
+        ASSERT_EQ(moded.size(), 1u);
+        EXPECT_EQ(moded[0].TextAt(1), "_y_");
+        EXPECT_EQ(moded[0].IntAt(5), kMemberHost);
+        EXPECT_EQ(moded[0].TextAt(2), c.setter);
+        auto topic = comp.rec().Of(event::kChannelPropertyChanged);
+        ASSERT_EQ(topic.size(), 1u);
+        EXPECT_EQ(topic[0].TextAt(1), c.setter);
+        EXPECT_EQ(topic[0].TextAt(4), "news");
+    }
+}
+
 TEST(SessionLines, AKickWithoutAReasonIsToldWithoutOne) {
     struct Case {
         const char* line;
