@@ -8,9 +8,9 @@
 //   ordinary clients see Confab users by their display names. Inside, only IRC nicknames.
 //   Every name keeps its wire bytes as its identity (NameBook.h), and a name shown is never
 //   given to other bytes while it is ours, a channel's of ours or a member's, or someone's we
-//   converse with (notes, whispers, invitations); names compare by the
-//   server's CASEMAPPING; every name sent is checked by the serializer for its kind, and a
-//   refused one is a dispatch failure with nothing sent.
+//   converse with (notes, whispers, invitations); names compare by the server's CASEMAPPING;
+//   every name sent is checked by the serializer for its kind, and a refused one is a
+//   dispatch failure with nothing sent.
 // - Connection states: 1 while TCP/TLS connects, 3 once CAP LS, NICK and USER are out, 4 on
 //   001. A refused nickname while registering is event 111 (3104, or our own code with the
 //   server's text) then state 2; the next login only sends NICK. Losing the server closes
