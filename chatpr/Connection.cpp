@@ -4,10 +4,10 @@
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QSslSocket>
-#include <QStringList>
 
 #include <algorithm>
 
+#include "chatpr/TlsErrorText.h"
 #include "chatpr/irc/Encoding.h"
 #include "chatpr/irc/Parser.h"
 #include "chatpr/irc/Splitter.h"
@@ -435,11 +435,7 @@ void Connection::onSslErrors(const QList<QSslError>& errors) {
         socket_->ignoreSslErrors();
         return;
     }
-    QStringList texts;
-    for (const auto& e : errors) {
-        texts << e.errorString();
-    }
-    serverError_ = texts.join(QStringLiteral("; "));
+    serverError_ = TlsErrorsText(errors);
 }
 
 void Connection::onSocketError() {

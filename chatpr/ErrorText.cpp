@@ -134,8 +134,10 @@ std::string BadPassword() {
     return Ko("이 암호는 쓸 수 없습니다.");
 }
 
-std::string CannotConnect(std::string_view host) {
-    return Ko("서버 ") + std::string(host) + Ko("에 접속할 수 없습니다");
+std::string CannotConnect(std::string_view host, std::uint16_t port) {
+    std::string address = host.find(':') != std::string_view::npos ? "[" + std::string(host) + "]"
+                                                                   : std::string(host);
+    return Ko("서버 ") + address + ":" + std::to_string(port) + Ko("에 접속할 수 없습니다");
 }
 
 std::string NoNewNickname() {

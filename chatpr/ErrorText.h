@@ -53,7 +53,8 @@ std::string BadServerAddress(std::string_view server);
 std::string BadNickname(std::string_view nick);
 std::string BadChannelName(std::string_view channel);
 std::string BadPassword();
-std::string CannotConnect(std::string_view host);
+// The address tried, with its port ("127.0.0.1:6667", "[::1]:6697").
+std::string CannotConnect(std::string_view host, std::uint16_t port);
 // Why a login whose nickname the server refused was given up: no other came.
 std::string NoNewNickname();
 std::string ServerClosed(std::string_view host);

@@ -54,7 +54,8 @@ Ref<automation::Dispatch> AsObject(ChannelObject& ch) {
 IrcSession::IrcSession(automation::ConnectionPoint& events, LinkFactory links)
     : events_(events),
       links_(links ? std::move(links) : ConnectionLink::Factory()),
-      names_(features_, settings_.encoding),
+      names_(features_, settings_.encoding,
+             [this](const std::string& shown) { return NameInUse(shown); }),
       notes_([this](const std::string& sender, const std::string& text) {
           Post(event::kPrivateMessage, EventArgs()
                                            .Add(WireNickFromIrc(sender))
@@ -103,6 +104,11 @@ std::string IrcSession::Key(std::string_view name) const {
 
 bool IrcSession::IsMe(std::string_view nick) const {
     return !nick_.empty() && Key(nick) == Key(nick_);
+}
+
+bool IrcSession::NameInUse(const std::string& shown) const {
+    std::string key = Key(shown);
+    return IsMe(shown) || channels_.count(key) != 0 || InAnyChannel(key);
 }
 
 ChannelObject* IrcSession::Channel(std::string_view name) const {
@@ -185,6 +191,9 @@ void IrcSession::Login(std::string_view server, std::string_view wireNick,
     if (state_ != state::kDisconnected) {
         Disconnect();
     }
+    if (!sameServer) {
+        names_.Clear();  // another server's names are its own
+    }
     server_ = std::string(server);
     host_ = address->host;
     port_ = address->port;
@@ -200,6 +209,7 @@ void IrcSession::Connect() {
     nickRefused_ = false;
     features_.Reset();
     notes_.setPatience(settings_.noteAssembly);
+    names_.setLimit(settings_.maxNames);
 
     ConnectionSettings s;
     s.server = server_;
@@ -228,7 +238,7 @@ void IrcSession::Connect() {
     state_ = state::kConnecting;
     Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
     if (!link_->Open(s, *this)) {
-        PostError(code::kServerRefused, describe::CannotConnect(host_));
+        PostError(code::kServerRefused, describe::CannotConnect(host_, port_));
         Drop(true);
     }
 }
@@ -270,7 +280,7 @@ void IrcSession::LinkClosed(Link::Closed why, const std::string& whyCp949) {
         // Given up while the server waited for another nickname: that was what was missing.
         const bool noNickname = nickRefused_ && why == Link::Closed::Timeout;
         PostError(code::kServerRefused,
-                  DescribeRefusal(describe::CannotConnect(host_),
+                  DescribeRefusal(describe::CannotConnect(host_, port_),
                                   noNickname ? describe::NoNewNickname() : whyCp949));
     } else if (why != Link::Closed::Quit) {
         // Gone without a word (killed, or hybrid's NOTICE on its way down): say how it went.
@@ -305,7 +315,6 @@ void IrcSession::Drop(bool post) {
     }
     listings_.Clear();
     userNames_.clear();
-    names_.Clear();
     int was = state_;
     state_ = state::kDisconnected;
     if (post && was != state::kDisconnected) {
@@ -705,10 +714,14 @@ void IrcSession::OnNick(const irc::Message& m) {
     }
 }
 
+std::string IrcSession::Setter(const irc::Prefix& p) {
+    return p.isServer() ? std::string() : WireNickFromIrc(Name(p.nick));
+}
+
 void IrcSession::OnMode(const irc::Message& m) {
     ChannelObject* ch = Channel(Name(m.param(0)));
     if (ch != nullptr) {
-        ApplyModes(*ch, m.params, 1, WireNickFromIrc(Name(m.prefix.nick)));
+        ApplyModes(*ch, m.params, 1, Setter(m.prefix));
     }
 }
 
@@ -783,7 +796,7 @@ void IrcSession::OnTopic(const irc::Message& m) {
     if (r.phase() == Phase::Open) {
         Post(event::kChannelPropertyChanged, EventArgs()
                                                  .Add(AsObject(*ch))
-                                                 .Add(WireNickFromIrc(Name(m.prefix.nick)))
+                                                 .Add(Setter(m.prefix))
                                                  .Add(std::string("Topic"))
                                                  .Add(Variant())
                                                  .AddByRef(Variant::Text(topic)));
@@ -815,6 +828,8 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
         }
         return;
     }
+    // A note or a whisper can be answered as long as it is shown.
+    names_.Keep(sender);
     auto whisper = [&](ChannelObject& ch, const std::string& text) {
         Post(event::kMessage, EventArgs()
                                   .Add(AsObject(ch))
@@ -873,14 +888,16 @@ void IrcSession::OnInvite(const irc::Message& m) {
         return;
     }
     std::string inviter = Name(m.prefix.nick);
+    std::string channel = Name(m.param(1));
+    names_.Keep(inviter);
+    names_.Keep(channel);  // what accepting joins
     RememberUser(m.prefix);
     auto items = automation::MakeRef<ItemCollection>();
     items->SetText("Nickname", WireNickFromIrc(inviter));
     if (!m.prefix.user.empty()) {
         items->SetText("UserName", Text(m.prefix.user));
     }
-    Post(event::kInvitation,
-         EventArgs().Add(Name(m.param(1))).Add(Ref<automation::Dispatch>(items.get())));
+    Post(event::kInvitation, EventArgs().Add(channel).Add(Ref<automation::Dispatch>(items.get())));
 }
 
 void IrcSession::OnWho(const irc::Message& m) {
@@ -1216,6 +1233,7 @@ void IrcSession::SendNote(std::string_view text, std::string_view recipient) {
         throw DispatchError::Raised(code::kNoSuchNickname,
                                     DescribeError(code::kNoSuchNickname, recipient));
     }
+    names_.Keep(IrcNickFromWire(recipient));
     std::size_t budget = irc::TextBudget("PRIVMSG", target, OwnPrefixLength());
     budget = budget > NoteAssembler::kMarkerRoom + 4 ? budget - NoteAssembler::kMarkerRoom : 4;
     std::vector<irc::OutLine> out;
@@ -1300,6 +1318,7 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
             throw DispatchError::Raised(code::kNoSuchNickname,
                                         DescribeError(code::kNoSuchNickname, recipient));
         }
+        names_.Keep(IrcNickFromWire(recipient));
         // The room goes in front of the text always: a server passes the tag only to clients
         // that asked for message tags, and ordinary clients mostly have not.
         irc::Serializer::Tags tags;

@@ -6,9 +6,11 @@
 // How the control's world maps onto IRC:
 // - Nicknames: the control's "_N_" is N on IRC, and N is reported as "_N_" (NickForm.h), so
 //   ordinary clients see Confab users by their display names. Inside, only IRC nicknames.
-//   Every name keeps its wire bytes as its identity (NameBook.h); names compare by the
-//   server's CASEMAPPING; every name sent is checked by the serializer for its kind, and a
-//   refused one is a dispatch failure with nothing sent.
+//   Every name keeps its wire bytes as its identity (NameBook.h), and a name shown is never
+//   given to other bytes while it is ours, a channel's of ours or a member's, or someone's we
+//   converse with (notes, whispers, invitations); names compare by the server's CASEMAPPING;
+//   every name sent is checked by the serializer for its kind, and a refused one is a
+//   dispatch failure with nothing sent.
 // - Connection states: 1 while TCP/TLS connects, 3 once CAP LS, NICK and USER are out, 4 on
 //   001. A refused nickname while registering is event 111 (3104, or our own code with the
 //   server's text) then state 2; the next login only sends NICK. Losing the server closes
@@ -79,6 +81,8 @@ struct SessionSettings {
     // A note that was cut into several messages is delivered with what has come once no
     // part has arrived for this long.
     std::chrono::milliseconds noteAssembly{30000};
+    // How many names the name book holds besides those in use and those kept.
+    std::size_t maxNames = NameBook::kMaxNames;
 };
 
 class IrcSession final : public ChannelOperations,
@@ -162,6 +166,8 @@ private:
     // What the serializer checks names by: the server's channel types.
     irc::NameRules Rules() const;
     bool IsMe(std::string_view nick) const;
+    // A name the user sees and may act on: ours, our channels', their members'.
+    bool NameInUse(const std::string& shown) const;
     ChannelObject* Channel(std::string_view name) const;
 
     void Handle(const irc::Message& m);
@@ -175,6 +181,9 @@ private:
     void OnQuit(const irc::Message& m);
     void OnNick(const irc::Message& m);
     void PostOwnNickname(const std::string& old, const std::string& now);
+    // Who set a mode or a topic, in the control's form; nobody when a server did (after a
+    // netjoin): a server is no member.
+    std::string Setter(const irc::Prefix& p);
     void OnMode(const irc::Message& m);
     void ApplyModes(ChannelObject& ch, const std::vector<std::string>& params, std::size_t first,
                     std::string_view by);

@@ -1,6 +1,7 @@
 #include "chatpr/NameBook.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace chatpr {
 
@@ -47,16 +48,41 @@ bool FromHex(std::string_view hex, std::string* bytes) {
 
 }  // namespace
 
+NameBook::NameBook(const irc::ServerFeatures& features, const irc::WireEncoding& encoding,
+                   InUse inUse)
+    : features_(features), encoding_(encoding), inUse_(std::move(inUse)) {}
+
 std::string NameBook::Tagged(std::string_view text, std::string_view wire) const {
     return std::string(text) + "(" + Hex(wire) + ")";
 }
 
-void NameBook::Note(std::string_view wire, const std::string& shown) {
-    if (byWire_.size() >= kMaxNames) {
-        Clear();
+void NameBook::MakeRoom() {
+    // Names in use or kept go round to the newest end; a book of nothing else grows.
+    for (std::size_t looked = 0; order_.size() >= limit_ && looked < order_.size(); ++looked) {
+        auto oldest = order_.begin();
+        if (keptAt_.count(oldest->wireKey) != 0 || (inUse_ && inUse_(oldest->shown))) {
+            order_.splice(order_.end(), order_, oldest);
+            continue;
+        }
+        auto unfile = [&](std::unordered_map<std::string, Order::iterator>& index,
+                          const std::string& key) {
+            auto it = index.find(key);
+            if (it != index.end() && it->second == oldest) {
+                index.erase(it);
+            }
+        };
+        unfile(byWire_, oldest->wireKey);
+        unfile(byShown_, oldest->shownKey);
+        order_.erase(oldest);
     }
-    byWire_[features_.Fold(wire)] = shown;
-    byShown_[features_.Fold(shown)] = std::string(wire);
+}
+
+void NameBook::Note(std::string_view wire, const std::string& shown) {
+    MakeRoom();
+    Entry entry{std::string(wire), shown, features_.Fold(wire), features_.Fold(shown)};
+    auto at = order_.insert(order_.end(), std::move(entry));
+    byWire_[at->wireKey] = at;
+    byShown_[at->shownKey] = at;
 }
 
 std::string NameBook::Show(std::string_view wire) {
@@ -65,7 +91,8 @@ std::string NameBook::Show(std::string_view wire) {
     }
     auto known = byWire_.find(features_.Fold(wire));
     if (known != byWire_.end()) {
-        return known->second;
+        order_.splice(order_.end(), order_, known->second);
+        return known->second->shown;
     }
     std::string text = irc::DecodeFromWire(wire, encoding_);
     bool lossless = irc::EncodeForWire(text, irc::WireEncoding::Utf8) == wire ||
@@ -75,7 +102,8 @@ std::string NameBook::Show(std::string_view wire) {
         shown = Tagged(text, wire);
     } else {
         auto taken = byShown_.find(features_.Fold(text));
-        if (taken != byShown_.end() && features_.Fold(taken->second) != features_.Fold(wire)) {
+        if (taken != byShown_.end() &&
+            features_.Fold(taken->second->wire) != features_.Fold(wire)) {
             shown = Tagged(text, wire);
         }
     }
@@ -86,7 +114,7 @@ std::string NameBook::Show(std::string_view wire) {
 std::string NameBook::Wire(std::string_view shown) const {
     auto known = byShown_.find(features_.Fold(shown));
     if (known != byShown_.end()) {
-        return known->second;
+        return known->second->wire;
     }
     // A tagged name whose entry is gone still says its bytes.
     if (shown.ends_with(')')) {
@@ -101,9 +129,28 @@ std::string NameBook::Wire(std::string_view shown) const {
     return irc::EncodeForWire(shown, encoding_);
 }
 
+void NameBook::Keep(std::string_view shown) {
+    auto known = byShown_.find(features_.Fold(shown));
+    if (known == byShown_.end()) {
+        return;  // ASCII, or never shown: its bytes are its name
+    }
+    const std::string& wire = known->second->wireKey;
+    if (auto was = keptAt_.find(wire); was != keptAt_.end()) {
+        kept_.erase(was->second);
+    }
+    keptAt_[wire] = kept_.insert(kept_.end(), wire);
+    if (kept_.size() > kMaxKept) {
+        keptAt_.erase(kept_.front());
+        kept_.pop_front();
+    }
+}
+
 void NameBook::Clear() {
+    order_.clear();
     byWire_.clear();
     byShown_.clear();
+    kept_.clear();
+    keptAt_.clear();
 }
 
 }  // namespace chatpr

@@ -279,6 +279,7 @@ void HostPage::OnEvent(const HostedControl::Event& e) {
         }
         if (value == PageState::kLoggedIn) {
             m_note.clear();
+            m_state.loggedInOnce = true;
         }
         // The nickname of an automatic login was taken and the user cancelled the dialog
         // that asked for another: that is the user's no to logging in again.

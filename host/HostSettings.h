@@ -1,5 +1,5 @@
-// What the host remembers between runs: its window size and the last server it was
-// started for. Kept in $XDG_CONFIG_HOME/confab/confab-host.conf (~/.config/...), next to
+// What the host remembers between runs: its window size and the last server a login went
+// through. Kept in $XDG_CONFIG_HOME/confab/confab-host.conf (~/.config/...), next to
 // the control's own confab.conf.
 #pragma once
 
@@ -29,8 +29,8 @@ struct HostSettings {
     // "server = ..." of its confab.conf.
     static bool ControlHasServer();
     // The server the host sets for the control: the one given on the command line; else,
-    // when the control has none of its own, the one used last; else none (the control's
-    // own setting, or its default, holds).
+    // when the control has none of its own, the last one logged in to; else none (the
+    // control's own setting, or its default, holds).
     std::optional<std::string> ServerForControl(const std::optional<std::string>& given,
                                                 bool controlHasServer) const;
 };

@@ -35,6 +35,8 @@ struct PageState {
 
     int connection = -1;  // none reported yet
     int tab = -1;
+    // A login completed at least once in this run: the server is worth remembering.
+    bool loggedInOnce = false;
 
     bool LoggedIn() const { return connection == kLoggedIn; }
     bool Enabled(PageAction action) const;

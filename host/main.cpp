@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The server: --server; else the control's own setting; else the one used last.
+    // The server: --server; else the control's own setting; else the last one logged in to.
     host::HostSettings settings = host::HostSettings::Load();
     if (auto chosen =
             settings.ServerForControl(options->server, host::HostSettings::ControlHasServer())) {
@@ -189,7 +189,10 @@ int main(int argc, char** argv) {
     if (!options->script && !options->screenshot) {
         settings.width = page->width();
         settings.height = page->height();
-        settings.lastServer = server;
+        // Only a server that took a login: a mistyped address must not stick.
+        if (page->State().loggedInOnce) {
+            settings.lastServer = server;
+        }
         settings.Save();
     }
     runner.reset();

@@ -1,6 +1,7 @@
 #include "chatpr/irc/Encoding.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/text/Cp949.h"
 
@@ -12,10 +13,19 @@ bool IsAscii(std::string_view s) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Validates UTF-8 (no overlongs, no surrogates, at most U+10FFFF) and tells whether it
-// holds a character of three or more bytes.
-bool CheckUtf8(std::string_view s, bool* hasLong) {
-    bool longSeen = false;
+// What a server may put after a text it cut: ngIRCd's "[CUT]", a closing quote or bracket.
+constexpr std::size_t kMaxAfterCut = 8;
+
+struct Utf8Scan {
+    std::size_t valid = 0;    // bytes up to the first that breaks UTF-8
+    std::size_t partial = 0;  // of a character begun there: the bytes it has, when it is cut
+    bool hasLong = false;     // a character of three or more bytes in the valid part
+};
+
+// Validates UTF-8 (no overlongs, no surrogates, at most U+10FFFF) up to the first byte that
+// breaks it, and tells whether a character that begins there only lacks its last bytes.
+Utf8Scan ScanUtf8(std::string_view s) {
+    Utf8Scan scan;
     std::size_t i = 0;
     while (i < s.size()) {
         auto b = static_cast<unsigned char>(s[i]);
@@ -40,34 +50,45 @@ bool CheckUtf8(std::string_view s, bool* hasLong) {
             if (b == 0xF4)
                 hi = 0x8F;
         } else {
-            return false;
+            break;
         }
-        if (i + len > s.size()) {
-            return false;
-        }
-        auto second = static_cast<unsigned char>(s[i + 1]);
-        if (second < lo || second > hi) {
-            return false;
-        }
-        for (std::size_t k = 2; k < len; ++k) {
-            auto c = static_cast<unsigned char>(s[i + k]);
-            if (c < 0x80 || c > 0xBF) {
-                return false;
+        std::size_t have = 1;
+        while (have < len && i + have < s.size()) {
+            auto c = static_cast<unsigned char>(s[i + have]);
+            bool fits = have == 1 ? (c >= lo && c <= hi) : (c >= 0x80 && c <= 0xBF);
+            if (!fits) {
+                break;
             }
+            ++have;
         }
-        longSeen = longSeen || len >= 3;
+        if (have < len) {
+            scan.partial = have;
+            break;
+        }
+        scan.hasLong = scan.hasLong || len >= 3;
         i += len;
     }
-    if (hasLong != nullptr) {
-        *hasLong = longSeen;
+    scan.valid = i;
+    return scan;
+}
+
+// Text that is UTF-8 but for one character cut short, after which at most a few ASCII
+// bytes follow: a server cut the text at its byte limit. The text without the broken bytes.
+std::optional<std::string> WithoutCutCharacter(std::string_view s, const Utf8Scan& scan) {
+    if (scan.valid == s.size() || scan.partial == 0) {
+        return std::nullopt;
     }
-    return true;
+    std::string_view after = s.substr(scan.valid + scan.partial);
+    if (after.size() > kMaxAfterCut || !IsAscii(after)) {
+        return std::nullopt;
+    }
+    return std::string(s.substr(0, scan.valid)) + std::string(after);
 }
 
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
-    return CheckUtf8(bytes, nullptr);
+    return ScanUtf8(bytes).valid == bytes.size();
 }
 
 bool IsValidCp949(std::string_view bytes) {
@@ -89,15 +110,23 @@ std::string DecodeFromWire(std::string_view bytes, WireEncoding wire) {
     if (IsAscii(bytes)) {
         return std::string(bytes);
     }
-    bool hasLong = false;
-    bool utf8 = CheckUtf8(bytes, &hasLong);
-    if (utf8 && !hasLong && wire == WireEncoding::Cp949 && IsValidCp949(bytes)) {
-        utf8 = false;
-    }
-    if (utf8) {
+    const Utf8Scan scan = ScanUtf8(bytes);
+    if (scan.valid == bytes.size()) {
+        if (!scan.hasLong && wire == WireEncoding::Cp949 && IsValidCp949(bytes)) {
+            return std::string(bytes);
+        }
         return text::Utf8ToCp949(bytes);
     }
-    if (IsValidCp949(bytes)) {
+    // A cut character is read as a cut only when nothing else reads the text: it holds a
+    // character no CP949 text makes (Hangul in UTF-8), or it is no CP949 at all. A CP949
+    // text that merely ends in what looks like a UTF-8 lead stays CP949.
+    const bool cp949 = IsValidCp949(bytes);
+    if (scan.hasLong || !cp949) {
+        if (auto uncut = WithoutCutCharacter(bytes, scan)) {
+            return text::Utf8ToCp949(*uncut);
+        }
+    }
+    if (cp949) {
         return std::string(bytes);
     }
     // Undecodable bytes become U+FFFD and then "?", one per byte.

@@ -17,6 +17,10 @@ struct Prefix {
     std::string host;
 
     bool empty() const { return nick.empty() && user.empty() && host.empty(); }
+    // A server's name: no nickname holds a '.'.
+    bool isServer() const {
+        return user.empty() && host.empty() && nick.find('.') != std::string::npos;
+    }
     bool operator==(const Prefix&) const = default;
 };
 

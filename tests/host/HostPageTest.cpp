@@ -112,6 +112,16 @@ TEST_F(HostPageTest, TheControlSitsInThePageAndOnlyLoginIsOpenBeforeALogin) {
     EXPECT_FALSE(page->PressButton("취소", &error)) << "no login attempt is pending";
 }
 
+// What makes the host remember its server for the next run.
+TEST_F(HostPageTest, TheRunCountsAsLoggedInOnceALoginCompletes) {
+    EXPECT_FALSE(page->State().loggedInOnce);
+    std::string error;
+    runner.ExpectDialog(120, {step::Type(121, KO("기억")), step::Click(ui::IDOK)});
+    ASSERT_TRUE(page->PressButton("로그인", &error)) << error;
+    ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 4; }));
+    EXPECT_TRUE(page->State().loggedInOnce);
+}
+
 TEST_F(HostPageTest, TheMessageLineTakesTextFromAnInputMethodAndSendsItOnEnter) {
     std::string error;
     runner.ExpectDialog(120, {step::Type(121, KO("입력기")), step::Click(ui::IDOK)});

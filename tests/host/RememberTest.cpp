@@ -35,8 +35,15 @@ protected:
     TempFolder folder;
 };
 
-TEST_F(RememberTest, AnInteractiveRunLeavesItsSizeAndServerForTheNext) {
-    // A person's run: the nickname dialog waits for them; the run is ended from outside.
+TEST_F(RememberTest, AnInteractiveRunLeavesItsSizeForTheNextAndItsServerOnlyOnceLoggedIn) {
+    // The server of an earlier run that logged in.
+    {
+        QSettings earlier(QString::fromStdString(SettingsFile()), QSettings::IniFormat);
+        earlier.setValue("server/last", "127.0.0.1:2");
+        earlier.sync();
+    }
+    // A person's run on a server nobody logs in to: the nickname dialog waits for them; the
+    // run is ended from outside.
     QProcess run;
     run.setProcessEnvironment(hosttest::HostEnvironment(folder));
     run.start(QString::fromStdString(hosttest::HostBinary()), {"--server", "127.0.0.1:1"});
@@ -53,7 +60,7 @@ TEST_F(RememberTest, AnInteractiveRunLeavesItsSizeAndServerForTheNext) {
     EXPECT_EQ(run.exitCode(), 130) << run.readAllStandardError().toStdString();
 
     QSettings saved(QString::fromStdString(SettingsFile()), QSettings::IniFormat);
-    EXPECT_EQ(saved.value("server/last").toString(), "127.0.0.1:1");
+    EXPECT_EQ(saved.value("server/last").toString(), "127.0.0.1:2");
     EXPECT_GT(saved.value("window/width").toInt(), 0);
 
     // The next run, given no server, takes the remembered one, and the remembered size.
@@ -62,13 +69,13 @@ TEST_F(RememberTest, AnInteractiveRunLeavesItsSizeAndServerForTheNext) {
     saved.sync();
     QProcessEnvironment env = hosttest::HostEnvironment(folder);
     QJsonObject state = HostState(env);
-    EXPECT_EQ(state["server"].toString(), "127.0.0.1:1");
+    EXPECT_EQ(state["server"].toString(), "127.0.0.1:2");
     EXPECT_EQ(state["window"].toObject()["width"].toInt(), 1111);
     EXPECT_EQ(state["window"].toObject()["height"].toInt(), 777);
 
     // The control's own setting comes before the remembered one.
-    env.insert("CONFAB_SERVER", "127.0.0.1:2");
-    EXPECT_EQ(HostState(env)["server"].toString(), "127.0.0.1:2");
+    env.insert("CONFAB_SERVER", "127.0.0.1:3");
+    EXPECT_EQ(HostState(env)["server"].toString(), "127.0.0.1:3");
 }
 
 }  // namespace

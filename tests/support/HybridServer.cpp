@@ -84,6 +84,8 @@ bool HybridServer::writeConfig() {
       << "  path = \"" << modules << "\";\n"
       << "  path = \"" << modules << "/autoload\";\n"
       << "};\n"
+      << "operator { name = \"" << kOperName << "\"; user = \"*@*\"; password = \"" << operPassword_
+      << "\"; encrypted = no; class = \"users\"; flags = kill; };\n"
       << "log { use_logging = no; };\n"
       << "motd { mask = \"*\"; file = \"" << dir_ << "/motd.txt\"; };\n";
     return writeFile("motd.txt", "Confab test server\n") && writeFile("ircd.conf", c.str());

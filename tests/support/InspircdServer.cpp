@@ -30,7 +30,7 @@ bool InspircdServer::prepare() {
     }
     bool ok = RunQuiet({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
                         "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj",
-                        "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost",
+                        "/CN=Confab test server", "-addext", "subjectAltName=" + options_.tlsNames,
                         "-keyout", dir_ + "/key.pem", "-out", certificatePath()},
                        dir_ + "/openssl.log");
     if (!ok) {
@@ -73,6 +73,10 @@ bool InspircdServer::writeConfig() {
              "softsendq=\"10M\" hardsendq=\"100M\" pingfreq=\""
           << options_.pingFrequencySeconds << "\">\n";
     }
+    c << "<class name=\"opers\" commands=\"*\" privs=\"*\" usermodes=\"*\" chanmodes=\"*\">\n"
+      << "<type name=\"admin\" classes=\"opers\">\n"
+      << "<oper name=\"" << kOperName << "\" password=\"" << operPassword_
+      << "\" host=\"*@*\" type=\"admin\">\n";
     c << "<module name=\"cap\">\n"
       << "<module name=\"ircv3\">\n"
       << "<module name=\"ircv3_ctctags\">\n"

@@ -14,8 +14,9 @@ struct InspircdOptions {
     // InspIRCd's own flood limits (threshold 10, one command a second, fake lag, receive
     // queue 4096 bytes) instead of high ones; connection counts stay high either way.
     bool defaultConnectClass = false;
-    // A second, TLS listener with a self-signed certificate for 127.0.0.1.
+    // A second, TLS listener with a self-signed certificate for the names of tlsNames.
     bool tls = false;
+    std::string tlsNames = "IP:127.0.0.1,DNS:localhost";
     std::string serverName = "irc.confab.test";
     std::string serverId = "0AA";  // a digit and two letters or digits, unique per network
     // Names of servers that may link to this one (opens a server port).

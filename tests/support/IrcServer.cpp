@@ -76,7 +76,7 @@ const char* KindName(ServerKind kind) {
     return "?";
 }
 
-IrcServer::IrcServer(ServerKind kind) : kind_(kind) {}
+IrcServer::IrcServer(ServerKind kind) : operPassword_(RandomToken()), kind_(kind) {}
 
 IrcServer::~IrcServer() {
     stop();

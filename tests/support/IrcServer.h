@@ -52,6 +52,9 @@ public:
     const std::string& directory() const { return dir_; }
     virtual std::string logText() const;
     const std::string& lastError() const { return error_; }
+    // An operator every kind knows, for kills: "OPER " + kOperName + " " + operPassword().
+    static constexpr const char* kOperName = "confab";
+    const std::string& operPassword() const { return operPassword_; }
 
     // One server of that kind with high limits shared by every test of a binary, started on
     // first use and stopped when the binary exits.
@@ -94,6 +97,7 @@ protected:
     std::uint16_t port_ = 0;
     std::string dir_;
     std::string error_;
+    std::string operPassword_;
 
 private:
     bool spawn();

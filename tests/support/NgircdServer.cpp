@@ -52,7 +52,10 @@ bool NgircdServer::writeConfig() {
       << "DNS = no\n"
       << "Ident = no\n"
       << "PAM = no\n"
-      << "IncludeDir = " << dir_ << "/conf.d\n";
+      << "IncludeDir = " << dir_ << "/conf.d\n"
+      << "[Operator]\n"
+      << "Name = " << kOperName << "\n"
+      << "Password = " << operPassword_ << "\n";
     return writeFile("help.txt", "- Confab test server\n") && writeFile("ngircd.conf", c.str());
 }
 

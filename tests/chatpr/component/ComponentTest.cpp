@@ -1245,5 +1245,52 @@ TEST_F(Component, UsersOnTwoLinkedServersChat) {
     EXPECT_EQ(note->TextAt(2), "over\r\nthe link");
 }
 
+// After a split the servers link again and tell each other's channels: the host modes that
+// come of it are set by a server, which is nobody in the room.
+TEST_F(Component, HostModesThatAServerSetsAfterANetjoinAreCreditedToNoMember) {
+    InspircdServer hub({.serverName = "hub.confab.test",
+                        .serverId = "1HB",
+                        .acceptLinksFrom = {"leaf.confab.test"}});
+    ASSERT_TRUE(hub.start()) << hub.lastError();
+    InspircdServer leaf({.serverName = "leaf.confab.test", .serverId = "2LF", .linkTo = &hub});
+    ASSERT_TRUE(leaf.start()) << leaf.lastError();
+    ASSERT_TRUE(hub.waitForLink("leaf.confab.test")) << hub.logText();
+
+    // The room's host is on the leaf, the component on the hub.
+    std::string room = "#" + Unique("split");
+    RawIrcClient host;
+    std::string hostNick = Plain("leafhost");
+    ASSERT_TRUE(host.connect(leaf.host(), leaf.port()));
+    ASSERT_TRUE(host.registerAs(hostNick));
+    host.sendLine("JOIN " + room);
+    ASSERT_TRUE(RawLine(host, " 366 "));
+    Peer& p = LoggedIn(Nick("hubuser"), irc::WireEncoding::Utf8, &hub);
+    auto ch = p.JoinAndWait(room);
+    ASSERT_TRUE(ch);
+
+    RawIrcClient oper;
+    ASSERT_TRUE(oper.connect(hub.host(), hub.port()));
+    ASSERT_TRUE(oper.registerAs(Plain("oper")));
+    oper.sendLine(std::string("OPER ") + IrcServer::kOperName + " " + hub.operPassword());
+    ASSERT_TRUE(RawLine(oper, " 381 "));
+    p.rec()->Clear();
+    oper.sendLine("SQUIT leaf.confab.test :split");
+    // The host goes with the split and comes back with the leaf, which links again by itself.
+    ASSERT_TRUE(p.rec()->WaitFor(event::kRemoveMember));
+    auto moded = p.rec()->WaitFor(
+        event::kMemberPropertyChanged, [](const Event& e) { return e.TextAt(3) == "Modes"; },
+        std::chrono::seconds(30));
+    ASSERT_TRUE(moded);
+    EXPECT_EQ(moded->TextAt(1), Wrapped(hostNick));
+    EXPECT_EQ(moded->IntAt(5), kMemberHost);
+    EXPECT_EQ(moded->TextAt(2), "");
+    for (const Event& e : p.rec()->events()) {
+        for (std::size_t i = 0; i < e.args.size(); ++i) {
+            EXPECT_NE(automation::TextOf(e.args[i]).value_or(""), "_leaf.confab.test_")
+                << "event " << e.id;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace chatpr::test

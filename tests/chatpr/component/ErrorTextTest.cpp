@@ -89,7 +89,7 @@ TEST(ErrorText, EveryDescriptionIsKoreanAndKeepsItsNameWhole) {
         describe::BadNickname(name),
         describe::BadChannelName(name),
         describe::BadPassword(),
-        describe::CannotConnect("irc.example.org"),
+        describe::CannotConnect("irc.example.org", 6667),
         describe::ServerClosed("irc.example.org"),
         describe::ServerRefusedName(name),
         describe::CannotJoin(name),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/Cp949.h"
 #include "tests/chatpr/component/Harness.h"
 
 namespace chatpr {
@@ -68,6 +69,92 @@ TEST(NameBook, NamesThatDifferOnTheWireAreShownApartAndLeadBackToTheirBytes) {
             }
         }
     }
+}
+
+// Other names in UTF-8, each of one Hangul syllable from 나 on (김 is not among them).
+std::string Stranger(int i) {
+    return text::Cp949ToUtf8(text::Utf16ToCp949(std::u16string(1, char16_t(0xB098 + i))));
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+TEST(NameBook, AFullBookLetsTheNameShownLeastRecentlyGo) {
+    irc::ServerFeatures features;
+    WireEncoding encoding = WireEncoding::Utf8;
+    NameBook book(features, encoding);
+    book.setLimit(3);
+    for (int i = 0; i < 3; ++i) {
+        book.Show(Stranger(i));
+    }
+    book.Show(Stranger(0));  // shown again: now the newest
+    book.Show(Stranger(3));
+    EXPECT_EQ(book.size(), 3u);
+    // Stranger 1 went: its name is free for the same text in other bytes. Stranger 0 is
+    // still there, so the same text in other bytes is told apart.
+    const std::string one = text::Utf8ToCp949(Stranger(1));
+    const std::string zero = text::Utf8ToCp949(Stranger(0));
+    EXPECT_EQ(book.Show(one), one);
+    EXPECT_EQ(book.Show(zero), zero + "(" + Hex(zero) + ")");
+    EXPECT_EQ(book.size(), 3u);
+}
+
+TEST(NameBook, ANameInUseOrKeptNeverPassesToOtherBytesHoweverManyComeAfter) {
+    const std::string kimUtf8 = "\xEA\xB9\x80";
+    const std::string kimCp949 = test::Ko("김");
+    struct Case {
+        const char* what;
+        bool inUse;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a member", true, false},
+        {"someone we converse with", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        irc::ServerFeatures features;
+        WireEncoding encoding = WireEncoding::Utf8;
+        NameBook book(features, encoding,
+                      [&](const std::string& shown) { return c.inUse && shown == kimCp949; });
+        book.setLimit(4);
+        ASSERT_EQ(book.Show(kimUtf8), kimCp949);
+        if (c.kept) {
+            book.Keep(kimCp949);
+        }
+        for (int i = 0; i < 50; ++i) {
+            book.Show(Stranger(i));
+        }
+        EXPECT_EQ(book.size(), 4u);
+        EXPECT_EQ(book.Show(kimCp949), kimCp949 + "(B1E8)");
+        EXPECT_EQ(book.Wire(kimCp949), kimUtf8);
+        EXPECT_EQ(book.Wire(kimCp949 + "(B1E8)"), kimCp949);
+    }
+}
+
+TEST(NameBook, OnlyTheLatestKeptNamesAreKept) {
+    irc::ServerFeatures features;
+    WireEncoding encoding = WireEncoding::Utf8;
+    NameBook book(features, encoding);
+    book.setLimit(2);
+    const std::string first = "\xEA\xB9\x80";  // 김
+    book.Show(first);
+    book.Keep(test::Ko("김"));
+    for (std::size_t i = 0; i < NameBook::kMaxKept; ++i) {
+        book.Keep(book.Show(Stranger(int(i))));
+    }
+    // The first kept name is kept no longer: the next new name takes its place.
+    std::size_t before = book.size();
+    book.Show(Stranger(int(NameBook::kMaxKept)));
+    EXPECT_EQ(book.size(), before);
+    EXPECT_EQ(book.Show(test::Ko("김")), test::Ko("김"));
 }
 
 TEST(NameBook, ANameNeverShownGoesInTheWireEncoding) {

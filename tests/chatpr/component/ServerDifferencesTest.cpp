@@ -139,6 +139,101 @@ TEST_P(EveryServer, AServerThatEndsWithoutAWordIsReportedAsALostConnection) {
     }
 }
 
+// `pad` ASCII bytes, then Hangul (CP949) up to `wireBytes` bytes in UTF-8.
+std::string LongHangul(std::size_t pad, std::size_t wireBytes) {
+    static const char* const kSyllables[] = {"가", "나", "다", "라", "마", "바", "사",
+                                             "아", "자", "차", "카", "타", "파", "하"};
+    std::string text(pad, 'x');
+    for (std::size_t i = 0; pad + 3 * (i + 1) <= wireBytes; ++i) {
+        text += Ko(kSyllables[i % std::size(kSyllables)]);
+    }
+    return text;
+}
+
+// What the component showed of a text the server cut: a good part of its beginning, whole
+// characters only, then at most the server's own "[CUT]".
+::testing::AssertionResult ShownAsCut(std::string shown, const std::string& sent) {
+    if (shown.ends_with("[CUT]")) {
+        shown.resize(shown.size() - 5);
+    }
+    if (shown.size() < 100 || shown.size() >= sent.size() ||
+        sent.compare(0, shown.size(), shown) != 0) {
+        return ::testing::AssertionFailure() << "shown: " << shown;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every server cuts long texts at a byte limit of its own (a relayed line at 510 bytes,
+// TOPICLEN, KICKLEN, a kill's reason), wherever a character falls; ngIRCd puts "[CUT]"
+// after a line it cut. Three paddings put the cut on each byte of a character.
+TEST_P(EveryServer, HangulThatTheServerCutInsideACharacterStaysHangul) {
+    std::string room = Unique("#cut");
+    RawIrcClient op;
+    ASSERT_TRUE(RawJoin(op, Plain("cutter"), room));
+    Peer& p = LoggedIn(Nick("reader"));
+    auto ch = p.JoinAndWait(room);
+    ASSERT_TRUE(ch);
+    RawIrcClient victim;
+    std::string victimNick = Plain("victim");
+    ASSERT_TRUE(RawJoin(victim, victimNick, room));
+    ASSERT_TRUE(p.rec()->WaitFor(
+        event::kAddMember, [&](const Event& e) { return e.TextAt(1) == Wrapped(victimNick); }));
+    for (std::size_t pad : {0, 1, 2}) {
+        SCOPED_TRACE("padding " + std::to_string(pad));
+        const std::string say = "PRIVMSG " + room + " :";
+        std::string text = LongHangul(pad, 510 - say.size());
+        p.rec()->Clear();
+        op.sendLine(say + text::Cp949ToUtf8(text));
+        auto line = p.rec()->WaitFor(event::kMessage);
+        ASSERT_TRUE(line);
+        EXPECT_TRUE(ShownAsCut(line->TextAt(3), text)) << "message";
+
+        const std::string set = "TOPIC " + room + " :";
+        text = LongHangul(pad, 510 - set.size());
+        p.rec()->Clear();
+        op.sendLine(set + text::Cp949ToUtf8(text));
+        auto topic = p.rec()->WaitFor(event::kChannelPropertyChanged);
+        ASSERT_TRUE(topic);
+        EXPECT_TRUE(ShownAsCut(topic->TextAt(4), text)) << "topic";
+
+        const std::string kick = "KICK " + room + " " + victimNick + " :";
+        text = LongHangul(pad, 510 - kick.size());
+        p.rec()->Clear();
+        op.sendLine(kick + text::Cp949ToUtf8(text));
+        auto kicked = p.rec()->WaitFor(event::kKickMember);
+        ASSERT_TRUE(kicked);
+        EXPECT_TRUE(ShownAsCut(kicked->TextAt(3), text)) << "kick reason";
+        victim.sendLine("JOIN " + room);
+        ASSERT_TRUE(p.rec()->WaitFor(
+            event::kAddMember, [&](const Event& e) { return e.TextAt(1) == Wrapped(victimNick); }));
+    }
+
+    // A kill's reason ends the killed user's connection in the server's ERROR, which is
+    // what the user reads of it.
+    op.sendLine(std::string("OPER ") + IrcServer::kOperName + " " + Server().operPassword());
+    ASSERT_TRUE(RawLine(op, " 381 "));
+    for (std::size_t pad : {0, 1, 2}) {
+        SCOPED_TRACE("kill, padding " + std::to_string(pad));
+        std::string nick = Nick("killed");
+        Peer& killed = LoggedIn(nick);
+        const std::string kill = "KILL " + OnIrc(nick) + " :";
+        std::string text = LongHangul(pad, 510 - kill.size());
+        op.sendLine(kill + text::Cp949ToUtf8(text));
+        auto error = killed.rec()->WaitFor(event::kError);
+        ASSERT_TRUE(error);
+        // The server's words around the reason: the longest beginning of it in there.
+        const std::string& said = error->TextAt(1);
+        std::size_t at = said.find(text.substr(0, 60));
+        ASSERT_NE(at, std::string::npos) << said;
+        std::size_t shown = 0;
+        while (at + shown < said.size() && shown < text.size() && said[at + shown] == text[shown]) {
+            ++shown;
+        }
+        EXPECT_GE(shown, 100u) << said;
+        EXPECT_EQ(said.find('?', at), std::string::npos) << said;
+    }
+}
+
 TEST_P(PlainServers, AHangulNicknameIsRefusedWith3105AndAnotherOneLogsIn) {
     const std::string hangul = Ko("_김철수") + Unique("") + "_";
     Peer& p = NewPeer();

@@ -167,6 +167,37 @@ TEST(SessionLines, EnteringAnEmptyRoomReportsUsAsItsHost) {
 }
 
 // Servers put the kicker's nickname where a kick has no reason; that is told as none.
+// A server sets modes and topics too (after a netjoin): they are told as set by nobody,
+// not by a member named after the server.
+TEST(SessionLines, ModesAndTopicsThatAServerSetsAreSetByNobody) {
+    struct Case {
+        const char* source;
+        const char* setter;
+    };
+    const Case cases[] = {
+        {"irc.local", ""},
+        {"x!u@h", "_x_"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        LinkedComponent comp;
+        comp.LogIn();
+        comp.Enter("#a", "x y");
+        comp.rec().Clear();
+        comp.Feed({std::string(":") + c.source + " MODE #a +o y",
+                   std::string(":") + c.source + " TOPIC #a :news"});
+        auto moded = comp.rec().Of(event::kMemberPropertyChanged);
+        ASSERT_EQ(moded.size(), 1u);
+        EXPECT_EQ(moded[0].TextAt(1), "_y_");
+        EXPECT_EQ(moded[0].IntAt(5), kMemberHost);
+        EXPECT_EQ(moded[0].TextAt(2), c.setter);
+        auto topic = comp.rec().Of(event::kChannelPropertyChanged);
+        ASSERT_EQ(topic.size(), 1u);
+        EXPECT_EQ(topic[0].TextAt(1), c.setter);
+        EXPECT_EQ(topic[0].TextAt(4), "news");
+    }
+}
+
 TEST(SessionLines, AKickWithoutAReasonIsToldWithoutOne) {
     struct Case {
         const char* line;
@@ -330,6 +361,30 @@ TEST(SessionLines, ALoginLeftWithoutANicknameSaysSoWhenItIsGivenUp) {
     }
 }
 
+TEST(SessionLines, AConnectionThatCouldNotBeMadeNamesTheAddressAndPortItTried) {
+    struct Case {
+        const char* server;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:1", "127.0.0.1:1"},
+        {"irc.example.org", "irc.example.org:6667"},
+        {"ircs://irc.example.org", "irc.example.org:6697"},
+        {"[::1]:7000", "[::1]:7000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        LinkedComponent comp;
+        comp.driver().InvokeMethod(92, std::string(c.server), std::string("_me_"),
+                                   Variant::Text("tester"), Variant(), Variant(), Variant());
+        comp.Close(Link::Closed::ConnectFailed, KO("서버가 접속을 받지 않습니다"));
+        const auto errors = comp.rec().Of(event::kError);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].TextAt(1),
+                  KO("서버 ") + c.named + KO("에 접속할 수 없습니다: 서버가 접속을 받지 않습니다"));
+    }
+}
+
 TEST(SessionLines, ANameThatWouldNameMoreThanItselfIsRefusedAndNothingIsSent) {
     struct Case {
         const char* what;
@@ -413,6 +468,65 @@ TEST(SessionLines, NamesThatDifferOnTheWireStayApartAndAnswersGoToExactlyThem) {
     }
     EXPECT_EQ(comp.TakeSent(), (LinesOut{"PRIVMSG \xff\xfe :re", "PRIVMSG \xfe\xff :re",
                                          "JOIN #\xff\x80", "JOIN #\x80\xff"}));
+}
+
+// One Hangul name from two people: 김 in UTF-8 and in CP949. Whoever is shown as plain 김
+// stays 김 while anyone can still answer that name, however many names come after.
+TEST(SessionLines, APlainNameStaysWithItsBytesWhileItCanBeAnswered) {
+    const std::string kimUtf8 = "\xEA\xB9\x80";
+    const std::string kimCp949 = Ko("김");
+    const std::string kim = Ko("_김_");
+    // Many other names, as a user listing brings them.
+    auto crowd = [](LinkedComponent& comp) {
+        comp.driver().InvokeMethod(98, comp.NewItems());
+        std::vector<std::string> lines;
+        for (char16_t c = 0xB098; c < 0xB098 + 40; ++c) {
+            std::string nick = text::Cp949ToUtf8(text::Utf16ToCp949(std::u16string(1, c)));
+            lines.push_back(":irc.local 352 me * id h irc.local " + nick + " H :0 S");
+        }
+        lines.push_back(":irc.local 315 me * :End");
+        comp.Feed(lines);
+        comp.TakeSent();
+    };
+    auto lastNoteFrom = [](LinkedComponent& comp) {
+        auto notes = comp.rec().Of(event::kPrivateMessage);
+        return notes.empty() ? std::string() : notes.back().TextAt(0);
+    };
+
+    {
+        SCOPED_TRACE("a member of our room, and a stranger's note");
+        LinkedComponent comp;
+        comp.control().settings().maxNames = 4;
+        comp.LogIn();
+        auto ch = comp.Enter("#a", "@x " + kimUtf8);
+        crowd(comp);
+        comp.Feed(":" + kimCp949 + "!u@h PRIVMSG me :hello");
+        EXPECT_EQ(lastNoteFrom(comp), Ko("_김(B1E8)_"));
+        DispatchDriver(ch).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
+                                        Variant::Text(kim), Variant());
+        comp.driver().InvokeMethod(108, 0, Variant::Text("re"), Variant::Text(lastNoteFrom(comp)),
+                                   Variant());
+        EXPECT_EQ(comp.TakeSent(),
+                  (LinesOut{"PRIVMSG " + kimUtf8 + " :[#a] psst", "PRIVMSG \xB1\xE8 :re"}));
+    }
+    for (bool reconnected : {false, true}) {
+        SCOPED_TRACE(reconnected ? "a note, answered after the connection came back"
+                                 : "a note still to be answered");
+        LinkedComponent comp;
+        comp.control().settings().maxNames = 4;
+        comp.LogIn();
+        comp.Feed(":" + kimCp949 + "!u@h PRIVMSG me :hello");
+        ASSERT_EQ(lastNoteFrom(comp), kim);
+        if (reconnected) {
+            comp.Close(Link::Closed::Lost);
+            comp.LogIn();
+        }
+        crowd(comp);
+        comp.Feed(":" + kimUtf8 + "!u@h PRIVMSG me :me too");
+        EXPECT_EQ(lastNoteFrom(comp), Ko("_김(EAB980)_"));
+        comp.driver().InvokeMethod(108, 0, Variant::Text("re"), Variant::Text(kim), Variant());
+        EXPECT_EQ(comp.TakeSent(), LinesOut{"PRIVMSG \xB1\xE8 :re"});
+    }
 }
 
 TEST(SessionLines, UserIdsAreKeptOnlyForMembersOfOurChannels) {

@@ -43,7 +43,6 @@ TEST(EncodingTest, UndecodableBytesBecomeVisibleNotLost) {
          "a?b"},
         {"x\xb0", "x?"},           // CP949 lead byte cut off at the end
         {"\xea\xb0", "\xea\xb0"},  // UTF-8 cut off here is a CP949 character
-        {"x\xe2", "x?"},           // UTF-8 cut off, not CP949 either
         {"\xed\xa0\x80", "???"},   // a UTF-16 surrogate written as UTF-8
         {"\xc0\x80", "??"},        // an overlong NUL
     };
@@ -54,6 +53,44 @@ TEST(EncodingTest, UndecodableBytesBecomeVisibleNotLost) {
     }
     // A character CP949 lacks turns into "?", the rest stays.
     EXPECT_EQ(DecodeFromWire("가😀나", WireEncoding::Utf8), KO("가?나"));
+}
+
+// Servers cut long texts at a byte limit, inside a character as it falls.
+TEST(EncodingTest, UnicodeTextCutInsideItsLastCharacterIsReadWithoutTheBrokenBytes) {
+    const std::string ga = "\xEA\xB0\x80";  // 가 in UTF-8
+    const std::string hangul = "가나다 ";
+    struct Case {
+        const char* what;
+        std::string in;
+        std::string out;  // CP949, whatever the setting
+    };
+    const Case cases[] = {
+        {"one byte of three left", hangul + "\xEB", KO("가나다 ")},
+        {"two bytes of three left", hangul + "\xEB\x9D", KO("가나다 ")},
+        {"three bytes of four left", hangul + "\xF0\x9F\x98", KO("가나다 ")},
+        {"ngIRCd's marker after the cut", hangul + ga + "\xEA[CUT]", KO("가나다 가[CUT]")},
+        {"a closing quote after the cut", "\"" + hangul + "\xEA\xB0\"", KO("\"가나다 \"")},
+        {"ASCII, then a lead that CP949 cannot read", "x\xe2", "x"},
+        // Not a cut: read as before.
+        {"ASCII, then what CP949 reads as a character", "abc\xEA\xB0", "abc\xEA\xB0"},
+        {"a CP949 text ending in a character that looks like a UTF-8 lead", "\xC7\xA1\xE0\xA1",
+         "\xC7\xA1\xE0\xA1"},
+    };
+    for (const auto& c : cases) {
+        for (WireEncoding setting : {WireEncoding::Utf8, WireEncoding::Cp949}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (setting == WireEncoding::Utf8 ? " UTF-8" : " CP949"));
+            EXPECT_EQ(DecodeFromWire(c.in, setting), c.out);
+        }
+    }
+    // A broken character with more than a server's few ASCII bytes after it is no cut: its
+    // bytes stay visible.
+    for (const std::string& broken : {ga + "\xEB" + hangul, ga + "\xEB" + "123456789"}) {
+        for (WireEncoding setting : {WireEncoding::Utf8, WireEncoding::Cp949}) {
+            std::string out = DecodeFromWire(broken, setting);
+            EXPECT_NE(out.find('?'), std::string::npos) << out;
+        }
+    }
 }
 
 TEST(EncodingTest, Validators) {
