@@ -54,6 +54,20 @@ void ChannelRecord::Reset() {
     topicPending = false;
     pendingKey.clear();
     pendingLimit = 0;
+    enteredKey.clear();
+    rejoining = false;
+    rejoinWire_.clear();
+}
+
+void ChannelRecord::Suspend(std::string wire) {
+    phase_ = Phase::Suspended;
+    ClearMembers();
+    namesDone = false;
+    topicPending = false;
+    pendingKey.clear();
+    pendingLimit = 0;
+    rejoining = false;
+    rejoinWire_ = std::move(wire);
 }
 
 }  // namespace chatpr

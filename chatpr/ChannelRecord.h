@@ -20,7 +20,9 @@ inline constexpr std::int32_t kChannelPublic = 0x30;
 
 class ChannelRecord {
 public:
-    enum class Phase { Idle, Creating, Joining, Open, Leaving };
+    // Suspended: the connection was lost while the channel was open; it waits to be entered
+    // again at the next login to the same server.
+    enum class Phase { Idle, Creating, Joining, Open, Leaving, Suspended };
     struct Member {
         std::string nick;
         std::int32_t modes;
@@ -29,8 +31,11 @@ public:
 
     Phase phase() const { return phase_; }
     void setPhase(Phase p) { phase_ = p; }
-    // 2 while the channel is ours, else 0.
-    std::int32_t state() const { return phase_ == Phase::Open || phase_ == Phase::Leaving ? 2 : 0; }
+    // 2 while the channel is ours (also while it waits to be entered again), else 0.
+    std::int32_t state() const {
+        return phase_ == Phase::Open || phase_ == Phase::Leaving || phase_ == Phase::Suspended ? 2
+                                                                                               : 0;
+    }
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
     const std::string& topic() const { return topic_; }
@@ -58,6 +63,13 @@ public:
 
     // Everything the server told us goes with the connection.
     void Reset();
+    // The connection is gone but the channel stays ours, to be entered again under the
+    // name's wire bytes; what the server told of its members goes.
+    void Suspend(std::string wire);
+    const std::string& rejoinWire() const { return rejoinWire_; }
+    // What a new entry asks for: the key the server last showed, else the one the user
+    // entered with.
+    std::string RejoinKey() const { return hasKey_ && !key_.empty() ? key_ : enteredKey; }
 
     // Entering: what was asked for, applied once the channel is ours.
     std::string pendingKey;
@@ -65,6 +77,11 @@ public:
     std::string pendingTopic;
     bool topicPending = false;
     bool namesDone = false;
+    // The key the user entered with; in memory only, and only while the channel is ours.
+    std::string enteredKey;
+    // Entered again after a lost connection: an empty room found so gets its key and limit
+    // back (pendingKey, pendingLimit).
+    bool rejoining = false;
 
 private:
     Phase phase_ = Phase::Idle;
@@ -73,6 +90,7 @@ private:
     std::int32_t limit_ = -1;
     bool hasKey_ = false;
     std::string key_;
+    std::string rejoinWire_;
     Members members_;
     std::unordered_map<std::string, Members::iterator> byFold_;
 };

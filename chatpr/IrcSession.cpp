@@ -74,6 +74,9 @@ IrcSession::~IrcSession() {
     for (auto& [key, ch] : channels_) {
         ch->record().Reset();
     }
+    for (auto& ch : suspended_) {
+        ch->record().Reset();
+    }
 }
 
 // ---- plumbing ------------------------------------------------------------------------
@@ -114,6 +117,15 @@ bool IrcSession::NameInUse(const std::string& shown) const {
 ChannelObject* IrcSession::Channel(std::string_view name) const {
     auto it = channels_.find(Key(name));
     return it == channels_.end() ? nullptr : it->second.get();
+}
+
+ChannelObject* IrcSession::Waiting(std::string_view name) const {
+    for (const auto& ch : suspended_) {
+        if (Key(ch->Name()) == Key(name)) {
+            return ch.get();
+        }
+    }
+    return nullptr;
 }
 
 void IrcSession::Post(automation::DispId id, EventArgs args) {
@@ -187,6 +199,10 @@ void IrcSession::Login(std::string_view server, std::string_view wireNick,
             link_->SetRegistrationNickname(nick);
         }
         return;
+    }
+    if (!sameServer) {
+        // Channels wait to be entered again on their own server only.
+        CloseSuspended();
     }
     if (state_ != state::kDisconnected) {
         Disconnect();
@@ -286,7 +302,7 @@ void IrcSession::LinkClosed(Link::Closed why, const std::string& whyCp949) {
         // Gone without a word (killed, or hybrid's NOTICE on its way down): say how it went.
         PostError(code::kServerRefused, DescribeRefusal(describe::ConnectionLost(host_), whyCp949));
     }
-    Drop(true);
+    Drop(true, why != Link::Closed::Quit);
 }
 
 void IrcSession::Disconnect() {
@@ -299,26 +315,81 @@ void IrcSession::Disconnect() {
     Drop(true);
 }
 
-void IrcSession::Drop(bool post) {
+void IrcSession::Drop(bool post, bool keepRooms) {
     if (link_ != nullptr) {
         link_->Abort();
         link_.reset();
     }
     notes_.Flush(true);
+    if (!keepRooms) {
+        CloseSuspended();
+    }
     auto open = std::move(channels_);
     channels_.clear();
+    const std::size_t waiting = suspended_.size();
     for (auto& [key, ch] : open) {
-        ch->record().Reset();
+        ChannelRecord& r = ch->record();
+        // A room left on purpose, or still being entered for the first time, closes.
+        const bool stays = r.phase() == Phase::Open || (r.phase() == Phase::Joining && r.rejoining);
+        if (keepRooms && stays) {
+            r.Suspend(WireName(ch->Name()));
+            suspended_.push_back(ch);
+            continue;
+        }
+        r.Reset();
         if (post) {
             Post(event::kChannelState, EventArgs().Add(AsObject(*ch)).Add(std::int32_t(0)));
         }
     }
+    std::sort(suspended_.begin() + std::ptrdiff_t(waiting), suspended_.end(),
+              [](const auto& a, const auto& b) { return a->Number() < b->Number(); });
     listings_.Clear();
     userNames_.clear();
     int was = state_;
     state_ = state::kDisconnected;
     if (post && was != state::kDisconnected) {
         Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
+    }
+}
+
+void IrcSession::CloseSuspended(ChannelObject& ch) {
+    Ref<ChannelObject> keep(&ch);
+    std::erase_if(suspended_, [&](const auto& waiting) { return waiting.get() == &ch; });
+    ch.record().Reset();
+    Post(event::kChannelState, EventArgs().Add(AsObject(ch)).Add(std::int32_t(0)));
+}
+
+void IrcSession::CloseSuspended() {
+    auto waiting = std::move(suspended_);
+    suspended_.clear();
+    for (auto& ch : waiting) {
+        CloseSuspended(*ch);
+    }
+}
+
+void IrcSession::RejoinSuspended() {
+    auto waiting = std::move(suspended_);
+    suspended_.clear();
+    for (auto& ch : waiting) {
+        ChannelRecord& r = ch->record();
+        const std::string name = Name(r.rejoinWire());
+        irc::OutLine join = Serializer::Join(r.rejoinWire(), Wire(r.RejoinKey()), Rules());
+        // Closed as a refused join is: a name this server will not take as a channel, or
+        // one that another room holds now.
+        if (!join.ok() || Channel(name) != nullptr) {
+            PostChannelError(
+                *ch, code::kChannelRefused,
+                join.ok() ? describe::AlreadyIn(name) : describe::BadChannelName(name));
+            CloseSuspended(*ch);
+            continue;
+        }
+        r.setName(name);
+        r.setPhase(Phase::Joining);
+        r.rejoining = true;
+        r.pendingKey = r.hasKey() ? r.key() : std::string();
+        r.pendingLimit = r.limit() > 0 ? r.limit() : 0;
+        channels_[Key(name)] = ch;
+        Write(join);
     }
 }
 
@@ -331,6 +402,8 @@ const std::unordered_map<std::string_view, IrcSession::HandlerRow>& IrcSession::
     // PING, CAP and the welcome are the link's. Until the welcome only the first rows count.
     static const HandlerRow rows[] = {
         {"ERROR", false, &S::OnServerError},
+        {rpl::kEndOfMotd, true, &S::OnMotdEnd},
+        {err::kNoMotd, true, &S::OnMotdEnd},
         {rpl::kMyInfo, false, &S::OnMyInfo},
         {rpl::kISupport, false, &S::OnSupport},
         {err::kNoNicknameGiven, false, &S::OnNickRefused},
@@ -393,6 +466,11 @@ void IrcSession::Handle(const irc::Message& m) {
 
 void IrcSession::OnServerError(const irc::Message& m) {
     serverError_ = Text(m.param(0));
+}
+
+// Registration is over and the server's features are known: what waited is entered again.
+void IrcSession::OnMotdEnd(const irc::Message&) {
+    RejoinSuspended();
 }
 
 void IrcSession::OnMyInfo(const irc::Message& m) {
@@ -551,18 +629,21 @@ void IrcSession::FinishNames(ChannelObject& ch) {
     ChannelRecord& r = ch.record();
     r.namesDone = true;
     const bool created = r.phase() == Phase::Creating;
-    if (created) {
-        const auto& members = r.members();
-        bool fresh = members.size() == 1 && IsMe(members.front().nick) &&
-                     members.front().modes == kMemberHost;
-        if (!fresh) {
-            // Someone was there first: the channel is theirs, not a new one.
-            std::string name = ch.Name();
-            PostChannelError(ch, code::kChannelExists, DescribeError(code::kChannelExists, name));
-            CloseChannel(ch);
-            Write(Serializer::Part(WireName(name), {}, Rules()));
-            return;
-        }
+    const bool rejoined = std::exchange(r.rejoining, false);
+    const auto& members = r.members();
+    const bool fresh =
+        members.size() == 1 && IsMe(members.front().nick) && members.front().modes == kMemberHost;
+    if (created && !fresh) {
+        // Someone was there first: the channel is theirs, not a new one.
+        std::string name = ch.Name();
+        PostChannelError(ch, code::kChannelExists, DescribeError(code::kChannelExists, name));
+        CloseChannel(ch);
+        Write(Serializer::Part(WireName(name), {}, Rules()));
+        return;
+    }
+    // A room made anew, or one entered again that had gone with the server: it gets the key
+    // and limit it is meant to have.
+    if ((created || rejoined) && fresh) {
         std::string wire = WireName(ch.Name());
         std::string limit = std::to_string(r.pendingLimit);
         std::string key = Wire(r.pendingKey);
@@ -581,6 +662,8 @@ void IrcSession::FinishNames(ChannelObject& ch) {
         if (r.pendingLimit > 0) {
             r.setLimit(r.pendingLimit);
         }
+    }
+    if (created) {
         OpenChannel(ch);
     }
     if (r.phase() != Phase::Open) {
@@ -1256,7 +1339,7 @@ void IrcSession::Create(ChannelObject& ch, std::string_view name, std::string_vi
     if (r.phase() != Phase::Idle) {
         throw DispatchError::Raised(code::kChannelRefused, describe::ObjectInUse(ch.Name()));
     }
-    if (Channel(name) != nullptr) {
+    if (Channel(name) != nullptr || Waiting(name) != nullptr) {
         // The control words this one itself.
         throw DispatchError::Raised(code::kNameExists, DescribeError(code::kChannelExists, name));
     }
@@ -1283,7 +1366,7 @@ void IrcSession::Join(ChannelObject& ch, std::string_view name, std::string_view
     if (r.phase() != Phase::Idle) {
         throw DispatchError::Raised(code::kChannelRefused, describe::ObjectInUse(ch.Name()));
     }
-    if (Channel(name) != nullptr) {
+    if (Channel(name) != nullptr || Waiting(name) != nullptr) {
         throw DispatchError::Raised(code::kChannelRefused, describe::AlreadyIn(name));
     }
     irc::OutLine join = Serializer::Join(WireName(name), Wire(key), Rules());
@@ -1292,11 +1375,17 @@ void IrcSession::Join(ChannelObject& ch, std::string_view name, std::string_view
     }
     r.setName(std::string(name));
     r.setPhase(Phase::Joining);
+    r.enteredKey = std::string(key);
     channels_[Key(name)] = Ref<ChannelObject>(&ch);
     Write(join);
 }
 
 void IrcSession::Leave(ChannelObject& ch) {
+    if (ch.record().phase() == Phase::Suspended) {
+        // Not on the server now: left here, and not entered again.
+        CloseSuspended(ch);
+        return;
+    }
     if (state_ == state::kLoggedIn && ch.record().phase() == Phase::Leaving) {
         // Asked again before the server answered the first time: that leave is on its way.
         return;
@@ -1440,6 +1529,11 @@ void IrcSession::SetPublic(ChannelObject& ch) {
 }
 
 void IrcSession::Forget(ChannelObject& ch) {
+    if (ch.record().phase() == Phase::Suspended) {
+        std::erase_if(suspended_, [&](const auto& waiting) { return waiting.get() == &ch; });
+        ch.record().Reset();
+        return;
+    }
     auto it = channels_.find(Key(ch.Name()));
     if (it == channels_.end() || it->second.get() != &ch) {
         return;

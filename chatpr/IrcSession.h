@@ -13,9 +13,16 @@
 //   dispatch failure with nothing sent.
 // - Connection states: 1 while TCP/TLS connects, 3 once CAP LS, NICK and USER are out, 4 on
 //   001. A refused nickname while registering is event 111 (3104, or our own code with the
-//   server's text) then state 2; the next login only sends NICK. Losing the server closes
-//   every channel (112 state 0) before state 0, after event 111 with the server's ERROR or,
-//   without one (a killed server, hybrid's NOTICE on SIGTERM), the connection's own reason.
+//   server's text) then state 2; the next login only sends NICK. A connection lost without
+//   our asking is event 111 with the server's ERROR or, without one (a killed server,
+//   hybrid's NOTICE on SIGTERM), the connection's own reason, then state 0; the open
+//   channels stay the control's (no 112, state 2 still): the next login to the same server
+//   enters them again once the server's MOTD has ended, with the key last known or the one
+//   they were entered with, and each reports 112 state 2 and its members afresh. An empty
+//   room found so gets its key and limit back; a refused entry is told as a join's (113,
+//   then 112 state 0). Leaving one meanwhile closes it at once (112 state 0); a login
+//   elsewhere closes them all. Channels we were entering or leaving close (112 state 0)
+//   before state 0, and so does everything on a new login while connected.
 // - A channel is entered on our own JOIN. Create (60) waits for the names: anyone else there
 //   means the channel existed (113 3079, PART); a refused JOIN of a create is 3079 too; a
 //   create of a channel entered already fails at once with code 0 (the only failure with 0). A
@@ -49,6 +56,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "chatpr/ChannelObject.h"
 #include "chatpr/ChannelOperations.h"
@@ -140,7 +148,14 @@ private:
 
     void RequireConnection() const;
     void Connect();
-    void Drop(bool post);
+    // keepRooms: the connection was lost without our asking; the open channels wait to be
+    // entered again.
+    void Drop(bool post, bool keepRooms = false);
+    // Enters the waiting channels again, in the order they were made.
+    void RejoinSuspended();
+    // Closes a waiting channel (112 state 0), or all of them.
+    void CloseSuspended(ChannelObject& ch);
+    void CloseSuspended();
     void LinkRegistering() override;
     void LinkRegistered() override;
     void LinkMessage(const irc::Message& m) override;
@@ -169,9 +184,12 @@ private:
     // A name the user sees and may act on: ours, our channels', their members'.
     bool NameInUse(const std::string& shown) const;
     ChannelObject* Channel(std::string_view name) const;
+    // A channel of that name waiting to be entered again, or nullptr.
+    ChannelObject* Waiting(std::string_view name) const;
 
     void Handle(const irc::Message& m);
     void OnServerError(const irc::Message& m);
+    void OnMotdEnd(const irc::Message& m);
     void OnMyInfo(const irc::Message& m);
     void OnSupport(const irc::Message& m);
     void OnNickRefused(const irc::Message& m);
@@ -240,6 +258,8 @@ private:
 
     irc::ServerFeatures features_;
     std::unordered_map<std::string, automation::Ref<ChannelObject>> channels_;
+    // Open when the connection was lost: to be entered again at the next login.
+    std::vector<automation::Ref<ChannelObject>> suspended_;
     std::unordered_map<std::string, std::string> userNames_;  // nick key -> ident
     NameBook names_;
     Listings listings_;

@@ -64,6 +64,17 @@ void CConfabCtrl::OnChannelState(automation::Dispatch* pChannel, std::int32_t nS
     }
     const int slot = SlotOf(*room);
     if (nState == kChannelOpen) {
+        const int open = FindRoomTab(slot);
+        if (open >= 0) {
+            // Entered again after a lost connection: the room keeps its tab and history and
+            // learns its members and rights afresh. The host hears of rights lost in the
+            // room it shows before the flag goes.
+            if (room->IsHost() && m_tabChat.GetCurSel() == open) {
+                FireOnTabSelChanged(3);
+            }
+            room->OnRejoined();
+            return;
+        }
         // The creator pushes the topic chosen in the create-room dialog.
         if (room->IsHost()) {
             room->SetTopic();

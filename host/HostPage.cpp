@@ -75,14 +75,16 @@ QComboBox* FilterCombo(const FilterItem (&items)[2]) {
 
 }  // namespace
 
-HostPage::HostPage(HostedControl& control, std::string server)
+HostPage::HostPage(HostedControl& control, std::string server,
+                   std::chrono::milliseconds reconnectUnit)
     : m_control(control),
       m_server(std::move(server)),
       m_reconnect([this] { return LoginAgain(); },
                   [this](const std::string& status) {
                       m_reconnectText->setText(Q(status));
                       m_reconnectCancel->setVisible(m_reconnect.Pending());
-                  }) {
+                  },
+                  reconnectUnit) {
     setWindowTitle(Q("Confab — " + m_server));
     auto* central = new QWidget(this);
     auto* page = new QVBoxLayout(central);

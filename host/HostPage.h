@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,8 +25,10 @@ namespace host {
 
 class HostPage : public QMainWindow {
 public:
-    // server: what the status line names (UTF-8).
-    HostPage(HostedControl& control, std::string server);
+    // server: what the status line names (UTF-8). reconnectUnit: one second of the
+    // countdown to logging in again (tests make it short).
+    HostPage(HostedControl& control, std::string server,
+             std::chrono::milliseconds reconnectUnit = std::chrono::seconds(1));
     ~HostPage() override;
 
     // The login a host page starts with: the control's nickname dialog.

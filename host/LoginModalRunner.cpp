@@ -1,5 +1,6 @@
 #include "host/LoginModalRunner.h"
 
+#include "platform/text/Cp949.h"
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/Messages.h"
 
@@ -18,20 +19,40 @@ ui::CModalRunner& LoginModalRunner::Next() {
 }
 
 int LoginModalRunner::RunDialog(ui::CDialogBox& dialog) {
+    const bool nickname = dialog.GetTemplateId() == kNicknameDialog;
+    // A login asks with an empty edit; a change shows the nickname it would replace.
+    const bool login = nickname && dialog.GetDlgItemText(kNicknameEdit).empty();
     int result = Next().RunDialog(dialog);
     // The dialog still stands until DoModal returns: its edit can be read.
-    if (dialog.GetTemplateId() == kNicknameDialog) {
+    if (nickname) {
         m_nicknameCancelled = result != ui::IDOK;
         std::string typed = result == ui::IDOK ? dialog.GetDlgItemText(kNicknameEdit) : "";
-        if (!typed.empty()) {
+        if (login && !typed.empty()) {
             m_nickname = typed;
         }
     }
     return result;
 }
 
+std::optional<std::string> LoginModalRunner::ConfirmedNickname(const std::string& text,
+                                                               const std::string& caption) {
+    // The control's words for a nickname the server took: "대화명이 '%s'(으)로 변경되었습니다."
+    static const std::string kCaption = KO("대화명 변경");
+    static const std::string kBefore = KO("대화명이 '");
+    static const std::string kAfter = KO("'(으)로 변경되었습니다.");
+    if (caption != kCaption || text.size() <= kBefore.size() + kAfter.size() ||
+        text.compare(0, kBefore.size(), kBefore) != 0 ||
+        text.compare(text.size() - kAfter.size(), kAfter.size(), kAfter) != 0) {
+        return std::nullopt;
+    }
+    return text.substr(kBefore.size(), text.size() - kBefore.size() - kAfter.size());
+}
+
 int LoginModalRunner::RunMessageBox(ui::CWnd* owner, const std::string& text,
                                     const std::string& caption) {
+    if (auto confirmed = ConfirmedNickname(text, caption)) {
+        m_nickname = *confirmed;
+    }
     if (m_quiet) {
         if (m_onBox) {
             m_onBox(text, caption);

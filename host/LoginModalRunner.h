@@ -1,12 +1,15 @@
 // The host's place in the modality seam, in front of whatever runner was there (Qt's, or
 // a script's), to which it hands every dialog, message box and menu on. It remembers the
-// nickname the user last confirmed in the control's nickname dialog (template 120), so
-// that the host can log in again under it after a lost connection; and while such an
-// automatic login is on its way, it takes the control's message boxes into the status
-// line instead of stopping the user with them.
+// nickname the server last confirmed, so that the host can log in again under it after a
+// lost connection: the one a login's nickname dialog (template 120, opened empty) ended
+// with, then the one the control announces after an accepted change; a change asked for
+// in that dialog (opened with the current nickname) counts only once it is announced.
+// While such an automatic login is on its way, it takes the control's message boxes into
+// the status line instead of stopping the user with them.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/ui/ModalRunner.h"
@@ -25,7 +28,7 @@ public:
     LoginModalRunner(const LoginModalRunner&) = delete;
     LoginModalRunner& operator=(const LoginModalRunner&) = delete;
 
-    // CP949; empty until a nickname dialog ended with OK.
+    // CP949; empty until a login's nickname dialog ended with OK.
     const std::string& Nickname() const { return m_nickname; }
     // Whether the last nickname dialog ended otherwise than with OK.
     bool NicknameCancelled() const { return m_nicknameCancelled; }
@@ -41,6 +44,11 @@ public:
     int RunMessageBox(ui::CWnd* owner, const std::string& text,
                       const std::string& caption) override;
     int RunPopupMenu(const ui::CPopupMenu& menu, ui::CPoint screenPoint, ui::CWnd* owner) override;
+
+    // The nickname in the control's box that announces a nickname the server took (text
+    // and caption CP949), or nothing for any other box.
+    static std::optional<std::string> ConfirmedNickname(const std::string& text,
+                                                        const std::string& caption);
 
 private:
     ui::CModalRunner& Next();

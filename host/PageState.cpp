@@ -18,6 +18,8 @@ bool PageState::Enabled(PageAction action) const {
         case PageAction::SendPrivateMessage:
             return LoggedIn() && tab == kUserListTab;
         case PageAction::LeaveChannel:
+            // A room waiting to be entered again after a lost connection can be left too.
+            return inRoom;
         case PageAction::SendInvitation:
         case PageAction::SendMessage:
         case PageAction::SendWhisper:

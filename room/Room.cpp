@@ -147,6 +147,14 @@ void CRoom::ResetRoom() {
     m_nStage = 0;
 }
 
+void CRoom::OnRejoined() {
+    m_edtHistory.AddReconnected();
+    m_lstMember.ClearRows();
+    m_bHost = false;
+    m_strRoomTopic.clear();
+    m_nStage = 0;
+}
+
 std::string CRoom::GetChannelName() const {
     return m_channel.GetChannelName();
 }

@@ -60,6 +60,10 @@ public:
     // Asks for a member's user id (wire nickname); a failure reaches the caller.
     void RequestUserId(const std::string& wireNickname);
 
+    // The channel is open again after a lost connection: the history stays, with a line
+    // that says so; members, host rights and the entry stage start over, as for a join.
+    void OnRejoined();
+
     // What the protocol reports about the room's members and topic.
     void OnMemberAdded(const std::string& nickname, std::int32_t hostFlag);
     void OnMemberRemoved(const std::string& nickname);

@@ -141,6 +141,10 @@ void CHistoryEdit::AddKicked(const std::string& nickname, const std::string& rea
     }
 }
 
+void CHistoryEdit::AddReconnected() {
+    AddEvent(KO("서버와의 연결이 끊어졌다가 다시 들어왔습니다."));
+}
+
 // The text carries its own line break; with the host bit clear nothing shows.
 void CHistoryEdit::AddNewHost(const std::string& nickname, long modes) {
     std::string text;

@@ -24,6 +24,8 @@ public:
     void AddLeft(const std::string& nickname);
     void AddKicked(const std::string& nickname, const std::string& reason);
     void AddNewHost(const std::string& nickname, long modes);
+    // The room is back after the connection to the server was lost.
+    void AddReconnected();
     void ShowHelp();
 
     // The colour of a lower-case colour name; 0 (black) for any other text, which

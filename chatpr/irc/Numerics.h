@@ -24,6 +24,7 @@ inline constexpr std::string_view kInviting = "341";
 inline constexpr std::string_view kWhoReply = "352";
 inline constexpr std::string_view kNamReply = "353";
 inline constexpr std::string_view kEndOfNames = "366";
+inline constexpr std::string_view kEndOfMotd = "376";
 }  // namespace rpl
 
 namespace err {
@@ -32,6 +33,7 @@ inline constexpr std::string_view kNoSuchChannel = "403";
 inline constexpr std::string_view kCannotSendToChan = "404";
 inline constexpr std::string_view kTooManyChannels = "405";
 inline constexpr std::string_view kUnknownCommand = "421";
+inline constexpr std::string_view kNoMotd = "422";
 inline constexpr std::string_view kNoNicknameGiven = "431";
 inline constexpr std::string_view kErroneousNickname = "432";
 inline constexpr std::string_view kNicknameInUse = "433";

@@ -271,39 +271,69 @@ TEST_F(RoomsTest, KickedWithAReason) {
     EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
 }
 
+// The server is killed while we are in three rooms and comes back: the rooms wait in their
+// tabs with what they showed, a room left meanwhile is gone at once, and after the next
+// login the others are entered again by themselves, each saying so.
 TEST_F(RoomsTest, TheServerKilledWhileInThreeRooms) {
     InspircdServer own;
     ASSERT_TRUE(own.start()) << own.lastError();
     UseServer(own);
     ctrl_->m_strServer = own.host() + ":" + std::to_string(own.port());
     LogIn(KO("세방"));
-    MakeRoom("one");
+    CRoom& one = MakeRoom("one");
     MakeRoom("two");
     MakeRoom("three");
     ASSERT_EQ(FreeSlots(), 0);
     ASSERT_EQ(ctrl_->m_tabChat.GetItemCount(), 5);
+    ctrl_->SelectTab(RoomTab("one"));
+    ctrl_->SendMessage(KO("첫 줄"));
+    ASSERT_TRUE(HistoryHas(one, KO("첫 줄")));
 
     runner_.Clear();
     own.kill();
     ASSERT_TRUE(WaitUntil([&] { return host_->Saw("2:0"); })) << testing::PrintToString(host_->log);
-    EXPECT_EQ(ctrl_->m_tabChat.GetItemCount(), 2);
-    EXPECT_EQ(FreeSlots(), 3);
-    EXPECT_EQ(ctrl_->m_tabChat.GetCurSel(), 0);
-    // The user hears once that the connection is gone, not once more for each room that
-    // closed with it.
+    EXPECT_EQ(ctrl_->m_tabChat.GetItemCount(), 5);
+    EXPECT_EQ(FreeSlots(), 0);
+    // The user hears once that the connection is gone.
     std::vector<std::string> captions;
     for (const auto& box : runner_.MessageBoxes()) {
         captions.push_back(Utf8(box.caption));
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"에러"}));
+    // A room left while the server is away is gone at once.
+    ctrl_->SelectTab(RoomTab("three"));
+    ctrl_->LeaveChannel();
+    ASSERT_TRUE(WaitUntil([&] { return RoomTab("three") < 0; }));
+    EXPECT_EQ(FreeSlots(), 1);
 
-    // Back on a server again: logging in works, and so does a room.
-    ASSERT_TRUE(own.start()) << own.lastError();
-    ctrl_->m_strServer = own.host() + ":" + std::to_string(own.port());
+    ASSERT_TRUE(own.restart()) << own.lastError();
     host_->log.clear();
     LogIn(KO("세방"));
+    const std::string back = KO("서버와의 연결이 끊어졌다가 다시 들어왔습니다.");
+    ASSERT_TRUE(WaitUntil([&] {
+        return HistoryHas(RoomOfTab(RoomTab("one")), back) &&
+               HistoryHas(RoomOfTab(RoomTab("two")), back);
+    }));
+    std::vector<std::string> tabs;
+    for (int i = 0; i < ctrl_->m_tabChat.GetItemCount(); ++i) {
+        tabs.push_back(ctrl_->m_tabChat.GetItemText(i));
+    }
+    EXPECT_EQ(tabs, (std::vector<std::string>{KO("대화방 목록"), KO("사용자 목록"), "one", "two"}));
+    EXPECT_TRUE(HistoryHas(one, KO("첫 줄")));
+    EXPECT_TRUE(WaitUntil([&] { return one.m_lstMember.FindMember(KO("세방")) >= 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return one.IsHost(); })) << "alone in the room again";
+    RawIrcClient watcher;
+    ASSERT_TRUE(watcher.connect(own.host(), own.port()));
+    ASSERT_TRUE(watcher.registerAs("watcher"));
+    const auto names = AskUntil(watcher, "NAMES #one", " 353 ", [](const std::string& line) {
+        return line.find(Utf8(KO("세방"))) != std::string::npos;
+    });
+    EXPECT_TRUE(names) << "not in #one on the server";
+    EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
+
+    // The slot of the room left is free for a new one.
     MakeRoom("again");
-    EXPECT_EQ(FreeSlots(), 2);
+    EXPECT_EQ(FreeSlots(), 0);
 }
 
 }  // namespace

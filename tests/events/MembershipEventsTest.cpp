@@ -284,6 +284,91 @@ TEST_F(MembershipEventsTest, AnArrivalsIconFollowsTheHostBitAlone) {
     }
 }
 
+// After a lost connection the component enters the rooms again and reports each open
+// once more: the room keeps its tab, its place among the tabs and its history, says it is
+// back, and takes its members and rights afresh. The host hears of host rights gone only
+// for the room it shows.
+TEST_F(MembershipEventsTest, ARoomOpenedAgainAfterALostConnectionKeepsItsTabAndHistory) {
+    struct Case {
+        const char* what;
+        int shown;  // the tab shown when the rooms are back
+        std::vector<std::string> fired;
+    };
+    const Case cases[] = {
+        {"the room list shown", 0, {}},
+        {"the room we were host of shown", 2, {"1:3"}},
+        {"the other room shown", 3, {}},
+    };
+    const std::string back = KO("서버와의 연결이 끊어졌다가 다시 들어왔습니다.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<FakeObject> ours = CreateRoom("ours", KO("잡담"));
+        Ref<FakeObject> theirs = OpenRoom("#theirs");
+        CRoom& own = RoomOf(ours.get());
+        CRoom& other = RoomOf(theirs.get());
+        for (FakeObject* channel : {ours.get(), theirs.get()}) {
+            AddMember(channel, "kim", channel == theirs.get() ? 0x100 : 0);
+            ListingDone(channel, 5);
+            Fire(130, EventArgs()
+                          .Add(channel)
+                          .Add("_kim_")
+                          .Add(std::int32_t{0})
+                          .AddByRef(Variant::Text(KO("안녕")))
+                          .Add(Variant())
+                          .Add(Variant()));
+        }
+        ASSERT_TRUE(own.IsHost());
+        const std::string ownBefore = History(own);
+        const std::string otherBefore = History(other);
+        const auto tabs = TabTexts();
+
+        // Lost, then logged in again: the rooms wait in their tabs.
+        Fire(110, EventArgs().Add(std::int32_t{0}));
+        Fire(110, EventArgs().Add(std::int32_t{4}));
+        EXPECT_EQ(TabTexts(), tabs);
+        ctrl->SelectTab(c.shown);
+        Forget();
+        Fire(112, EventArgs().Add(ours.get()).Add(std::int32_t{2}));
+        Fire(112, EventArgs().Add(theirs.get()).Add(std::int32_t{2}));
+        EXPECT_EQ(TabTexts(), tabs);
+        EXPECT_EQ(Selected(), c.shown) << "coming back shows no other tab";
+        EXPECT_EQ(host->log, c.fired);
+        EXPECT_TRUE(fake.CallsOf(Kind::Channel, 71).empty()) << "no topic pushed on the way";
+        EXPECT_EQ(History(own), ownBefore + back + "\n");
+        EXPECT_EQ(History(other), otherBefore + back + "\n");
+        const auto runs = own.m_edtHistory.GetRuns();
+        ASSERT_GE(runs.size(), 2u);
+        EXPECT_EQ(runs[runs.size() - 2], (ui::CTextRun{back, CHistoryEdit::kEventColour}));
+        for (CRoom* room : {&own, &other}) {
+            EXPECT_EQ(room->m_lstMember.GetItemCount(), 0);
+            EXPECT_FALSE(room->IsHost());
+            EXPECT_EQ(room->m_nStage, 0);
+        }
+        EXPECT_EQ(own.m_strRoomName, "ours");
+        EXPECT_TRUE(own.m_strRoomTopic.empty()) << "its topic is the channel's from now on";
+
+        // The members as for a join: silently, then arrivals told; our rights when given.
+        AddMember(ours.get(), "me", 0x100);
+        AddMember(ours.get(), "kim");
+        ListingDone(ours.get(), 5);
+        EXPECT_EQ(own.m_nStage, 2);
+        EXPECT_EQ(History(own), ownBefore + back + "\n");
+        AddMember(ours.get(), "park");
+        EXPECT_NE(History(own).find(KO("'park'님이 들어오셨습니다.")), std::string::npos);
+        Forget();
+        Modes(ours.get(), "me", 0x100);
+        EXPECT_TRUE(own.IsHost());
+        // Rights given back are told only while their room is shown.
+        EXPECT_EQ(host->log,
+                  c.shown == 2 ? std::vector<std::string>{"1:2"} : std::vector<std::string>{});
+        EXPECT_EQ(own.m_lstMember.GetItemCount(), 3);
+        ExpectNoErrors();
+        Fire(112, EventArgs().Add(ours.get()).Add(std::int32_t{0}));
+        Fire(112, EventArgs().Add(theirs.get()).Add(std::int32_t{0}));
+        ASSERT_EQ(Slots(), (std::vector<std::string>{"", "", ""}));
+    }
+}
+
 TEST_F(MembershipEventsTest, AMemberWhoseModesCannotBeReadIsNotAdded) {
     Ref<FakeObject> channel = OpenRoom("#lobby");
     Forget();

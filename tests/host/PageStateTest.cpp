@@ -41,7 +41,10 @@ TEST(PageStateTest, WhatIsEnabledByConnectionStateAndTab) {
          with({A::LeaveChannel, A::SendInvitation, A::SendMessage, A::SendWhisper,
                A::ChangeChannelProps, A::KickMember})},  // own room as host
         {4, 3, with(inRoom)},                            // a room
-        {0, 2, {A::Login}},                              // the connection is gone: the room with it
+        // The connection is gone: a room waits to be entered again, and can be left.
+        {0, 2, {A::Login, A::LeaveChannel}},
+        {0, 3, {A::Login, A::LeaveChannel}},
+        {1, 3, {A::LeaveChannel}},
         {0, 0, {A::Login}},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,13 @@
 // A host whose connection is cut without its asking logs in again by itself under the
-// same nickname, backing off while the server stays away, and the user can cancel that.
+// nickname the server last confirmed, backing off while the server stays away, and the
+// user can cancel that; the rooms it was in come back in their tabs.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <string>
+#include <vector>
 
 #include "tests/host/HostProcess.h"
 #include "tests/support/InspircdServer.h"
@@ -45,9 +47,44 @@ protected:
         op.waitFor("ERROR");
     }
 
+    // Whether someone of that nickname is on the server now.
+    bool OnServer(const std::string& nick) {
+        RawIrcClient watcher;
+        if (!watcher.connect(server.host(), server.port()) ||
+            !watcher.registerAs("w" + std::to_string(++watchers))) {
+            return false;
+        }
+        watcher.sendLine("WHOIS " + nick);
+        return watcher.waitFor(" 311 ").has_value();
+    }
+
+    std::string Address() const { return server.host() + ":" + std::to_string(server.port()); }
+
     InspircdServer server{WithAnOperator()};
     TempFolder folder;
+    int watchers = 0;
 };
+
+std::string S(const QJsonValue& v) {
+    return v.toString().toStdString();
+}
+
+QJsonObject RoomNamed(const QJsonObject& dump, const std::string& name) {
+    for (const QJsonValue& r : dump["rooms"].toArray()) {
+        if (S(r.toObject()["name"]) == name) {
+            return r.toObject();
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> HistoryTexts(const QJsonObject& room) {
+    std::vector<std::string> lines;
+    for (const QJsonValue& l : room["history"].toArray()) {
+        lines.push_back(S(l.toObject()["text"]));
+    }
+    return lines;
+}
 
 TEST_F(ReconnectTest, AnUnaskedDisconnectLogsInAgainWithBackOffAndCanBeCancelled) {
     HostProcess kim(folder, server.host() + ":" + std::to_string(server.port()));
@@ -114,6 +151,87 @@ TEST_F(ReconnectTest, TheNicknameAskedForAgainAndCancelledEndsTheAttempts) {
               std::string::npos)
         << host["status"].toString().toStdString();
     EXPECT_TRUE(host["buttons"].toObject()["로그인"].toBool());
+    EXPECT_EQ(kim.Finish().code, 0) << kim.Errors();
+}
+
+// A change the server refused leaves the nickname to log in again with as it was; one it
+// took replaces it.
+TEST_F(ReconnectTest, LoggingInAgainUsesTheNicknameTheServerLastConfirmed) {
+    HostProcess kim(folder, Address());
+    ASSERT_TRUE(
+        kim.Run({"dialog 120 type 121 \"김철수\" ok", "call Login", "wait OnConnectionState 4"}))
+        << kim.Errors();
+    RawIrcClient holder;
+    ASSERT_TRUE(holder.connect(server.host(), server.port()));
+    ASSERT_TRUE(holder.registerAs("박영희"));
+    struct Case {
+        const char* asked;
+        const char* answer;  // the box that tells how it went
+        const char* after;   // the nickname in force, and so of the next login
+    };
+    const Case cases[] = {
+        {"박영희", "박영희은(는) 이미 사용되고 있습니다", "김철수"},
+        {"이민수", "대화명이 '이민수'(으)로 변경되었습니다", "이민수"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        ASSERT_TRUE(kim.Run({std::string("dialog 120 clear 121 type 121 \"") + c.asked + "\" ok",
+                             "call ChangeNickname", std::string("wait box \"") + c.answer + "\""}))
+            << kim.Errors();
+        // Cut off under the nickname in force, which the next login takes again.
+        Kill(c.after);
+        ASSERT_TRUE(kim.Run({"wait OnConnectionState 0", "wait OnConnectionState 4"}))
+            << kim.Errors();
+        EXPECT_TRUE(OnServer(c.after)) << "not back as " << c.after;
+    }
+    EXPECT_EQ(kim.Finish().code, 0) << kim.Errors();
+}
+
+// Cut off while in two rooms, one of them private and held by someone else: the host is
+// back in both by itself, in the tabs they had, with what they showed and a line saying
+// so; the private one is entered with the password it was entered with.
+TEST_F(ReconnectTest, TheRoomsComeBackInTheirTabsWithTheirHistory) {
+    RawIrcClient keeper;
+    ASSERT_TRUE(keeper.connect(server.host(), server.port()));
+    ASSERT_TRUE(keeper.registerAs("지기"));
+    keeper.sendLine("JOIN #잠긴방");
+    ASSERT_TRUE(keeper.waitFor(" 366 "));
+    keeper.sendLine("MODE #잠긴방 +k pw12");
+    ASSERT_TRUE(keeper.waitFor(" MODE "));
+
+    HostProcess kim(folder, Address());
+    ASSERT_TRUE(
+        kim.Run({"dialog 120 type 121 \"김철수\" ok", "call Login", "wait OnConnectionState 4",
+                 "wait channels \"잠긴방\"", "dialog 190 type 191 \"pw12\" ok",
+                 "dblclick channels \"잠긴방\"", "wait tab \"잠긴방\"",
+                 "dialog 130 type 131 \"열린방\" ok", "call CreateChannel", "wait tab \"열린방\"",
+                 "call SendMessage \"먼저 한 말\"", "tab \"잠긴방\"", "wait members \"지기\""}))
+        << kim.Errors();
+    keeper.sendLine("PRIVMSG #잠긴방 :어서 오세요");
+    ASSERT_TRUE(kim.Run({"wait history \"어서 오세요\""})) << kim.Errors();
+    const QJsonObject before = kim.Dump();
+
+    Kill("김철수");
+    const std::string back = "서버와의 연결이 끊어졌다가 다시 들어왔습니다.";
+    // The room left empty is made anew by coming back, with its host again.
+    const std::string host = "'김철수'님이 새로운 방장이 되었습니다.";
+    ASSERT_TRUE(kim.Run({"wait OnConnectionState 0", "wait OnConnectionState 4", "tab \"잠긴방\"",
+                         "wait history \"" + back + "\"", "wait members \"지기\"", "tab \"열린방\"",
+                         "wait history \"" + back + "\""}))
+        << kim.Errors();
+    ASSERT_TRUE(keeper.waitFor(" JOIN ")) << "not back in the private room";
+    const QJsonObject after = kim.Dump();
+    EXPECT_EQ(after["tabs"].toObject()["items"], before["tabs"].toObject()["items"]);
+    for (const char* name : {"잠긴방", "열린방"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> expected = HistoryTexts(RoomNamed(before, name));
+        expected.push_back(back);
+        if (name == std::string("열린방")) {
+            expected.push_back(host);
+        }
+        EXPECT_EQ(HistoryTexts(RoomNamed(after, name)), expected);
+    }
+    EXPECT_TRUE(after["dialogs"].toArray().isEmpty()) << "nobody was asked anything";
     EXPECT_EQ(kim.Finish().code, 0) << kim.Errors();
 }
 

@@ -119,6 +119,30 @@ bool IrcServer::start() {
     return false;
 }
 
+bool IrcServer::restart() {
+    if (running()) {
+        return true;
+    }
+    if (port_ == 0) {
+        return start();
+    }
+    error_.clear();
+    // The old listener may take a moment to let go of the port.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!writeConfig() || !spawn()) {
+            stop();
+            return false;
+        }
+        if (waitUntilReady(20s) && readyExtra()) {
+            return true;
+        }
+        stop();
+        error_ += "\n--- log ---\n" + logText();
+        std::this_thread::sleep_for(200ms);
+    }
+    return false;
+}
+
 bool IrcServer::writeFile(const std::string& name, const std::string& text) {
     std::ofstream out(dir_ + "/" + name, std::ios::binary | std::ios::trunc);
     out << text;

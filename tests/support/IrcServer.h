@@ -43,6 +43,9 @@ public:
     void stop();
     // Kills the server at once, as a crash would.
     void kill();
+    // Starts the server again after stop() or kill(), on the ports it had, as a server that
+    // comes back where its users knew it. Its channels and users are gone.
+    bool restart();
     bool running() const { return pid_ > 0; }
 
     ServerKind kind() const { return kind_; }

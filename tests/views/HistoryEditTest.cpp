@@ -156,6 +156,8 @@ TEST_F(HistoryEditTest, EventLinesFollowTheirFormatsAndArgumentOrder) {
         // Format markers inside an argument are shown as they are.
         {[](CHistoryEdit& h) { h.AddTopicChange("100%s %d"); },
          KO("대화방 주제가 '100%s %d'로 변경되었습니다.")},
+        {[](CHistoryEdit& h) { h.AddReconnected(); },
+         KO("서버와의 연결이 끊어졌다가 다시 들어왔습니다.")},
     };
     for (const Case& c : cases) {
         CHistoryEdit view;

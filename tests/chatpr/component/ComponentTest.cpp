@@ -1133,14 +1133,21 @@ INSTANTIATE_TEST_SUITE_P(Encodings, Hangul,
                              return std::string(p.param.label);
                          });
 
-TEST_P(EveryServer, AKilledServerClosesEveryChannelThenTheConnection) {
+// The server is killed while we are in three rooms, one of them private: the rooms stay
+// ours, and once the server is back and we log in again they are entered again by
+// themselves, the private one private again.
+TEST_P(EveryServer, AKilledServerKeepsTheRoomsUntilTheyAreEnteredAgain) {
     auto own = IrcServer::Make(kind());
     ASSERT_TRUE(own->start()) << own->lastError();
     Peer& p = NewPeer();
-    ASSERT_TRUE(p.Login(*own, Nick("doomed")));
+    const std::string nick = Nick("doomed");
+    ASSERT_TRUE(p.Login(*own, nick));
     std::vector<Ref<automation::Dispatch>> channels;
+    std::vector<std::string> names;
     for (int i = 0; i < 3; ++i) {
-        auto ch = p.CreateAndWait("#" + Unique("doom"));
+        names.push_back("#" + Unique("doom"));
+        auto ch = i == 1 ? p.CreateAndWait(names.back(), "pw12", 0x10000001)
+                         : p.CreateAndWait(names.back());
         ASSERT_TRUE(ch);
         channels.push_back(ch);
     }
@@ -1148,24 +1155,10 @@ TEST_P(EveryServer, AKilledServerClosesEveryChannelThenTheConnection) {
     own->kill();
     ASSERT_TRUE(
         p.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 0; }));
-    std::vector<automation::DispId> ids;
-    std::set<automation::Dispatch*> closed;
-    for (std::size_t i = from; i < p.rec()->events().size(); ++i) {
-        const Event& e = p.rec()->events()[i];
-        if (e.id == event::kChannelState) {
-            EXPECT_EQ(e.IntAt(1), 0);
-            closed.insert(e.ObjectAt(0).get());
-        }
-        if (e.id == event::kChannelState || e.id == event::kConnectionState) {
-            ids.push_back(e.id);
-        }
-    }
-    EXPECT_EQ(ids, (std::vector<automation::DispId>{112, 112, 112, 110}));
-    EXPECT_EQ(closed.size(), 3u);
+    EXPECT_EQ(p.rec()->IdsSince(from), (std::vector<automation::DispId>{111, 110}));
     for (auto& ch : channels) {
-        EXPECT_TRUE(closed.count(ch.get()));
         DispatchDriver c(ch);
-        EXPECT_EQ(c.GetProperty(11).ToI4(), 0);
+        EXPECT_EQ(c.GetProperty(11).ToI4(), 2);
         try {
             c.InvokeMethod(63, std::int32_t(0), Variant::Text("x"), Variant(), Variant());
             ADD_FAILURE() << "sent on a dead connection";
@@ -1173,6 +1166,48 @@ TEST_P(EveryServer, AKilledServerClosesEveryChannelThenTheConnection) {
             EXPECT_EQ(e.wCode(), code::kNotConnected);
         }
     }
+
+    ASSERT_TRUE(own->restart()) << own->lastError();
+    from = p.rec()->events().size();
+    ASSERT_TRUE(p.Login(*own, nick));
+    ASSERT_TRUE(WaitUntil([&] {
+        std::set<automation::Dispatch*> open;
+        for (std::size_t i = from; i < p.rec()->events().size(); ++i) {
+            const Event& e = p.rec()->events()[i];
+            if (e.id == event::kListDone && e.IntAt(1) == 5) {
+                open.insert(e.ObjectAt(0).get());
+            }
+        }
+        return open.size() == channels.size();
+    }));
+    for (std::size_t i = from; i < p.rec()->events().size(); ++i) {
+        const Event& e = p.rec()->events()[i];
+        if (e.id == event::kChannelState) {
+            EXPECT_EQ(e.IntAt(1), 2) << "no room closes";
+        }
+    }
+    EXPECT_EQ(p.rec()->Count(event::kChannelError), 0u);
+    // They are on the server again, and the private one keeps its password.
+    RawIrcClient raw;
+    ASSERT_TRUE(raw.connect(own->host(), own->port()));
+    ASSERT_TRUE(raw.registerAs(Plain("nosy")));
+    EXPECT_TRUE(WaitUntil([&] {
+        raw.sendLine("MODE " + names[1]);
+        auto reply = RawLine(raw, " 324 ", std::chrono::seconds(2));
+        const std::string modes =
+            reply ? reply->substr(reply->find(names[1]) + names[1].size()) : "";
+        return modes.rfind(" +", 0) == 0 &&
+               modes.substr(0, modes.find(' ', 2)).find('k') != std::string::npos;
+    })) << "the private room came back without its password";
+    raw.sendLine("JOIN " + names[1]);
+    EXPECT_TRUE(RawLine(raw, " 475 "));
+    raw.sendLine("JOIN " + names[1] + " pw12");
+    EXPECT_TRUE(RawLine(raw, " 366 "));
+    raw.sendLine("JOIN " + names[2]);
+    ASSERT_TRUE(RawLine(raw, " 366 "));
+    DispatchDriver(channels[2])
+        .InvokeMethod(63, std::int32_t(0), Variant::Text("back"), Variant(), Variant());
+    EXPECT_TRUE(RawLine(raw, " PRIVMSG " + names[2] + " :back"));
 }
 
 TEST_F(Component, TlsLoginVerifiesTheServer) {

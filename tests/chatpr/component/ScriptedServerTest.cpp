@@ -240,11 +240,11 @@ TEST_F(Scripted, ASilentServerIsPingedThenGivenUp) {
     ASSERT_TRUE(server_.waitForLine("PING"));
     ASSERT_TRUE(peer_->rec()->WaitFor(event::kConnectionState,
                                       [](const Event& e) { return e.IntAt(0) == 0; }));
+    // Given up as a lost connection: the room waits to be entered again.
     auto ids = peer_->rec()->IdsSince(0);
-    auto closed = std::find(ids.begin(), ids.end(), event::kChannelState);
-    ASSERT_NE(std::find(closed + 1, ids.end(), event::kChannelState), ids.end());
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), event::kChannelState), 1) << "opened only";
     EXPECT_EQ(ids.back(), event::kConnectionState);
-    EXPECT_EQ(DispatchDriver(ch).GetProperty(11).ToI4(), 0);
+    EXPECT_EQ(DispatchDriver(ch).GetProperty(11).ToI4(), 2);
 }
 
 TEST_F(Scripted, HostileLinesAreDroppedAndTheSessionGoesOn) {
@@ -330,8 +330,7 @@ TEST_F(Scripted, TheServersReasonForClosingIsTold) {
     ASSERT_TRUE(peer_->rec()->WaitFor(event::kConnectionState,
                                       [](const Event& e) { return e.IntAt(0) == 0; }));
     EXPECT_EQ(peer_->rec()->IdsSince(from),
-              (std::vector<automation::DispId>{event::kError, event::kChannelState,
-                                               event::kConnectionState}));
+              (std::vector<automation::DispId>{event::kError, event::kConnectionState}));
     auto err = peer_->rec()->Of(event::kError).back();
     EXPECT_NE(err.TextAt(1).find("Killed (oper (flooding))"), std::string::npos);
 }

@@ -124,14 +124,16 @@ TEST_P(EveryServer, AServerThatEndsWithoutAWordIsReportedAsALostConnection) {
         ASSERT_TRUE(own->start()) << own->lastError();
         Peer& p = NewPeer();
         ASSERT_TRUE(p.Login(*own, Nick("lost")));
-        ASSERT_TRUE(p.CreateAndWait(Unique("#lost")));
+        auto ch = p.CreateAndWait(Unique("#lost"));
+        ASSERT_TRUE(ch);
         std::size_t from = p.rec()->events().size();
         ((*own).*end)();
         ASSERT_TRUE(p.rec()->WaitFor(event::kConnectionState,
                                      [](const Event& e) { return e.IntAt(0) == 0; }));
+        // The room stays ours, to be entered again at the next login.
         std::vector<automation::DispId> ids = p.rec()->IdsSince(from);
-        EXPECT_EQ(ids, (std::vector<automation::DispId>{event::kError, event::kChannelState,
-                                                        event::kConnectionState}));
+        EXPECT_EQ(ids, (std::vector<automation::DispId>{event::kError, event::kConnectionState}));
+        EXPECT_EQ(automation::DispatchDriver(ch).GetProperty(11).ToI4(), 2);
         auto errors = p.rec()->Of(event::kError);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].IntAt(0), code::kServerRefused);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
@@ -319,18 +320,275 @@ TEST(SessionLines, OperationsPutTheirLinesOnTheWire) {
     }
 }
 
-TEST(SessionLines, ALostLinkClosesEveryRoomBeforeTheConnection) {
+// The component in rooms of every kind when its connection is lost without its asking:
+// #a and #b open (#b entered with a key), #c being left, #d being entered, #e being created.
+struct LostInRooms {
     LinkedComponent comp;
-    comp.LogIn();
-    auto a = comp.Enter("#a");
-    auto b = comp.Enter("#b");
-    std::size_t from = comp.rec().events().size();
-    comp.Close(Link::Closed::Lost);
-    EXPECT_EQ(comp.rec().IdsSince(from), (Ids{event::kError, event::kChannelState,
-                                              event::kChannelState, event::kConnectionState}));
+    Ref<automation::Dispatch> a, b, c, d, e;
+    std::size_t from = 0;
+
+    LostInRooms() {
+        comp.LogIn();
+        a = comp.Enter("#a");
+        b = comp.NewChannel();
+        DispatchDriver(b).InvokeMethod(61, Variant::Text("#b"), Variant::Text("pw"));
+        comp.Feed(
+            {":me!tester@h JOIN #b", ":irc.local 353 me = #b :@x me", ":irc.local 366 me #b :End"});
+        c = comp.Enter("#c");
+        DispatchDriver(c).InvokeMethod(62);
+        d = comp.NewChannel();
+        DispatchDriver(d).InvokeMethod(61, Variant::Text("#d"), Variant::Text(""));
+        e = comp.NewChannel();
+        DispatchDriver(e).InvokeMethod(60, Variant::Text("#e"), Variant::Text(""),
+                                       Variant(0x10000030), Variant(4));
+        comp.TakeSent();
+        from = comp.rec().events().size();
+        comp.Close(Link::Closed::Lost);
+    }
+    // Logs in again to the same server and ends its MOTD: what waited is entered again.
+    std::vector<std::string> LogInAgain(const char* motdEnd = ":irc.local 376 me :End of MOTD") {
+        comp.LogIn();
+        EXPECT_EQ(comp.TakeSent(), std::vector<std::string>{}) << "nothing before the MOTD";
+        comp.Feed(motdEnd);
+        return comp.TakeSent();
+    }
+    std::set<automation::Dispatch*> ClosedSince(std::size_t at) {
+        std::set<automation::Dispatch*> closed;
+        for (std::size_t i = at; i < comp.rec().events().size(); ++i) {
+            const auto& ev = comp.rec().events()[i];
+            if (ev.id == event::kChannelState && ev.IntAt(1) == 0) {
+                closed.insert(ev.ObjectAt(0).get());
+            }
+        }
+        return closed;
+    }
+};
+
+TEST(SessionLines, ALostLinkKeepsTheOpenRoomsAndClosesTheOthersBeforeTheConnection) {
+    LostInRooms lost;
+    LinkedComponent& comp = lost.comp;
+    EXPECT_EQ(comp.rec().IdsSince(lost.from),
+              (Ids{event::kError, event::kChannelState, event::kChannelState, event::kChannelState,
+                   event::kConnectionState}));
     EXPECT_EQ(comp.rec().events().back().IntAt(0), 0);
-    EXPECT_EQ(DispatchDriver(a).GetProperty(11).ToI4(), 0);
-    EXPECT_THROW(DispatchDriver(b).InvokeMethod(62), automation::DispatchError);
+    EXPECT_EQ(lost.ClosedSince(lost.from),
+              (std::set<automation::Dispatch*>{lost.c.get(), lost.d.get(), lost.e.get()}))
+        << "the rooms being left or entered close";
+    // The open ones stay ours, but nothing can be done in them until they are back.
+    for (const auto& ch : {lost.a, lost.b}) {
+        DispatchDriver room(ch);
+        EXPECT_EQ(room.GetProperty(11).ToI4(), 2);
+        try {
+            room.InvokeMethod(63, std::int32_t(0), Variant::Text("x"), Variant(), Variant());
+            ADD_FAILURE() << "sent without a connection";
+        } catch (const automation::DispatchError& failure) {
+            EXPECT_EQ(failure.wCode(), code::kNotConnected);
+        }
+    }
+    // A second room for a channel that waits is refused; it would be entered twice.
+    EXPECT_THROW(
+        DispatchDriver(comp.NewChannel()).InvokeMethod(61, Variant::Text("#A"), Variant::Text("")),
+        automation::DispatchError);
+
+    // Back on the same server: entered again after its MOTD, in the order they were made,
+    // each with its key; they report their opening and members afresh.
+    EXPECT_EQ(lost.LogInAgain(), (LinesOut{"JOIN #a", "JOIN #b pw"}));
+    std::size_t back = comp.rec().events().size();
+    comp.Feed(
+        {":me!tester@h JOIN #a", ":irc.local 353 me = #a :@x y me", ":irc.local 366 me #a :End"});
+    EXPECT_EQ(comp.rec().IdsSince(back),
+              (Ids{event::kChannelState, event::kAddMember, event::kAddMember, event::kAddMember,
+                   event::kListDone}));
+    EXPECT_EQ(comp.rec().events()[back].ObjectAt(0), lost.a);
+    EXPECT_EQ(comp.rec().events()[back].IntAt(1), 2);
+    EXPECT_EQ(comp.TakeSent(), (LinesOut{"MODE #a", "WHO #a"}));
+    DispatchDriver(lost.a).InvokeMethod(63, std::int32_t(0), Variant::Text("back"), Variant(),
+                                        Variant());
+    EXPECT_EQ(comp.TakeSent(), LinesOut{"PRIVMSG #a :back"});
+}
+
+// How a room that waits ends, whatever the server or the user does with it.
+TEST(SessionLines, ARoomThatWaitsIsEnteredAgainOrClosedAsAJoinWouldBe) {
+    using Then = std::function<void(LostInRooms&)>;
+    struct Case {
+        const char* what;
+        Then before;                       // while the connection is down
+        const char* motdEnd;               // how the server ends its greeting
+        LinesOut sent;                     // at the greeting's end
+        std::vector<std::string> answers;  // the server's answer to the joins
+        Ids events;                        // from the answers on
+        std::int32_t error;                // the code of the 113 told, 0 for none
+    };
+    const Then nothing = [](LostInRooms&) {};
+    const char* motd = ":irc.local 376 me :End of MOTD";
+    const Case cases[] = {
+        {"no MOTD at all",
+         nothing,
+         ":irc.local 422 me :MOTD File is missing",
+         {"JOIN #a", "JOIN #b pw"},
+         {":me!tester@h JOIN #b"},
+         {event::kChannelState},
+         0},
+        {"the room is full now",
+         nothing,
+         motd,
+         {"JOIN #a", "JOIN #b pw"},
+         {":irc.local 471 me #b :Cannot join channel (+l)"},
+         {event::kChannelError, event::kChannelState},
+         code::kChannelFull},
+        {"the key has changed",
+         nothing,
+         motd,
+         {"JOIN #a", "JOIN #b pw"},
+         {":irc.local 475 me #b :Cannot join channel (+k)"},
+         {event::kChannelError, event::kChannelState},
+         code::kBadKey},
+        {"we are banned",
+         nothing,
+         motd,
+         {"JOIN #a", "JOIN #b pw"},
+         {":irc.local 474 me #b :Cannot join channel (+b)"},
+         {event::kChannelError, event::kChannelState},
+         code::kBanned},
+        {"the user left it meanwhile",
+         [](LostInRooms& l) {
+             const std::size_t at = l.comp.rec().events().size();
+             DispatchDriver(l.b).InvokeMethod(62);
+             l.comp.Drain();
+             EXPECT_EQ(l.ClosedSince(at), std::set<automation::Dispatch*>{l.b.get()});
+         },
+         motd,
+         {"JOIN #a"},
+         {},
+         {},
+         0},
+        {"the control let go of it meanwhile",
+         [](LostInRooms& l) {
+             Ref<automation::Dispatch> maker = l.comp.driver().GetProperty(46).ToDispatch();
+             DispatchDriver(maker).InvokeMethod(81, DispatchDriver(l.b).GetProperty(10));
+         },
+         motd,
+         {"JOIN #a"},
+         {},
+         {},
+         0},
+        {"lost again before the server answered",
+         [](LostInRooms& l) {
+             l.LogInAgain();
+             l.comp.Close(Link::Closed::Lost);
+         },
+         motd,
+         {"JOIN #a", "JOIN #b pw"},
+         {},
+         {},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LostInRooms lost;
+        c.before(lost);
+        const std::size_t before = lost.comp.rec().events().size();
+        EXPECT_EQ(lost.LogInAgain(c.motdEnd), c.sent);
+        EXPECT_EQ(lost.comp.rec().IdsSince(before),
+                  (Ids{event::kConnectionState, event::kConnectionState, event::kConnectionState}))
+            << "no room changes before the server answers";
+        const std::size_t from = lost.comp.rec().events().size();
+        lost.comp.Feed(c.answers);
+        EXPECT_EQ(lost.comp.rec().IdsSince(from), c.events);
+        const auto errors = lost.comp.rec().Of(event::kChannelError);
+        if (c.error != 0) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].ObjectAt(0), lost.b);
+            EXPECT_EQ(errors[0].IntAt(1), c.error);
+            EXPECT_EQ(DispatchDriver(lost.b).GetProperty(11).ToI4(), 0);
+        } else {
+            EXPECT_TRUE(errors.empty());
+        }
+    }
+}
+
+TEST(SessionLines, ARoomEnteredAgainTakesTheKeyLastKnownAndAnEmptyOneGetsItsModesBack) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> whileIn;  // the server's lines while we were in #b
+        const char* names;                 // who is in #b when we come back
+        LinesOut join;
+        LinesOut afterNames;  // besides MODE #b and WHO #b
+    };
+    const Case cases[] = {
+        {"as entered, others there", {}, "@x me", {"JOIN #b pw"}, {}},
+        {"a key changed while we were in", {":x!u@h MODE #b +k new"}, "@x me", {"JOIN #b new"}, {}},
+        {"gone with the server, key and limit known",
+         {":irc.local 324 me #b +kl pw 5"},
+         "@me",
+         {"JOIN #b pw"},
+         {"MODE #b +kl pw 5"}},
+        {"gone with the server, a limit only",
+         {":x!u@h MODE #b -k pw", ":x!u@h MODE #b +l 9"},
+         "@me",
+         {"JOIN #b pw"},
+         {"MODE #b +l 9"}},
+        {"gone with the server, nothing to restore",
+         {":x!u@h MODE #b -k pw"},
+         "@me",
+         {"JOIN #b pw"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        auto b = comp.NewChannel();
+        DispatchDriver(b).InvokeMethod(61, Variant::Text("#b"), Variant::Text("pw"));
+        comp.Feed(
+            {":me!tester@h JOIN #b", ":irc.local 353 me = #b :@x me", ":irc.local 366 me #b :End"});
+        comp.Feed(c.whileIn);
+        comp.Close(Link::Closed::Timeout, "No answer");
+        comp.LogIn();
+        comp.Feed(":irc.local 376 me :End of MOTD");
+        EXPECT_EQ(comp.TakeSent(), c.join);
+        comp.Feed({":me!tester@h JOIN #b", std::string(":irc.local 353 me = #b :") + c.names,
+                   ":irc.local 366 me #b :End"});
+        LinesOut expected{"MODE #b", "WHO #b"};
+        expected.insert(expected.end(), c.afterNames.begin(), c.afterNames.end());
+        EXPECT_EQ(comp.TakeSent(), expected);
+    }
+}
+
+// A room of ours waits only for its own server, and only when we did not end the
+// connection ourselves.
+TEST(SessionLines, RoomsDoNotWaitForALoginElsewhereOrAfterANewLogin) {
+    struct Case {
+        const char* what;
+        std::function<void(LinkedComponent&)> end;  // the connection ends so
+        const char* server;                         // the next login's
+    };
+    const Case cases[] = {
+        {"lost, then a login elsewhere", [](LinkedComponent& c) { c.Close(Link::Closed::Lost); },
+         "127.0.0.1:6668"},
+        {"a new login while logged in", [](LinkedComponent&) {}, "127.0.0.1:6667"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        auto a = comp.Enter("#a");
+        c.end(comp);
+        comp.driver().InvokeMethod(92, std::string(c.server), std::string("_me_"),
+                                   Variant::Text("tester"), Variant(), Variant(), Variant());
+        comp.Drain();
+        const auto closed = comp.rec().Of(event::kChannelState);
+        ASSERT_FALSE(closed.empty());
+        EXPECT_EQ(closed.back().ObjectAt(0), a);
+        EXPECT_EQ(closed.back().IntAt(1), 0);
+        EXPECT_EQ(DispatchDriver(a).GetProperty(11).ToI4(), 0);
+        comp.link().listener->LinkRegistering();
+        comp.link().nickname = "me";
+        comp.link().listener->LinkRegistered();
+        comp.TakeSent();
+        comp.Feed(":irc.local 376 me :End of MOTD");
+        EXPECT_EQ(comp.TakeSent(), LinesOut{});
+    }
 }
 
 // The server refused the nickname while registering and none came instead (the user
