@@ -30,15 +30,26 @@ int LoginModalRunner::RunDialog(ui::CDialogBox& dialog) {
     return result;
 }
 
+bool LoginModalRunner::TakeQuietly(const std::string& text, const std::string& caption) {
+    if (m_quiet && m_onBox) {
+        m_onBox(text, caption);
+    }
+    return m_quiet;
+}
+
 int LoginModalRunner::RunMessageBox(ui::CWnd* owner, const std::string& text,
                                     const std::string& caption) {
-    if (m_quiet) {
-        if (m_onBox) {
-            m_onBox(text, caption);
-        }
+    if (TakeQuietly(text, caption)) {
         return ui::IDOK;
     }
     return Next().RunMessageBox(owner, text, caption);
+}
+
+void LoginModalRunner::RunModelessMessageBox(ui::CWnd* owner, const std::string& text,
+                                             const std::string& caption) {
+    if (!TakeQuietly(text, caption)) {
+        Next().RunModelessMessageBox(owner, text, caption);
+    }
 }
 
 int LoginModalRunner::RunPopupMenu(const ui::CPopupMenu& menu, ui::CPoint screenPoint,

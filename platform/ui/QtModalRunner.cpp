@@ -18,6 +18,17 @@ namespace {
 QWidget* OwnerWindow(CWnd* owner) {
     return (owner && owner->HasWindow()) ? owner->State()->widget->window() : nullptr;
 }
+
+// A box as every box of this Korean interface: plain text, no icon, one 확인 button.
+void SetUpBox(QMessageBox& box, const std::string& text, const std::string& caption) {
+    box.setIcon(QMessageBox::NoIcon);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowTitle(detail::ToQt(caption));
+    box.setText(detail::ToQt(text));
+    QPushButton* ok = box.addButton(QStringLiteral(u"확인"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+}
 }  // namespace
 
 int CQtModalRunner::RunDialog(CDialogBox& dialog) {
@@ -32,16 +43,19 @@ int CQtModalRunner::RunDialog(CDialogBox& dialog) {
 int CQtModalRunner::RunMessageBox(CWnd* owner, const std::string& text,
                                   const std::string& caption) {
     QMessageBox box(OwnerWindow(owner));
-    box.setIcon(QMessageBox::NoIcon);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowTitle(detail::ToQt(caption));
-    box.setText(detail::ToQt(text));
-    // The one button reads as it does everywhere else in this Korean interface.
-    QPushButton* ok = box.addButton(QStringLiteral(u"확인"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
+    SetUpBox(box, text, caption);
     box.exec();
     return IDOK;
+}
+
+void CQtModalRunner::RunModelessMessageBox(CWnd* owner, const std::string& text,
+                                           const std::string& caption) {
+    // Goes with its owner's window, or by itself once closed.
+    auto* box = new QMessageBox(OwnerWindow(owner));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    SetUpBox(*box, text, caption);
+    box->show();
 }
 
 int CQtModalRunner::RunPopupMenu(const CPopupMenu& menu, CPoint screenPoint, CWnd* owner) {

@@ -77,8 +77,13 @@ int CScriptedModalRunner::RunDialog(CDialogBox& dialog) {
 
 int CScriptedModalRunner::RunMessageBox(CWnd* owner, const std::string& text,
                                         const std::string& caption) {
-    m_boxes.push_back({owner, text, caption});
+    m_boxes.push_back({owner, text, caption, true});
     return IDOK;
+}
+
+void CScriptedModalRunner::RunModelessMessageBox(CWnd* owner, const std::string& text,
+                                                 const std::string& caption) {
+    m_boxes.push_back({owner, text, caption, false});
 }
 
 int CScriptedModalRunner::RunPopupMenu(const CPopupMenu& menu, CPoint screenPoint, CWnd*) {

@@ -2,7 +2,8 @@
 // dialog with the steps queued for it, picks queued popup menu items, answers every
 // message box with OK and records all of it. A dialog with no queued answer (or with
 // the wrong template id) is cancelled and recorded as an error, and so is a dialog
-// still open after its last step; nothing ever waits for a user.
+// still open after its last step; nothing ever waits for a user. A box shown without
+// waiting (one an event's handler raised) is recorded as such.
 //
 //   ui::CScriptedModalRunner runner;  // installed until it goes out of scope
 //   runner.ExpectDialog(120, {ui::step::Type(121, KO("김철수")), ui::step::Click(IDOK)});
@@ -37,6 +38,7 @@ struct CMessageBoxRecord {
     CWnd* owner = nullptr;
     std::string text;
     std::string caption;
+    bool modal = true;  // false: shown without waiting for its 확인
 };
 
 struct CMenuRecord {
@@ -74,6 +76,8 @@ public:
 
     int RunDialog(CDialogBox& dialog) override;
     int RunMessageBox(CWnd* owner, const std::string& text, const std::string& caption) override;
+    void RunModelessMessageBox(CWnd* owner, const std::string& text,
+                               const std::string& caption) override;
     int RunPopupMenu(const CPopupMenu& menu, CPoint screenPoint, CWnd* owner) override;
 
 private:
