@@ -63,6 +63,9 @@ public:
     // The next popup menu: the item to pick, 0 for none. whileOpen, when given, runs
     // while the menu is shown, before the pick (what happens meanwhile elsewhere).
     void ExpectMenu(int pickId, std::function<void()> whileOpen = {});
+    // The next message box that waits for its 확인 (not one shown without waiting): whileOpen
+    // runs while it is shown, before it is answered.
+    void WhileNextBoxOpen(std::function<void()> whileOpen);
 
     const std::vector<CDialogRecord>& Dialogs() const { return m_dialogs; }
     const std::vector<CMessageBoxRecord>& MessageBoxes() const { return m_boxes; }
@@ -70,6 +73,7 @@ public:
     const std::vector<std::string>& Errors() const { return m_errors; }
     std::size_t PendingDialogs() const { return m_pendingDialogs.size(); }
     std::size_t PendingMenus() const { return m_pendingMenus.size(); }
+    std::size_t PendingBoxes() const { return m_pendingBoxes.size(); }
     void AddError(std::string error) { m_errors.push_back(std::move(error)); }
     // Forgets records, errors and pending answers.
     void Clear();
@@ -92,6 +96,7 @@ private:
         std::function<void()> whileOpen;
     };
     std::deque<PendingMenu> m_pendingMenus;
+    std::deque<std::function<void()>> m_pendingBoxes;
     std::vector<CDialogRecord> m_dialogs;
     std::vector<CMessageBoxRecord> m_boxes;
     std::vector<CMenuRecord> m_menus;

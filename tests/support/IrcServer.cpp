@@ -119,6 +119,22 @@ bool IrcServer::start() {
     return false;
 }
 
+bool IrcServer::restart() {
+    if (running()) {
+        return true;
+    }
+    if (port_ == 0) {
+        return start();
+    }
+    error_.clear();
+    if (spawn() && waitUntilReady(20s) && readyExtra()) {
+        return true;
+    }
+    stop();
+    error_ += "\n--- log ---\n" + logText();
+    return false;
+}
+
 bool IrcServer::writeFile(const std::string& name, const std::string& text) {
     std::ofstream out(dir_ + "/" + name, std::ios::binary | std::ios::trunc);
     out << text;

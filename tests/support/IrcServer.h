@@ -43,6 +43,10 @@ public:
     void stop();
     // Kills the server at once, as a crash would.
     void kill();
+    // Starts a server that was stopped or killed again, from its config and on its port,
+    // as a server comes back after a crash; returns once a client can register. False
+    // (with lastError()) when it cannot, for instance when the port was taken meanwhile.
+    bool restart();
     bool running() const { return pid_ > 0; }
 
     ServerKind kind() const { return kind_; }

@@ -5,6 +5,7 @@
 // handler raises is no modal: it is shown without waiting.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -222,12 +223,22 @@ TEST_F(ModalityTest, QtShowsAHandlersBoxWithoutANestedLoop) {
     ASSERT_EQ(ui::CModalRunner::Install(nullptr), nullptr);
     QWidget* window = top.State()->widget->window();
     bool goneOn = false;
+    bool nestedLoop = false;
     EventQueue::Instance().Post([&] {
         EXPECT_EQ(ui::ShowMessageBox(&top, KO("접속이 끊어졌습니다"), KO("에러")), ui::IDOK);
         goneOn = true;
     });
+    // Work queued behind the event: had the box a loop of its own, this would run in it.
+    ui::QtEventLoop loop;
+    loop.Post([&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            nestedLoop = true;
+            modal->close();
+        }
+    });
     ui::CApplication::ProcessPendingEvents();
     EXPECT_TRUE(goneOn);
+    EXPECT_FALSE(nestedLoop);
     const QList<QMessageBox*> boxes = window->findChildren<QMessageBox*>();
     ASSERT_EQ(boxes.size(), 1);
     QMessageBox* box = boxes.front();
