@@ -6,7 +6,8 @@
 // events are held back (an automation::EventQueue::Modal is open for it) except those
 // whose handlers only draw, and what waited is delivered in order once the last modal
 // closes; the automation objects among its owner and the owner's parents live until
-// then, even when their host lets go of them meanwhile. A message box raised while an
+// then and until no modal is open any more, even when their host lets go of them
+// meanwhile. A message box raised while an
 // event is being handled is no modal at all: it is shown without waiting, and the handler
 // goes on as if its 확인 had been pressed. Show modals through ShowDialog, ShowMessageBox
 // and ShowPopupMenu, which keep that rule; the Run functions are what a runner does

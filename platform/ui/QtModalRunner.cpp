@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <vector>
 
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/Messages.h"
@@ -29,6 +31,15 @@ void SetUpBox(QMessageBox& box, const std::string& text, const std::string& capt
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
 }
+
+// Boxes shown without waiting that are still open, oldest first. A server that sends
+// error after error must not bury the desktop in windows: a box already open is raised
+// instead of shown twice, and beyond a few the oldest closes.
+constexpr std::size_t kMaxOpenBoxes = 8;
+std::vector<QPointer<QMessageBox>>& OpenBoxes() {
+    static auto* boxes = new std::vector<QPointer<QMessageBox>>;
+    return *boxes;
+}
 }  // namespace
 
 int CQtModalRunner::RunDialog(CDialogBox& dialog) {
@@ -50,12 +61,28 @@ int CQtModalRunner::RunMessageBox(CWnd* owner, const std::string& text,
 
 void CQtModalRunner::RunModelessMessageBox(CWnd* owner, const std::string& text,
                                            const std::string& caption) {
+    std::vector<QPointer<QMessageBox>>& open = OpenBoxes();
+    std::erase_if(open,
+                  [](const QPointer<QMessageBox>& b) { return b.isNull() || !b->isVisible(); });
+    QWidget* parent = OwnerWindow(owner);
+    for (const QPointer<QMessageBox>& b : open) {
+        if (b->parentWidget() == parent && b->windowTitle() == detail::ToQt(caption) &&
+            b->text() == detail::ToQt(text)) {
+            b->raise();
+            return;
+        }
+    }
+    if (open.size() >= kMaxOpenBoxes) {
+        open.front()->close();
+        open.erase(open.begin());
+    }
     // Goes with its owner's window, or by itself once closed.
-    auto* box = new QMessageBox(OwnerWindow(owner));
+    auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     SetUpBox(*box, text, caption);
     box->show();
+    open.emplace_back(box);
 }
 
 int CQtModalRunner::RunPopupMenu(const CPopupMenu& menu, CPoint screenPoint, CWnd* owner) {

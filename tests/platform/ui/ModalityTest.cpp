@@ -257,6 +257,37 @@ TEST_F(ModalityTest, QtShowsAHandlersBoxWithoutANestedLoop) {
     EXPECT_TRUE(alive.isNull());
 }
 
+// A server that sends error after error: the boxes its handlers raise stay few, and one
+// that is already open is not opened twice.
+TEST_F(ModalityTest, QtKeepsTheBoxesOfAFloodFew) {
+    ASSERT_EQ(ui::CModalRunner::Install(nullptr), nullptr);
+    QWidget* window = top.State()->widget->window();
+    for (int i = 0; i < 20; ++i) {
+        EventQueue::Instance().Post([&] { ui::ShowMessageBox(&top, "again", "error"); });
+        EventQueue::Instance().Post(
+            [&, i] { ui::ShowMessageBox(&top, "error " + std::to_string(i), "error"); });
+    }
+    ui::CApplication::ProcessPendingEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int open = 0;
+    int again = 0;
+    bool newestOpen = false;
+    for (QMessageBox* box : window->findChildren<QMessageBox*>()) {
+        if (box->isVisible()) {
+            ++open;
+            again += box->text() == QStringLiteral("again") ? 1 : 0;
+            newestOpen = newestOpen || box->text() == QStringLiteral("error 19");
+        }
+    }
+    EXPECT_LE(open, 8);
+    EXPECT_LE(again, 1);
+    EXPECT_TRUE(newestOpen) << "the newest box is the one to keep";
+    for (QMessageBox* box : window->findChildren<QMessageBox*>()) {
+        box->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // An automation object that is a window, as a control is, with a child window of its
 // own, as a control's room is.
 class CObjectWnd final : public ui::CWnd, public automation::Object {
@@ -413,14 +444,15 @@ TEST_F(ModalityTest, ScriptedMenuHoldsEventsWhileOpen) {
     EXPECT_TRUE(runner.Errors().empty());
 }
 
-// The application's own runner: Qt's nested loop turns and runs posted work, but no
-// posted event; the event follows the dialog's end.
-TEST_F(ModalityTest, QtNestedLoopRunsWorkButNoEvent) {
+// The application's own runner: Qt's nested loop turns and runs posted work, and delivers
+// what only draws, but no event that waits; that one follows the dialog's end.
+TEST_F(ModalityTest, QtNestedLoopRunsWorkAndDrawingButNoEventThatWaits) {
     ASSERT_EQ(ui::CModalRunner::Install(nullptr), nullptr);
     std::vector<std::string> log;
     ui::CDialogBox dlg(kTemplate, &top);
     ui::QtEventLoop loop;
     loop.Post([&] {
+        PostDrawing(&log, "line");
         EventQueue::Instance().Post([&] { log.push_back("event"); });
         // Queued after the event's delivery would be, had the dialog let it through.
         loop.Post([&] {
@@ -433,7 +465,7 @@ TEST_F(ModalityTest, QtNestedLoopRunsWorkButNoEvent) {
     });
     EXPECT_EQ(dlg.DoModal(), ui::IDOK);
     ui::CApplication::ProcessPendingEvents();
-    EXPECT_EQ(log, (std::vector<std::string>{"OK clicked", "event"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"line", "OK clicked", "event"}));
 }
 
 }  // namespace
