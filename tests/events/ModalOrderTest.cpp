@@ -258,10 +258,12 @@ TEST_F(ModalOrderTest, ABoxAHandlerRaisesHoldsNothingUp) {
     }
 }
 
-// Two events go or wait by what they carry: a kick by whom it throws out, a listing's end
-// by which listing ended. Each is fired while a note dialog is open.
-TEST_F(ModalOrderTest, AKickAndAListingsEndGoOrWaitByWhatTheyCarry) {
-    Ref<FakeObject> lobby = OpenRoom("#lobby");
+// Events about the user go or wait by what their handlers do, and so do a kick, by whom it
+// throws out, and a listing's end, by which listing ended. Each is fired while a note
+// dialog is open.
+TEST_F(ModalOrderTest, EventsGoOrWaitByWhatTheyCarry) {
+    Ref<FakeObject> lobby = CreateRoom("lobby");
+    AddMember(lobby.get(), "me", 0x100);
     AddMember(lobby.get(), "kim");
     Ref<FakeObject> fresh = OpenRoom("#fresh");
     auto dialogs = [this](int id) {
@@ -288,6 +290,20 @@ TEST_F(ModalOrderTest, AKickAndAListingsEndGoOrWaitByWhatTheyCarry) {
                     Boxes().back() == Box(KO("추방"), KO(" 'boss'님이 당신을 추방하였습니다."));
          },
          false},
+        {"the user's row removed: a line and the row, the room stays",
+         [&] { Fire(117, EventArgs().Add(lobby.get()).Add("_me_")); },
+         [&] {
+             return History(RoomOf(lobby.get())).find(KO("'me'님이 나가셨습니다.")) !=
+                        std::string::npos &&
+                    RoomOf(lobby.get()).m_lstMember.FindMember("me") < 0;
+         },
+         true},
+        {"the user's host rights given away: the host hears of it",
+         [&] {
+             host->log.clear();
+             Property(lobby.get(), "me", "Modes", Variant(std::int32_t{0x200}));
+         },
+         [&] { return !RoomOf(lobby.get()).IsHost() && host->Saw("1:3"); }, true},
         {"a room's member listing complete", [&] { ListingDone(fresh.get(), 5); },
          [&] { return RoomOf(fresh.get()).m_nStage == 2; }, true},
         {"the user listing for an invitation complete",
