@@ -1,8 +1,11 @@
 // The control object: construction, maps, window creation, layout, persistence.
 #include "control/ConfabCtrl.h"
 
+#include <algorithm>
+
 #include "control/ConfabIds.h"
 #include "control/ServerSetting.h"
+#include "platform/automation/DispatchError.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Screen.h"
@@ -66,6 +69,34 @@ const automation::EventSinkMap<CConfabCtrl> CConfabCtrl::kEventSinkMap{
     SinkRow(IDC_MSCHATPR, 131, "Event131", &CConfabCtrl::OnIgnored131Mschatpr),
 };
 
+// While a modal is open, events whose handlers only draw are still delivered; the first
+// that waits holds back every event after it (automation::EventQueue). Boxes that a
+// handler raises do not count: they are shown without waiting.
+const std::vector<CConfabCtrl::EventDelivery> CConfabCtrl::kEventDelivery{
+    {110, UnderModal::Waits},                  // connection state: login, tabs, boxes
+    {111, UnderModal::Waits},                  // error: a box
+    {112, UnderModal::Waits},                  // channel state: tabs and slots
+    {113, UnderModal::Waits},                  // channel error: a box, the password dialog
+    {114, UnderModal::Draws},                  // ignored
+    {115, UnderModal::WaitsAtUserListingEnd},  // a listing's end: invite dialog; entry stage
+    {116, UnderModal::Draws},                  // member added
+    {117, UnderModal::Draws},                  // member removed
+    {118, UnderModal::Draws},                  // user listing row
+    {119, UnderModal::Waits},                  // the local user's new nickname: a box
+    {120, UnderModal::Draws},                  // member's user id
+    {121, UnderModal::Draws},                  // member renamed or re-moded
+    {122, UnderModal::WaitsForOwnKick},        // kick: a line, or the user's own notice
+    {123, UnderModal::Draws},                  // room listing row
+    {124, UnderModal::Draws},                  // topic
+    {125, UnderModal::Draws},                  // ignored
+    {126, UnderModal::Waits},                  // invitation: dialog 160, then a room
+    {127, UnderModal::Draws},                  // ignored
+    {128, UnderModal::Waits},                  // note: dialog 170
+    {129, UnderModal::Draws},                  // ignored
+    {130, UnderModal::Draws},                  // room message or whisper
+    {131, UnderModal::Draws},                  // ignored
+};
+
 const ui::CMessageMap<CConfabCtrl> CConfabCtrl::kMessageMap{
     &activex::COleControl::kMessageMap,
     {
@@ -116,6 +147,31 @@ bool CConfabCtrl::OnControlEvent(int ctrlId, automation::DispId id,
                                  std::vector<automation::Variant>& args) {
     automation::Ref<CConfabCtrl> keepAlive(this);
     return kEventSinkMap.Deliver(*this, ctrlId, id, args);
+}
+
+bool CConfabCtrl::EventOnlyDraws(int ctrlId, automation::DispId id,
+                                 const std::vector<automation::Variant>& args) const {
+    constexpr std::int32_t kUserListingDone = 1;
+    const auto row = std::find_if(kEventDelivery.begin(), kEventDelivery.end(),
+                                  [id](const EventDelivery& r) { return r.id == id; });
+    if (ctrlId != IDC_MSCHATPR || row == kEventDelivery.end()) {
+        return false;
+    }
+    try {
+        switch (row->underModal) {
+            case UnderModal::Draws:
+                return true;
+            case UnderModal::Waits:
+                return false;
+            case UnderModal::WaitsAtUserListingEnd:
+                return args.size() == 2 && args[1].ToI4() != kUserListingDone;
+            case UnderModal::WaitsForOwnKick:
+                return args.size() == 4 && args[1].ToCp949() != m_strWireNickname;
+        }
+    } catch (const automation::DispatchError&) {
+        // Arguments the handler could not take: it waits, as anything unknown does.
+    }
+    return false;
 }
 
 automation::Guid CConfabCtrl::GetClassId() const {

@@ -122,6 +122,9 @@ public:
     // Events of the chat protocol control (child 1000), through the event sink map.
     bool OnControlEvent(int ctrlId, automation::DispId id,
                         std::vector<automation::Variant>& args) override;
+    // Which of them go on while a modal dialog or menu is open, by kEventDelivery.
+    bool EventOnlyDraws(int ctrlId, automation::DispId id,
+                        const std::vector<automation::Variant>& args) const override;
 
     automation::Guid GetClassId() const override;
     std::vector<automation::Guid> GetPropertyPageIds() const override;
@@ -131,6 +134,19 @@ public:
     static const automation::DispatchMap<CConfabCtrl> kDispatchMap;
     static const automation::EventMap kEventMap;
     static const automation::EventSinkMap<CConfabCtrl> kEventSinkMap;
+
+    // What the handler of an event may do while a modal dialog or menu is open.
+    enum class UnderModal {
+        Draws,                  // lines, rows and marks only: delivered at once
+        Waits,                  // rooms, slots or tabs change, or a dialog or box opens
+        WaitsAtUserListingEnd,  // kind 1 may open the invite dialog; other kinds draw
+        WaitsForOwnKick,        // the local user's kick opens dialog 210 or a box
+    };
+    struct EventDelivery {
+        automation::DispId id;
+        UnderModal underModal;
+    };
+    static const std::vector<EventDelivery> kEventDelivery;
     static const ui::CMessageMap<CConfabCtrl> kMessageMap;
     const ui::CMessageMapBase& GetMessageMap() const override { return kMessageMap; }
 

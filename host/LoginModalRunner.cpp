@@ -48,18 +48,31 @@ std::optional<std::string> LoginModalRunner::ConfirmedNickname(const std::string
     return text.substr(kBefore.size(), text.size() - kBefore.size() - kAfter.size());
 }
 
-int LoginModalRunner::RunMessageBox(ui::CWnd* owner, const std::string& text,
-                                    const std::string& caption) {
+bool LoginModalRunner::TakeQuietly(const std::string& text, const std::string& caption) {
+    // Every box is read, shown without waiting or not: the control tells a nickname the
+    // server took in one.
     if (auto confirmed = ConfirmedNickname(text, caption)) {
         m_nickname = *confirmed;
     }
-    if (m_quiet) {
-        if (m_onBox) {
-            m_onBox(text, caption);
-        }
+    if (m_quiet && m_onBox) {
+        m_onBox(text, caption);
+    }
+    return m_quiet;
+}
+
+int LoginModalRunner::RunMessageBox(ui::CWnd* owner, const std::string& text,
+                                    const std::string& caption) {
+    if (TakeQuietly(text, caption)) {
         return ui::IDOK;
     }
     return Next().RunMessageBox(owner, text, caption);
+}
+
+void LoginModalRunner::RunModelessMessageBox(ui::CWnd* owner, const std::string& text,
+                                             const std::string& caption) {
+    if (!TakeQuietly(text, caption)) {
+        Next().RunModelessMessageBox(owner, text, caption);
+    }
 }
 
 int LoginModalRunner::RunPopupMenu(const ui::CPopupMenu& menu, ui::CPoint screenPoint,

@@ -33,7 +33,8 @@ public:
     // Whether the last nickname dialog ended otherwise than with OK.
     bool NicknameCancelled() const { return m_nicknameCancelled; }
 
-    // While quiet, message boxes go to onBox (text and caption, CP949) and count as OK.
+    // While quiet, message boxes (also those shown without waiting) go to onBox (text
+    // and caption, CP949) and count as OK.
     void SetQuiet(bool quiet) { m_quiet = quiet; }
     bool Quiet() const { return m_quiet; }
     void OnQuietBox(std::function<void(const std::string&, const std::string&)> onBox) {
@@ -43,6 +44,8 @@ public:
     int RunDialog(ui::CDialogBox& dialog) override;
     int RunMessageBox(ui::CWnd* owner, const std::string& text,
                       const std::string& caption) override;
+    void RunModelessMessageBox(ui::CWnd* owner, const std::string& text,
+                               const std::string& caption) override;
     int RunPopupMenu(const ui::CPopupMenu& menu, ui::CPoint screenPoint, ui::CWnd* owner) override;
 
     // The nickname in the control's box that announces a nickname the server took (text
@@ -52,6 +55,9 @@ public:
 
 private:
     ui::CModalRunner& Next();
+    // Takes a confirmed nickname from any box; while quiet, hands the box to onBox and
+    // says so.
+    bool TakeQuietly(const std::string& text, const std::string& caption);
 
     ui::CModalRunner* m_previous = nullptr;
     ui::CQtModalRunner m_qt;

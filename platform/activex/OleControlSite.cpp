@@ -1,6 +1,7 @@
 #include "platform/activex/OleControlSite.h"
 
 #include "platform/automation/ClassTable.h"
+#include "platform/automation/ConnectionPoint.h"
 #include "platform/automation/CreationError.h"
 #include "platform/automation/EventSource.h"
 
@@ -8,7 +9,8 @@ namespace activex {
 
 // What the held control fires at: forwards to the owner under the site's control id
 // until disconnected, so that an event already on its way never reaches a gone owner.
-class COleControlSite::SiteSink final : public automation::Dispatch {
+class COleControlSite::SiteSink final : public automation::Dispatch,
+                                        public automation::DrawingSink {
 public:
     SiteSink(CEventSinkOwner* owner, int ctrlId) : m_owner(owner), m_ctrlId(ctrlId) {}
 
@@ -20,6 +22,11 @@ public:
             m_owner->OnControlEvent(m_ctrlId, id, args);
         }
         return {};
+    }
+
+    bool OnlyDraws(automation::DispId id,
+                   const std::vector<automation::Variant>& args) const override {
+        return m_owner == nullptr || m_owner->EventOnlyDraws(m_ctrlId, id, args);
     }
 
 private:

@@ -22,6 +22,12 @@ public:
     // False when the event was dropped (no entry for it).
     virtual bool OnControlEvent(int ctrlId, automation::DispId id,
                                 std::vector<automation::Variant>& args) = 0;
+    // Whether the handler of that event only draws, so that it may run while a modal is
+    // open; by default none does.
+    virtual bool EventOnlyDraws(int /*ctrlId*/, automation::DispId /*id*/,
+                                const std::vector<automation::Variant>& /*args*/) const {
+        return false;
+    }
 };
 
 class COleControlSite : public ui::CWnd {

@@ -33,6 +33,16 @@ struct ConnectionPoint::State {
             }
         }
     }
+
+    bool OnlyDraws(DispId id, const std::vector<Variant>& args) const {
+        for (const auto& [cookie, sink] : sinks) {
+            const auto* drawing = dynamic_cast<const DrawingSink*>(sink.get());
+            if (drawing == nullptr || !drawing->OnlyDraws(id, args)) {
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 ConnectionPoint::ConnectionPoint() : state_(std::make_shared<State>()) {}
@@ -65,11 +75,17 @@ void ConnectionPoint::Fire(DispId id, std::vector<Variant> args) const {
 void ConnectionPoint::Post(DispId id, EventArgs args) const {
     std::weak_ptr<State> weak = state_;
     auto shared = std::make_shared<EventArgs>(std::move(args));
-    EventQueue::Instance().Post([weak, id, shared] {
-        if (auto state = weak.lock()) {
-            state->Fire(id, shared->values());
-        }
-    });
+    EventQueue::Instance().Post(
+        [weak, id, shared] {
+            if (auto state = weak.lock()) {
+                state->Fire(id, shared->values());
+            }
+        },
+        [weak, id, shared] {
+            // An event that reaches nobody does nothing.
+            auto state = weak.lock();
+            return state == nullptr || state->OnlyDraws(id, shared->values());
+        });
 }
 
 }  // namespace automation

@@ -40,6 +40,15 @@ private:
     std::vector<std::unique_ptr<bool>> flags_;
 };
 
+// A sink that can tell, for one of its events, whether its handler only draws (lines,
+// rows, marks) and so may run while a modal is open (EventQueue). A sink without it
+// has every event wait.
+class DrawingSink {
+public:
+    virtual ~DrawingSink() = default;
+    virtual bool OnlyDraws(DispId id, const std::vector<Variant>& args) const = 0;
+};
+
 class ConnectionPoint {
 public:
     ConnectionPoint();
@@ -60,7 +69,8 @@ public:
     }
 
     // Queues the event on the event queue; it goes to the sinks connected when it is
-    // delivered, and to none if this point is gone by then.
+    // delivered, and to none if this point is gone by then. It goes while a modal is open
+    // when every sink connected then says that it only draws.
     void Post(DispId id, EventArgs args) const;
 
 private:

@@ -31,8 +31,8 @@ EventQueue& EventQueue::Instance() {
     return *queue;
 }
 
-void EventQueue::Post(std::function<void()> event) {
-    queue_.push_back(std::move(event));
+void EventQueue::Post(std::function<void()> event, UnderModal underModal) {
+    queue_.push_back({std::move(event), std::move(underModal)});
     Schedule();
 }
 
@@ -40,14 +40,28 @@ void EventQueue::PostKeeping(Object* keep, std::function<void()> event) {
     Post([ref = Ref<Object>(keep), event = std::move(event)] { event(); });
 }
 
-void EventQueue::BeginHold() {
-    ++holds_;
+void EventQueue::Enter(Context c) {
+    contexts_.push_back(c);
+    if (c == Context::Handler) {
+        ++handlers_;
+        return;
+    }
+    ++modals_;
+    // A modal opened inside a handler runs a loop of its own, from which what may go
+    // under it is delivered.
+    Schedule();
 }
 
-void EventQueue::EndHold() {
-    if (holds_ > 0 && --holds_ == 0) {
-        Schedule();
+// After a handler the turn that delivered it goes on by itself.
+void EventQueue::Leave() {
+    const Context c = contexts_.back();
+    contexts_.pop_back();
+    if (c == Context::Handler) {
+        --handlers_;
+        return;
     }
+    --modals_;
+    Schedule();
 }
 
 void EventQueue::Kick() {
@@ -55,8 +69,21 @@ void EventQueue::Kick() {
     Schedule();
 }
 
+// Nothing is delivered inside a handler, except from the loop of a modal it opened; and
+// under a modal only what says it may go, so that nothing overtakes an event that waits.
+bool EventQueue::HeadMayGo() const {
+    if (queue_.empty() || (!contexts_.empty() && contexts_.back() == Context::Handler)) {
+        return false;
+    }
+    if (modals_ == 0) {
+        return true;
+    }
+    const UnderModal& underModal = queue_.front().underModal;
+    return underModal && underModal();
+}
+
 void EventQueue::Schedule() {
-    if (scheduled_ || delivering_ || holds_ > 0 || queue_.empty() || g_loop == nullptr) {
+    if (scheduled_ || g_loop == nullptr || !HeadMayGo()) {
         return;
     }
     scheduled_ = true;
@@ -72,19 +99,23 @@ void EventQueue::Schedule() {
 }
 
 bool EventQueue::DeliverOne() {
-    if (delivering_ || holds_ > 0 || queue_.empty()) {
+    if (!HeadMayGo()) {
         return false;
     }
-    std::function<void()> event = std::move(queue_.front());
+    std::function<void()> event = std::move(queue_.front().event);
     queue_.pop_front();
-    delivering_ = true;
+    // Left again however the handler ends.
+    struct HandlerScope {
+        explicit HandlerScope(EventQueue& q) : queue(q) { queue.Enter(Context::Handler); }
+        ~HandlerScope() { queue.Leave(); }
+        EventQueue& queue;
+    } scope(*this);
     try {
         event();
     } catch (const DispatchError&) {
         // A failed call outside the handler's guarded blocks ends the handler there.
     } catch (const std::exception&) {
     }
-    delivering_ = false;
     return true;
 }
 

@@ -1,14 +1,16 @@
 // Posted events. Objects never call their event sinks from inside a call into them:
-// they post, and the queue delivers from the event loop, one event at a time. Later
-// events wait while an event is being delivered, and while the queue is held: the
-// window layer holds it for as long as any modal dialog, message box or popup menu is
-// open, whoever opened it, so that no handler runs in the middle of a command or of
-// another handler. What waited goes out in order once the last hold ends.
+// they post, and the queue delivers from the event loop, one event at a time, in order.
+// Later events wait while an event is being delivered. While a modal dialog, message box
+// or popup menu is open (the window layer opens a Modal for each, whoever opened it), an
+// event that says it may go under a modal is still delivered, from the modal's nested
+// loop; the first one that does not say so waits, and every event after it waits behind
+// it, until the last modal has closed.
 #pragma once
 
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace automation {
 
@@ -16,47 +18,60 @@ class Object;
 
 class EventQueue {
 public:
+    // Asked when the event is next in line while a modal is open: true lets it go now.
+    using UnderModal = std::function<bool()>;
+
     static EventQueue& Instance();
 
-    void Post(std::function<void()> event);
+    // Without underModal the event waits while any modal is open.
+    void Post(std::function<void()> event, UnderModal underModal = {});
     // Posts an event that keeps `keep` alive until it has been delivered or dropped.
     void PostKeeping(Object* keep, std::function<void()> event);
 
-    // True while an event's handler runs.
-    bool Delivering() const { return delivering_; }
-    // True while at least one hold is in force.
-    bool Held() const { return holds_ > 0; }
+    // True while an event's handler runs, also while it waits in a modal of its own.
+    bool Delivering() const { return handlers_ > 0; }
+    // True while an event's handler runs and has no modal of its own open: what is shown
+    // now is shown by that handler.
+    bool Handling() const { return !contexts_.empty() && contexts_.back() == Context::Handler; }
+    // True while at least one modal is open.
+    bool ModalOpen() const { return modals_ > 0; }
     std::size_t Pending() const { return queue_.size(); }
 
-    // Holds may nest; delivery resumes when the last one ends.
-    void BeginHold();
-    void EndHold();
-
-    // Holds the queue for its lifetime.
-    class Hold {
+    // Stands for one open modal, for its lifetime. Modals nest.
+    class Modal {
     public:
-        Hold() { Instance().BeginHold(); }
-        ~Hold() { Instance().EndHold(); }
-        Hold(const Hold&) = delete;
-        Hold& operator=(const Hold&) = delete;
+        Modal() { Instance().Enter(Context::Modal); }
+        ~Modal() { Instance().Leave(); }
+        Modal(const Modal&) = delete;
+        Modal& operator=(const Modal&) = delete;
     };
 
     // Asks the current loop to deliver, e.g. after a loop has been installed.
     void Kick();
 
-    // Delivers everything queued now and whatever those events post, without a loop;
-    // for tests that drive time themselves. Returns the number delivered (none while
-    // held).
+    // Delivers what may go now and whatever those events post, without a loop; for tests
+    // that drive time themselves. Returns the number delivered.
     std::size_t DrainForTest();
 
 private:
+    enum class Context { Handler, Modal };
+    struct Entry {
+        std::function<void()> event;
+        UnderModal underModal;
+    };
+
+    void Enter(Context c);
+    void Leave();
+    bool HeadMayGo() const;
     void Schedule();
     bool DeliverOne();
 
-    std::deque<std::function<void()>> queue_;
-    bool delivering_ = false;
+    std::deque<Entry> queue_;
+    // What runs now, outermost first: handlers, and the modals they or commands opened.
+    std::vector<Context> contexts_;
+    int handlers_ = 0;
+    int modals_ = 0;
     bool scheduled_ = false;
-    int holds_ = 0;
 };
 
 }  // namespace automation

@@ -12,6 +12,8 @@ class CQtModalRunner final : public CModalRunner {
 public:
     int RunDialog(CDialogBox& dialog) override;
     int RunMessageBox(CWnd* owner, const std::string& text, const std::string& caption) override;
+    void RunModelessMessageBox(CWnd* owner, const std::string& text,
+                               const std::string& caption) override;
     int RunPopupMenu(const CPopupMenu& menu, CPoint screenPoint, CWnd* owner) override;
 };
 

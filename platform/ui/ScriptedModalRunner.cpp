@@ -27,9 +27,14 @@ void CScriptedModalRunner::ExpectMenu(int pickId, std::function<void()> whileOpe
     m_pendingMenus.push_back({pickId, std::move(whileOpen)});
 }
 
+void CScriptedModalRunner::WhileNextBoxOpen(std::function<void()> whileOpen) {
+    m_pendingBoxes.push_back(std::move(whileOpen));
+}
+
 void CScriptedModalRunner::Clear() {
     m_pendingDialogs.clear();
     m_pendingMenus.clear();
+    m_pendingBoxes.clear();
     m_dialogs.clear();
     m_boxes.clear();
     m_menus.clear();
@@ -77,8 +82,18 @@ int CScriptedModalRunner::RunDialog(CDialogBox& dialog) {
 
 int CScriptedModalRunner::RunMessageBox(CWnd* owner, const std::string& text,
                                         const std::string& caption) {
-    m_boxes.push_back({owner, text, caption});
+    m_boxes.push_back({owner, text, caption, true});
+    if (!m_pendingBoxes.empty()) {
+        std::function<void()> whileOpen = std::move(m_pendingBoxes.front());
+        m_pendingBoxes.pop_front();
+        whileOpen();
+    }
     return IDOK;
+}
+
+void CScriptedModalRunner::RunModelessMessageBox(CWnd* owner, const std::string& text,
+                                                 const std::string& caption) {
+    m_boxes.push_back({owner, text, caption, false});
 }
 
 int CScriptedModalRunner::RunPopupMenu(const CPopupMenu& menu, CPoint screenPoint, CWnd*) {

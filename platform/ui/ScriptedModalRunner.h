@@ -2,7 +2,8 @@
 // dialog with the steps queued for it, picks queued popup menu items, answers every
 // message box with OK and records all of it. A dialog with no queued answer (or with
 // the wrong template id) is cancelled and recorded as an error, and so is a dialog
-// still open after its last step; nothing ever waits for a user.
+// still open after its last step; nothing ever waits for a user. A box shown without
+// waiting (one an event's handler raised) is recorded as such.
 //
 //   ui::CScriptedModalRunner runner;  // installed until it goes out of scope
 //   runner.ExpectDialog(120, {ui::step::Type(121, KO("김철수")), ui::step::Click(IDOK)});
@@ -37,6 +38,7 @@ struct CMessageBoxRecord {
     CWnd* owner = nullptr;
     std::string text;
     std::string caption;
+    bool modal = true;  // false: shown without waiting for its 확인
 };
 
 struct CMenuRecord {
@@ -61,6 +63,9 @@ public:
     // The next popup menu: the item to pick, 0 for none. whileOpen, when given, runs
     // while the menu is shown, before the pick (what happens meanwhile elsewhere).
     void ExpectMenu(int pickId, std::function<void()> whileOpen = {});
+    // The next message box that waits for its 확인 (not one shown without waiting): whileOpen
+    // runs while it is shown, before it is answered.
+    void WhileNextBoxOpen(std::function<void()> whileOpen);
 
     const std::vector<CDialogRecord>& Dialogs() const { return m_dialogs; }
     const std::vector<CMessageBoxRecord>& MessageBoxes() const { return m_boxes; }
@@ -68,12 +73,15 @@ public:
     const std::vector<std::string>& Errors() const { return m_errors; }
     std::size_t PendingDialogs() const { return m_pendingDialogs.size(); }
     std::size_t PendingMenus() const { return m_pendingMenus.size(); }
+    std::size_t PendingBoxes() const { return m_pendingBoxes.size(); }
     void AddError(std::string error) { m_errors.push_back(std::move(error)); }
     // Forgets records, errors and pending answers.
     void Clear();
 
     int RunDialog(CDialogBox& dialog) override;
     int RunMessageBox(CWnd* owner, const std::string& text, const std::string& caption) override;
+    void RunModelessMessageBox(CWnd* owner, const std::string& text,
+                               const std::string& caption) override;
     int RunPopupMenu(const CPopupMenu& menu, CPoint screenPoint, CWnd* owner) override;
 
 private:
@@ -88,6 +96,7 @@ private:
         std::function<void()> whileOpen;
     };
     std::deque<PendingMenu> m_pendingMenus;
+    std::deque<std::function<void()>> m_pendingBoxes;
     std::vector<CDialogRecord> m_dialogs;
     std::vector<CMessageBoxRecord> m_boxes;
     std::vector<CMenuRecord> m_menus;

@@ -382,6 +382,37 @@ TEST_P(EveryServerRooms, WhispersAndNotesToSomeoneWhoHasLeft) {
     EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
 }
 
+// A note arrives and its dialog stays open while the room goes on: a line said there, and
+// who comes and goes, appear at once, behind the dialog.
+TEST_P(EveryServerRooms, ARoomLineWhileANoteDialogIsOpenAppearsAtOnce) {
+    const std::string me = Nick("me");
+    const std::string lee = Nick("lee");
+    const std::string park = Nick("park");
+    const std::string channel = Utf8("#" + KO("쪽지방") + lee);
+    LogIn(me);
+    CRoom& room = MakeRoom(KO("쪽지방") + lee);
+    auto peer = Peer(lee, {channel});
+    ASSERT_TRUE(WaitUntil([&] { return room.m_lstMember.FindMember(lee) >= 0; }));
+
+    bool lineSeen = false;
+    bool arrivalSeen = false;
+    std::unique_ptr<RawIrcClient> late;
+    runner_.ExpectDialog(
+        170, {step::Inspect([&](ui::CDialogDriver& d) {
+                  EXPECT_EQ(d.Text(172), KO("잠깐만요"));
+                  peer->sendLine("PRIVMSG " + channel + " :" + Utf8(KO("쪽지 너머로 인사")));
+                  lineSeen = WaitUntil([&] { return HistoryHas(room, KO("쪽지 너머로 인사")); });
+                  late = Peer(park, {channel});
+                  arrivalSeen = WaitUntil([&] { return room.m_lstMember.FindMember(park) >= 0; });
+              }),
+              step::Click(ui::IDCANCEL)});
+    peer->sendLine("PRIVMSG " + me + " :" + Utf8(KO("잠깐만요")));
+    ASSERT_TRUE(WaitUntil([&] { return runner_.PendingDialogs() == 0; }));
+    EXPECT_TRUE(lineSeen) << "the line waited behind the note";
+    EXPECT_TRUE(arrivalSeen) << "the arrival waited behind the note";
+    EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
+}
+
 TEST_P(EveryServerRooms, ALongColouredLineReachesAPeerInPiecesEachInItsColour) {
     const std::string me = Nick("me");
     const std::string lee = Nick("lee");

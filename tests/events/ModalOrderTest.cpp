@@ -1,12 +1,340 @@
-// Events wait while any modal of the control is open, whoever opened it: a command is
-// never interleaved with a handler.
+// Chat under an open modal of the control, whoever opened it: lines, member changes,
+// topics and listing rows arrive at once; an event that could change rooms, slots or tabs,
+// or open a dialog or box of its own, waits with everything after it until the modal has
+// closed, so that a command is never interleaved with such a handler. A box that a
+// handler raises holds nothing up.
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
 #include "platform/ui/UserInput.h"
 #include "tests/events/EventsFixture.h"
 
 namespace eventstest {
 namespace {
 
-class ModalOrderTest : public EventsTest {};
+class ModalOrderTest : public EventsTest {
+protected:
+    void Line(FakeObject* channel, const std::string& sender, const std::string& text) {
+        Fire(130, EventArgs()
+                      .Add(channel)
+                      .Add(ToWireNickname(sender))
+                      .Add(std::int32_t{0})
+                      .AddByRef(Variant::Text(text))
+                      .Add(Variant())
+                      .Add(Variant()));
+    }
+    void Property(FakeObject* channel, const std::string& member, const std::string& property,
+                  Variant value) {
+        Fire(121, EventArgs()
+                      .Add(channel)
+                      .Add(ToWireNickname(member))
+                      .Add("")
+                      .Add(property)
+                      .Add(Variant())
+                      .AddByRef(std::move(value)));
+    }
+    static bool Has(CRoom& room, const std::string& text) {
+        return History(room).find(text) != std::string::npos;
+    }
+};
+
+// Two rooms open: the lobby, where the chat goes on, and another one.
+class ChatUnderAModal : public ModalOrderTest,
+                        public testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    void SetUp() override {
+        ModalOrderTest::SetUp();
+        lobby = OpenRoom("#lobby");
+        other = OpenRoom("#other");
+        AddMember(lobby.get(), "me");
+        AddMember(lobby.get(), "kim");
+        AddMember(lobby.get(), "park");
+        ListingDone(lobby.get(), 5);
+        Forget();
+    }
+
+public:
+    // The modals met while chatting: a note that arrived, the notice of being kicked out
+    // of the other room, and a box answering the user's own command.
+    void OpenNote(const std::function<void()>& whileOpen) {
+        runner.ExpectDialog(170, {step::Inspect([whileOpen](ui::CDialogDriver&) { whileOpen(); }),
+                                  step::Click(ui::IDCANCEL)});
+        Fire(128, EventArgs()
+                      .Add("_choi_")
+                      .Add(std::int32_t{0})
+                      .AddByRef(Variant::Text(KO("쪽지")))
+                      .Add(Variant()));
+    }
+    void OpenKicked(const std::function<void()>& whileOpen) {
+        runner.ExpectDialog(210, {step::Inspect([whileOpen](ui::CDialogDriver&) { whileOpen(); }),
+                                  step::Click(ui::IDOK)});
+        Fire(122, EventArgs().Add(other.get()).Add("_me_").Add("_boss_").Add(KO("도배")));
+    }
+    void OpenBox(const std::function<void()>& whileOpen) {
+        // A whisper from the host page with nobody picked in the member list.
+        runner.WhileNextBoxOpen(whileOpen);
+        ctrl->SendWhisper("psst");
+    }
+
+    // The events that wait; each gives what the user sees once it has been delivered.
+    std::function<bool()> CloseTheOtherRoom() {
+        other->state = 0;
+        Fire(112, EventArgs().Add(other.get()).Add(std::int32_t{0}));
+        return [this] { return Slots()[1].empty() && TabTexts().size() == 3; };
+    }
+    std::function<bool()> AnInvitation() {
+        // Asked only after the modal, and after nothing that came later.
+        runner.ExpectDialog(160, {step::Inspect([this](ui::CDialogDriver&) {
+                                      EXPECT_FALSE(Has(RoomOf(lobby.get()), KO("나중에")));
+                                  }),
+                                  step::Click(ui::IDCANCEL)});
+        Fire(126,
+             EventArgs().Add("#party").Add(Items({{"Nickname", Variant::Text("_lee_")}}).get()));
+        return [this] { return runner.PendingDialogs() == 0; };
+    }
+    std::function<bool()> AnError() {
+        Fire(111, EventArgs().Add(std::int32_t{9999}).Add(KO("알 수 없는 오류")).Add(Variant()));
+        return [this] {
+            const std::vector<std::string> boxes = Boxes();
+            return std::count(boxes.begin(), boxes.end(), Box(KO("에러"), KO("알 수 없는 오류"))) ==
+                   1;
+        };
+    }
+    std::function<bool()> TheUsersNewNickname() {
+        // The component tells the user's own rename first, then the rooms': the room goes
+        // on showing the name the control knows until both are delivered.
+        Fire(119, EventArgs()
+                      .Add("_me_")
+                      .Add("")
+                      .Add("Nickname")
+                      .Add(Variant())
+                      .AddByRef(Variant::Text("_me2_")));
+        Property(lobby.get(), "me", "Nickname", Variant::Text("_me2_"));
+        return [this] {
+            CMemberListCtrl& members = RoomOf(lobby.get()).m_lstMember;
+            return g_strMyNickname == "me2" && members.FindMember("me2") >= 0 &&
+                   members.FindMember("me") < 0;
+        };
+    }
+
+protected:
+    Ref<FakeObject> lobby;
+    Ref<FakeObject> other;
+};
+
+using ModalOpener = void (ChatUnderAModal::*)(const std::function<void()>&);
+using Waiting = std::function<bool()> (ChatUnderAModal::*)();
+const std::pair<const char*, ModalOpener> kModals[] = {
+    {"NoteDialog", &ChatUnderAModal::OpenNote},
+    {"KickedDialog", &ChatUnderAModal::OpenKicked},
+    {"PlainBox", &ChatUnderAModal::OpenBox},
+};
+const std::pair<const char*, Waiting> kWaiting[] = {
+    {"AChannelClosing", &ChatUnderAModal::CloseTheOtherRoom},
+    {"AnInvitation", &ChatUnderAModal::AnInvitation},
+    {"AnError", &ChatUnderAModal::AnError},
+    {"TheUsersOwnRename", &ChatUnderAModal::TheUsersNewNickname},
+};
+
+TEST_P(ChatUnderAModal, DrawingArrivesAtOnceWhatWaitsHoldsBackWhatFollows) {
+    const auto [modal, waiting] = GetParam();
+    CRoom& room = RoomOf(lobby.get());
+    std::function<bool()> delivered;
+    bool opened = false;
+    (this->*kModals[modal].second)([&] {
+        opened = true;
+        Line(lobby.get(), "kim", KO("안녕하세요"));
+        AddMember(lobby.get(), "lee");
+        Property(lobby.get(), "kim", "Nickname", Variant::Text("_kimchi_"));
+        Property(lobby.get(), "lee", "Modes", Variant(std::int32_t{0x100}));
+        Fire(124, EventArgs()
+                      .Add(lobby.get())
+                      .Add("")
+                      .Add("Topic")
+                      .Add(Variant())
+                      .AddByRef(Variant::Text(KO("새 주제"))));
+        Fire(117, EventArgs().Add(lobby.get()).Add("_park_"));
+        Fire(122, EventArgs().Add(lobby.get()).Add("_choi_").Add("_kimchi_").Add(""));
+        Fire(123, EventArgs()
+                      .Add(Variant(static_cast<automation::Dispatch*>(nullptr)))
+                      .Add(Items({{"Name", Variant::Text("#hall")}}).get()));
+        EXPECT_TRUE(Has(room, KO("kim\t:  안녕하세요\n")));
+        EXPECT_TRUE(Has(room, KO("'lee'님이 들어오셨습니다.")));
+        EXPECT_TRUE(Has(room, KO("'kim'님이 'kimchi'(으)로 대화명을 변경했습니다.")));
+        EXPECT_TRUE(Has(room, KO("'lee'님이 새로운 방장이 되었습니다.")));
+        EXPECT_TRUE(Has(room, KO("대화방 주제가 '새 주제'로 변경되었습니다.")));
+        EXPECT_TRUE(Has(room, KO("'park'님이 나가셨습니다.")));
+        EXPECT_TRUE(Has(room, KO("'choi'님은 추방당했습니다.")));
+        EXPECT_GE(room.m_lstMember.FindMember("kimchi"), 0);
+        EXPECT_LT(room.m_lstMember.FindMember("park"), 0);
+        EXPECT_EQ(ctrl->m_lstChannel.FindItem("hall"), 0);
+
+        delivered = (this->*kWaiting[waiting].second)();
+        Line(lobby.get(), "kimchi", KO("나중에"));
+        EXPECT_FALSE(delivered()) << "delivered under the modal";
+        EXPECT_FALSE(Has(room, KO("나중에"))) << "went before an event that waits";
+    });
+    ASSERT_TRUE(opened);
+    Deliver();
+    ExpectNoErrors();
+    EXPECT_TRUE(delivered());
+    EXPECT_TRUE(Has(room, KO("kimchi\t:  나중에\n")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modals, ChatUnderAModal,
+                         testing::Combine(testing::Range(0, 3), testing::Range(0, 4)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& p) {
+                             return std::string(kModals[std::get<0>(p.param)].first) + "_" +
+                                    kWaiting[std::get<1>(p.param)].first;
+                         });
+
+// A box that an event's handler raises is shown without waiting: the handler finishes as
+// if 확인 had been pressed, and the events after it are delivered in the same turn.
+TEST_F(ModalOrderTest, ABoxAHandlerRaisesHoldsNothingUp) {
+    Ref<FakeObject> lobby = OpenRoom("#lobby");
+    AddMember(lobby.get(), "kim");
+    const struct {
+        const char* name;
+        std::function<void()> fire;
+        std::string box;
+        std::function<bool()> finished;  // what the handler does after its box
+    } cases[] = {
+        {"logged in",
+         [&] {
+             ctrl->EnableWindow(false);
+             fake.Fire(110, EventArgs().Add(std::int32_t{4}));
+         },
+         Box(KO("로그인"), KO("서버에 로그인 되었습니다.")),
+         [&] { return ctrl->IsWindowEnabled() && host->Saw("2:4"); }},
+        {"an error",
+         [&] { fake.Fire(111, EventArgs().Add(std::int32_t{1}).Add("gone").Add(Variant())); },
+         Box(KO("에러"), "gone"), [] { return true; }},
+        {"a channel error",
+         [&] { fake.Fire(113, EventArgs().Add(lobby.get()).Add(std::int32_t{1}).Add("no")); },
+         Box(KO("채널 에러"), "no"), [] { return true; }},
+        {"the user's new nickname",
+         [&] {
+             fake.Fire(119, EventArgs()
+                                .Add(ctrl->m_strWireNickname)
+                                .Add("")
+                                .Add("Nickname")
+                                .Add(Variant())
+                                .AddByRef(Variant::Text("_me2_")));
+         },
+         Box(KO("대화명 변경"), KO("대화명이 'me2'(으)로 변경되었습니다.")),
+         [] { return g_strMyNickname == "me2"; }},
+        {"the user kicked",
+         [&] { fake.Fire(122, EventArgs().Add(lobby.get()).Add("_me2_").Add("_boss_").Add("")); },
+         Box(KO("추방"), KO(" 'boss'님이 당신을 추방하였습니다.")), [] { return true; }},
+        {"a member whose modes cannot be read",
+         [&] { fake.Fire(116, EventArgs().Add(lobby.get()).Add("_lee_").Add(Items({}).get())); },
+         Box("OnAddMemberMschatpr", "no item named 'Modes'"), [] { return true; }},
+        {"a reply that cannot be sent",
+         [&] {
+             fake.FailCall(Kind::Control, 108, KO("보낼 수 없음"), 1, 1);
+             runner.ExpectDialog(
+                 170, {step::Click(ui::IDOK), step::Type(172, "re"), step::Click(ui::IDOK)});
+             fake.Fire(128, EventArgs()
+                                .Add("_choi_")
+                                .Add(std::int32_t{0})
+                                .AddByRef(Variant::Text("hi"))
+                                .Add(Variant()));
+         },
+         Box("LogIn", KO("보낼 수 없음")), [] { return true; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runner.Clear();
+        c.fire();
+        Line(lobby.get(), "kim", c.name);  // fired, and so delivered, after the box's event
+        ExpectNoErrors();
+        ASSERT_FALSE(runner.MessageBoxes().empty());
+        const ui::CMessageBoxRecord& box = runner.MessageBoxes().front();
+        EXPECT_EQ(Box(box.caption, box.text).substr(0, c.box.size()), c.box);
+        EXPECT_FALSE(box.modal) << "it waited for its 확인";
+        EXPECT_TRUE(c.finished());
+        EXPECT_TRUE(Has(RoomOf(lobby.get()), c.name));
+    }
+}
+
+// Events about the user go or wait by what their handlers do, and so do a kick, by whom it
+// throws out, and a listing's end, by which listing ended. Each is fired while a note
+// dialog is open.
+TEST_F(ModalOrderTest, EventsGoOrWaitByWhatTheyCarry) {
+    Ref<FakeObject> lobby = CreateRoom("lobby");
+    AddMember(lobby.get(), "me", 0x100);
+    AddMember(lobby.get(), "kim");
+    Ref<FakeObject> fresh = OpenRoom("#fresh");
+    auto dialogs = [this](int id) {
+        return std::count_if(runner.Dialogs().begin(), runner.Dialogs().end(),
+                             [id](const ui::CDialogRecord& d) { return d.templateId == id; });
+    };
+    const struct {
+        const char* name;
+        std::function<void()> fire;
+        std::function<bool()> seen;
+        bool atOnce;
+    } cases[] = {
+        {"another member kicked",
+         [&] { Fire(122, EventArgs().Add(lobby.get()).Add("_kim_").Add("_boss_").Add("")); },
+         [&] {
+             return History(RoomOf(lobby.get())).find(KO("'kim'님은 추방당했습니다.")) !=
+                    std::string::npos;
+         },
+         true},
+        {"the user kicked",
+         [&] { Fire(122, EventArgs().Add(lobby.get()).Add("_me_").Add("_boss_").Add("")); },
+         [&] {
+             return !Boxes().empty() &&
+                    Boxes().back() == Box(KO("추방"), KO(" 'boss'님이 당신을 추방하였습니다."));
+         },
+         false},
+        {"the user's row removed: a line and the row, the room stays",
+         [&] { Fire(117, EventArgs().Add(lobby.get()).Add("_me_")); },
+         [&] {
+             return History(RoomOf(lobby.get())).find(KO("'me'님이 나가셨습니다.")) !=
+                        std::string::npos &&
+                    RoomOf(lobby.get()).m_lstMember.FindMember("me") < 0;
+         },
+         true},
+        {"the user's host rights given away: the host hears of it",
+         [&] {
+             // The host hears of rights only from the room it shows.
+             ctrl->SelectTab(2);
+             host->log.clear();
+             Property(lobby.get(), "me", "Modes", Variant(std::int32_t{0x200}));
+         },
+         [&] { return !RoomOf(lobby.get()).IsHost() && host->Saw("1:3"); }, true},
+        {"a room's member listing complete", [&] { ListingDone(fresh.get(), 5); },
+         [&] { return RoomOf(fresh.get()).m_nStage == 2; }, true},
+        {"the user listing for an invitation complete",
+         [&] {
+             ctrl->m_bInvitePending = true;
+             runner.ExpectDialog(150, {step::Click(ui::IDCANCEL)});
+             ListingDone(fresh.get(), 1);
+         },
+         [&] { return dialogs(150) == 1; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool atOnce = false;
+        runner.ExpectDialog(170, {step::Inspect([&](ui::CDialogDriver&) {
+                                      c.fire();
+                                      atOnce = c.seen();
+                                  }),
+                                  step::Click(ui::IDCANCEL)});
+        Fire(128, EventArgs()
+                      .Add("_choi_")
+                      .Add(std::int32_t{0})
+                      .AddByRef(Variant::Text(KO("쪽지")))
+                      .Add(Variant()));
+        Deliver();
+        ExpectNoErrors();
+        EXPECT_EQ(atOnce, c.atOnce);
+        EXPECT_TRUE(c.seen()) << "never delivered";
+    }
+}
 
 // The host creates a room; while dialog 130 is open for the free slot, an invitation
 // arrives. It is asked only after the create went out, and its join takes the next slot.
@@ -90,6 +418,108 @@ TEST_F(ModalOrderTest, AMemberMenuOpenWhileTheChannelCloses) {
     EXPECT_EQ(TabTexts().size(), 2u);
     EXPECT_EQ(Slots(), (std::vector<std::string>{"", "", ""}));
     EXPECT_EQ(fake.discarded(), (std::vector<std::int32_t>{channel->number}));
+}
+
+// The world changes under an open dialog or menu; what the user then does fails cleanly
+// and never acts on a room that was not the one it was meant for.
+class UnderAnOpenDialogTest : public ModalOrderTest {
+protected:
+    void SetUp() override {
+        ModalOrderTest::SetUp();
+        channel = CreateRoom("lobby");
+        channel->channelName = "#lobby";
+        AddMember(channel.get(), "me", 0x100);
+        AddMember(channel.get(), "kim");
+        ListingDone(channel.get(), 5);
+        Forget();
+    }
+    CRoom& Room() { return RoomOf(channel.get()); }
+    void PressMember(const std::string& nickname, bool right = false) {
+        CMemberListCtrl& members = Room().m_lstMember;
+        const int row = members.FindMember(nickname);
+        ASSERT_GE(row, 0) << nickname;
+        const ui::CRect r = members.GetItemRect(row);
+        const ui::CPoint at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        if (right) {
+            ui::CUserInput::RightClick(members, at);
+        } else {
+            ui::CUserInput::Click(members, at);
+        }
+    }
+
+    Ref<FakeObject> channel;
+};
+
+// The server closes the room while its host's kick dialog is open, and an invitation
+// arrives: the kick goes out on the room's own channel, then the room goes, and only then
+// does the invitation's room take the slot.
+TEST_F(UnderAnOpenDialogTest, TheRoomClosesWhileItsKickDialogIsOpen) {
+    PressMember("kim");
+    runner.ExpectDialog(180, {step::Inspect([&](ui::CDialogDriver&) {
+                                  channel->state = 0;
+                                  Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
+                                  Fire(126,
+                                       EventArgs().Add("#party").Add(
+                                           Items({{"Nickname", Variant::Text("_lee_")}}).get()));
+                                  EXPECT_EQ(Slots()[0], channel->name()) << "the room went";
+                              }),
+                              step::Click(ui::IDOK)});
+    runner.ExpectDialog(160, {step::Click(ui::IDOK)});
+    ctrl->KickMember();
+    Deliver();
+    ExpectNoErrors();
+    const auto kicks = fake.CallsOf(Kind::Channel, 69);
+    ASSERT_EQ(kicks.size(), 1u);
+    EXPECT_EQ(kicks[0].object, channel->name());
+    EXPECT_EQ(fake.discarded(), (std::vector<std::int32_t>{channel->number}));
+    const auto joins = fake.CallsOf(Kind::Channel, 61);
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0].args[0].ToCp949(), "#party");
+    EXPECT_NE(joins[0].object, channel->name());
+    EXPECT_EQ(Slots()[0], joins[0].object) << "the freed slot is the invitation's";
+}
+
+// The member picked leaves while the member menu is open: the whisper picked from the
+// menu asks whom to whisper to, and no dialog opens for someone who is gone.
+TEST_F(UnderAnOpenDialogTest, TheMemberLeavesWhileTheMenuIsOpen) {
+    runner.ExpectMenu(CRoom::ID_MEMBER_WHISPER, [&] {
+        Fire(117, EventArgs().Add(channel.get()).Add("_kim_"));
+        EXPECT_LT(Room().m_lstMember.FindMember("kim"), 0);
+    });
+    PressMember("kim", true);
+    Deliver();
+    ExpectNoErrors();
+    EXPECT_TRUE(runner.Dialogs().empty());
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                           Box(KO("귓말하기"), KO("귓말 상대를 참여자 목록에서 선택하세요"))}));
+    EXPECT_TRUE(fake.CallsOf(Kind::Channel, 63).empty());
+}
+
+// The connection is lost while the whisper dialog is open: the whisper fails with the
+// component's description, the rooms close after the dialog, and nothing else happens.
+TEST_F(UnderAnOpenDialogTest, TheConnectionIsLostWhileTheWhisperDialogIsOpen) {
+    const std::string notConnected = KO("서버에 접속되어있지 않습니다.");
+    runner.ExpectMenu(CRoom::ID_MEMBER_WHISPER);
+    runner.ExpectDialog(
+        140, {step::Inspect([&](ui::CDialogDriver&) {
+                  fake.FailCall(Kind::Channel, 63, notConnected, 3025);
+                  fake.FailCall(Kind::Control, 95, notConnected, 3025);
+                  Fire(111,
+                       EventArgs().Add(std::int32_t{3000}).Add(KO("끊어졌습니다")).Add(Variant()));
+                  channel->state = 0;
+                  Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
+                  Fire(110, EventArgs().Add(std::int32_t{0}));
+                  EXPECT_TRUE(Boxes().empty());
+              }),
+              step::Type(142, "psst"), step::Click(ui::IDOK)});
+    PressMember("kim", true);
+    Deliver();
+    ExpectNoErrors();
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{Box("CRoom::SendMessage", notConnected),
+                                                 Box(KO("에러"), KO("끊어졌습니다"))}));
+    EXPECT_EQ(Slots(), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(TabTexts().size(), 2u);
+    EXPECT_TRUE(host->Saw("2:0"));
 }
 
 // The host lets go of the control while a modal that the user's click opened is open:

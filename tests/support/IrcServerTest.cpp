@@ -59,6 +59,23 @@ TEST_P(EveryServer, StopsByPidAndCleansItsFolder) {
     EXPECT_FALSE(late.connect("127.0.0.1", port, 500ms));
 }
 
+// Killed as in a crash, the server comes back where it was: same port, a new process.
+TEST_P(EveryServer, ComesBackOnItsPortAfterAKill) {
+    std::unique_ptr<IrcServer> server = IrcServer::Make(GetParam());
+    ASSERT_TRUE(server->start()) << server->lastError();
+    const std::uint16_t port = server->port();
+    const pid_t first = server->pid();
+    server->kill();
+    RawIrcClient during;
+    EXPECT_FALSE(during.connect(server->host(), port, 500ms));
+    ASSERT_TRUE(server->restart()) << server->lastError();
+    EXPECT_EQ(server->port(), port);
+    EXPECT_NE(server->pid(), first);
+    RawIrcClient after;
+    ASSERT_TRUE(after.connect(server->host(), port));
+    EXPECT_TRUE(after.registerAs("returner"));
+}
+
 // Gone, or a zombie waiting for whoever adopted it.
 bool Ended(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

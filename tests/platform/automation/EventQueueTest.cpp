@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 
 #include "platform/automation/ConnectionPoint.h"
 #include "platform/automation/EventLoop.h"
@@ -16,10 +17,20 @@ public:
     void Post(std::function<void()> task) override { tasks.push_back(std::move(task)); }
     void RunAll() {
         while (!tasks.empty()) {
-            auto t = std::move(tasks.front());
-            tasks.pop_front();
-            t();
+            RunOne();
         }
+    }
+    // False when tasks are still coming after that many: the loop would never rest.
+    bool RunAtMost(int n) {
+        for (; n > 0 && !tasks.empty(); --n) {
+            RunOne();
+        }
+        return tasks.empty();
+    }
+    void RunOne() {
+        auto t = std::move(tasks.front());
+        tasks.pop_front();
+        t();
     }
     std::deque<std::function<void()>> tasks;
 };
@@ -80,20 +91,21 @@ TEST_F(EventQueueTest, EventsWaitWhileAHandlerRunsANestedLoop) {
               (std::vector<std::string>{"1:I4(0)", "handler 1 returns", "2:I4(0)", "3:I4(0)"}));
 }
 
-// A modal window holds the queue: a nested loop turns, a test drains, and nothing is
-// delivered until the last of the nested holds ends; then everything, in order.
-TEST_F(EventQueueTest, EventsWaitWhileHeldAndGoOutInOrderAfterTheLastHold) {
+// An event that does not say it may go under a modal waits while one is open: a nested
+// loop turns, a test drains, and nothing is delivered until the last of the nested
+// modals closes; then everything, in order.
+TEST_F(EventQueueTest, EventsWaitUnderAModalAndGoOutInOrderAfterTheLast) {
     std::vector<std::string> log;
     ConnectionPoint cp;
     cp.Advise(MakeRef<RecordingSink>(&log));
     cp.Post(1, EventArgs().Add(std::int32_t{0}));
     {
-        EventQueue::Hold dialog;
-        EXPECT_TRUE(EventQueue::Instance().Held());
+        EventQueue::Modal dialog;
+        EXPECT_TRUE(EventQueue::Instance().ModalOpen());
         cp.Post(2, EventArgs().Add(std::int32_t{0}));
         loop_.RunAll();
         {
-            EventQueue::Hold messageBoxInside;
+            EventQueue::Modal messageBoxInside;
             cp.Post(3, EventArgs().Add(std::int32_t{0}));
             EXPECT_EQ(EventQueue::Instance().DrainForTest(), 0u);
         }
@@ -101,20 +113,20 @@ TEST_F(EventQueueTest, EventsWaitWhileHeldAndGoOutInOrderAfterTheLastHold) {
         EXPECT_TRUE(log.empty()) << "delivered while a modal was open: " << log.front();
         EXPECT_EQ(EventQueue::Instance().Pending(), 3u);
     }
-    EXPECT_FALSE(EventQueue::Instance().Held());
+    EXPECT_FALSE(EventQueue::Instance().ModalOpen());
     loop_.RunAll();
     EXPECT_EQ(log, (std::vector<std::string>{"1:I4(0)", "2:I4(0)", "3:I4(0)"}));
 }
 
 // A handler that opens a modal: the events it posts, and those already waiting, come
 // after it returns, in the order they were posted.
-TEST_F(EventQueueTest, AHoldInsideAHandlerKeepsTheOrder) {
+TEST_F(EventQueueTest, AModalInsideAHandlerKeepsTheOrder) {
     std::vector<std::string> log;
     ConnectionPoint cp;
     auto sink = MakeRef<RecordingSink>(&log);
     sink->onEvent = [&](DispId id) {
         if (id == 1) {
-            EventQueue::Hold box;
+            EventQueue::Modal box;
             cp.Post(3, EventArgs().Add(std::int32_t{0}));
             loop_.RunAll();
         }
@@ -124,6 +136,111 @@ TEST_F(EventQueueTest, AHoldInsideAHandlerKeepsTheOrder) {
     cp.Post(2, EventArgs().Add(std::int32_t{0}));
     loop_.RunAll();
     EXPECT_EQ(log, (std::vector<std::string>{"1:I4(0)", "2:I4(0)", "3:I4(0)"}));
+}
+
+// Under a modal, what may go under it is delivered at once, in order; the first event
+// that may not waits, and every event after it waits behind it, those that could go too.
+// Nothing asks about the waiting one again and again while the modal stays open.
+TEST_F(EventQueueTest, UnderAModalWhatMayGoGoesUntilTheFirstThatWaits) {
+    std::vector<std::string> log;
+    auto post = [&](const std::string& name, bool mayGo) {
+        EventQueue::Instance().Post([&log, name] { log.push_back(name); },
+                                    [mayGo] { return mayGo; });
+    };
+    {
+        EventQueue::Modal dialog;
+        post("line 1", true);
+        post("line 2", true);
+        ASSERT_TRUE(loop_.RunAtMost(10));
+        EXPECT_EQ(log, (std::vector<std::string>{"line 1", "line 2"}));
+        post("close", false);
+        post("line 3", true);
+        ASSERT_TRUE(loop_.RunAtMost(10));
+        EXPECT_EQ(EventQueue::Instance().DrainForTest(), 0u);
+        EXPECT_EQ(log, (std::vector<std::string>{"line 1", "line 2"}));
+        EXPECT_EQ(EventQueue::Instance().Pending(), 2u);
+    }
+    loop_.RunAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"line 1", "line 2", "close", "line 3"}));
+}
+
+// A handler that opens a modal (a note's dialog): from the modal's loop, events that may
+// go are delivered inside the handler; one that waits keeps its place, and so does
+// everything behind it. Only a handler without a modal of its own is "handling".
+TEST_F(EventQueueTest, AModalOpenedByAHandlerLetsWhatMayGoThroughFromItsLoop) {
+    std::vector<std::string> log;
+    EventQueue& q = EventQueue::Instance();
+    auto post = [&](const std::string& name, bool mayGo) {
+        q.Post([&log, &q,
+                name] { log.push_back(name + (q.Handling() ? " (handling)" : " (not handling)")); },
+               [mayGo] { return mayGo; });
+    };
+    q.Post([&] {
+        log.push_back(q.Handling() ? "note handled" : "note not handled");
+        EventQueue::Modal noteDialog;
+        EXPECT_FALSE(q.Handling()) << "the user answers the dialog: not the handler";
+        EXPECT_TRUE(q.Delivering());
+        post("line", true);
+        post("close", false);
+        post("line 2", true);
+        loop_.RunAll();
+        log.push_back("note dialog closes");
+    });
+    loop_.RunAll();
+    EXPECT_FALSE(q.Handling());
+    EXPECT_FALSE(q.Delivering());
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"note handled", "line (handling)", "note dialog closes",
+                                        "close (handling)", "line 2 (handling)"}));
+}
+
+// An event posted through a connection point goes under a modal when every sink
+// connected says that its handler only draws.
+TEST_F(EventQueueTest, AnEventGoesUnderAModalWhenEverySinkOnlyDraws) {
+    class DrawingRecordingSink : public RecordingSink, public DrawingSink {
+    public:
+        DrawingRecordingSink(std::vector<std::string>* l, bool draws)
+            : RecordingSink(l), draws_(draws) {}
+        bool OnlyDraws(DispId, const std::vector<Variant>& args) const override {
+            return draws_ && args.size() == 1;
+        }
+
+    private:
+        bool draws_;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::optional<bool>> sinks;  // draws or not; nullopt: a plain sink
+        bool goes;
+    };
+    const Case cases[] = {
+        {"no sink", {}, true},
+        {"a sink that draws", {true}, true},
+        {"two that draw", {true, true}, true},
+        {"a sink that waits", {false}, false},
+        {"one of two waits", {true, false}, false},
+        {"a plain sink", {std::nullopt}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        ConnectionPoint cp;
+        for (const std::optional<bool>& draws : c.sinks) {
+            if (draws) {
+                cp.Advise(MakeRef<DrawingRecordingSink>(&log, *draws));
+            } else {
+                cp.Advise(MakeRef<RecordingSink>(&log));
+            }
+        }
+        {
+            EventQueue::Modal menu;
+            cp.Post(130, EventArgs().Add(std::int32_t{1}));
+            loop_.RunAll();
+            EXPECT_EQ(EventQueue::Instance().Pending(), c.goes ? 0u : 1u);
+        }
+        loop_.RunAll();
+        EXPECT_EQ(log.size(), c.sinks.size());
+    }
 }
 
 TEST_F(EventQueueTest, OneTurnOfTheLoopDeliversSeveralInOrder) {

@@ -1,0 +1,116 @@
+// Nobody at the screen: the host page in this process around the real control, on a real
+// InspIRCd that is killed and comes back. No message box is ever answered, and yet the
+// host learns that the connection is gone and logs in again by itself.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/HostPage.h"
+#include "host/HostedControl.h"
+#include "platform/text/Cp949.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ScriptedModalRunner.h"
+#include "tests/host/HostProcess.h"
+#include "tests/support/InspircdServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeout.count()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// The dialogs are answered as the test queued them (the user logged in once, by hand),
+// but a box that waits for its 확인 stays open, the loop turning under it, for as long as
+// the test would wait for anything: nobody is there to press it.
+class NobodyAtTheScreen final : public ui::CModalRunner {
+public:
+    explicit NobodyAtTheScreen(ui::CScriptedModalRunner& dialogs)
+        : m_dialogs(dialogs), m_previous(Install(this)) {}
+    ~NobodyAtTheScreen() override { Install(m_previous); }
+    NobodyAtTheScreen(const NobodyAtTheScreen&) = delete;
+    NobodyAtTheScreen& operator=(const NobodyAtTheScreen&) = delete;
+
+    int RunDialog(ui::CDialogBox& dialog) override { return m_dialogs.RunDialog(dialog); }
+    int RunMessageBox(ui::CWnd*, const std::string& said, const std::string&) override {
+        waited.push_back(text::Cp949ToUtf8(said));
+        WaitUntil([] { return false; }, 40s);
+        return ui::IDOK;
+    }
+    void RunModelessMessageBox(ui::CWnd*, const std::string& said, const std::string&) override {
+        shown.push_back(text::Cp949ToUtf8(said));
+    }
+    int RunPopupMenu(const ui::CPopupMenu&, ui::CPoint, ui::CWnd*) override { return 0; }
+
+    std::vector<std::string> waited;  // UTF-8
+    std::vector<std::string> shown;   // UTF-8
+
+private:
+    ui::CScriptedModalRunner& m_dialogs;
+    ui::CModalRunner* m_previous;
+};
+
+TEST(UnattendedTest, AKilledServerThatComesBackIsLoggedInToAgainWithNoBoxAnswered) {
+    ui::EnsureApplication();
+    confab::test::InspircdServer server;
+    ASSERT_TRUE(server.start()) << server.lastError();
+    hosttest::TempFolder folder;
+    ::setenv("CONFAB_REGISTRY", (folder.path() / "registry.db").c_str(), 1);
+    const std::string address = server.host() + ":" + std::to_string(server.port());
+    ::setenv("CONFAB_SERVER", address.c_str(), 1);
+
+    ui::CScriptedModalRunner dialogs;
+    NobodyAtTheScreen nobody(dialogs);
+    std::string error;
+    std::unique_ptr<host::HostedControl> control =
+        host::HostedControl::Create("CONFAB.ConfabCtrl.1", &error);
+    ASSERT_TRUE(control) << error;
+    auto page = std::make_unique<host::HostPage>(*control, address);
+    page->show();
+    auto status = [&] { return page->StateJson()["status"].toString().toStdString(); };
+
+    dialogs.ExpectDialog(120, {ui::step::Type(121, KO("지킴이")), ui::step::Click(ui::IDOK)});
+    ASSERT_TRUE(page->PressButton("로그인", &error)) << error;
+    ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 4; }, 15s)) << status();
+
+    server.kill();
+    ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 0; }, 15s)) << status();
+    EXPECT_EQ(status().find("로그인했습니다"), std::string::npos) << status();
+    EXPECT_TRUE(page->StateJson()["reconnect"].toObject()["pending"].toBool()) << status();
+    const auto lost = std::find_if(nobody.shown.begin(), nobody.shown.end(), [&](const auto& t) {
+        return t.rfind("서버 " + server.host(), 0) == 0;
+    });
+    EXPECT_NE(lost, nobody.shown.end()) << "no box told of the lost connection";
+
+    ASSERT_TRUE(server.restart()) << server.lastError();
+    ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 4; }, 30s)) << status();
+    EXPECT_NE(status().find("로그인했습니다"), std::string::npos) << status();
+    EXPECT_TRUE(nobody.waited.empty()) << "a box waited for its 확인: " << nobody.waited.front();
+    EXPECT_TRUE(dialogs.Errors().empty()) << dialogs.Errors().front();
+
+    page->Shutdown();
+    control.reset();
+    page.reset();
+    ::unsetenv("CONFAB_SERVER");
+    ::unsetenv("CONFAB_REGISTRY");
+}
+
+}  // namespace
