@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -167,6 +168,33 @@ TEST(LogLines, NothingIsWrittenWithoutAFolderAndAFolderThatFailsIsToldOnce) {
     EXPECT_NE(text::Cp949ToUtf8(errors[0].TextAt(1)).find("대화 기록을 쓸 수 없습니다"),
               std::string::npos);
     EXPECT_EQ(comp.rec().Of(130).size(), 2u) << "the chat goes on";
+}
+
+// On unless the user's settings say "logs = off"; in the user's data folder.
+TEST(LogLines, LogsAreOnUnlessTheSettingsTurnThemOff) {
+    LogFolder home;
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const std::string before = data != nullptr ? data : "";
+    ::setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
+    std::filesystem::create_directories(home.path() / "confab");
+    const struct {
+        const char* conf;
+        bool on;
+    } cases[] = {{"", true}, {"logs = off\n", false}, {"logs = no\nlogs = on\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.conf);
+        std::ofstream(home.path() / "confab" / "confab.conf") << c.conf;
+        LinkedComponent comp;
+        EXPECT_EQ(comp.control().settings().logFolder,
+                  c.on ? home.path() / "data" / "confab" / "logs" : std::filesystem::path());
+    }
+    ::unsetenv("XDG_CONFIG_HOME");
+    if (before.empty()) {
+        ::unsetenv("XDG_DATA_HOME");
+    } else {
+        ::setenv("XDG_DATA_HOME", before.c_str(), 1);
+    }
 }
 
 }  // namespace
