@@ -18,7 +18,13 @@ ui::CModalRunner& LoginModalRunner::Next() {
 }
 
 int LoginModalRunner::RunDialog(ui::CDialogBox& dialog) {
+    if (m_onDialogShown) {
+        m_onDialogShown(dialog);
+    }
     int result = Next().RunDialog(dialog);
+    if (m_onDialogEnded) {
+        m_onDialogEnded(dialog, result);
+    }
     // The dialog still stands until DoModal returns: its edit can be read.
     if (dialog.GetTemplateId() == kNicknameDialog) {
         m_nicknameCancelled = result != ui::IDOK;
@@ -32,6 +38,10 @@ int LoginModalRunner::RunDialog(ui::CDialogBox& dialog) {
 
 int LoginModalRunner::RunMessageBox(ui::CWnd* owner, const std::string& text,
                                     const std::string& caption) {
+    ++m_boxes;
+    if (m_onBoxShown) {
+        m_onBoxShown(text, caption);
+    }
     if (m_quiet) {
         if (m_onBox) {
             m_onBox(text, caption);
