@@ -516,6 +516,7 @@ QJsonObject HostPage::StateJson() const {
         buttons[Q(b.label)] = b.button->isEnabled();
     }
     return {{"status", Q(StatusText())},
+            {"title", windowTitle()},
             {"server", Q(m_server)},
             {"connection", m_state.connection},
             {"tab", m_state.tab},

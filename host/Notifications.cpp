@@ -36,7 +36,8 @@ bool Latin(QChar c) {
 Notifications::Notifications(QWidget& window, DesktopNotifier& notifier)
     : m_window(window),
       m_notifier(notifier),
-      m_windowActive([&window] { return window.isActiveWindow(); }),
+      // The page, or a dialog of the control in front of it: the user is looking.
+      m_windowActive([] { return QApplication::activeWindow() != nullptr; }),
       m_alert([&window] { QApplication::alert(&window); }) {
     m_notifier.OnClicked([this](const std::string& key) { Clicked(key); });
 }

@@ -1,4 +1,4 @@
-// When the page asks for the user's attention: while its window is not the active one, a
+// When the page asks for the user's attention: while none of its windows is the active one, a
 // note, a whisper, an invitation, the user's own kick, or a room line that names the user
 // arrives. It then marks the window as wanting attention (taskbar urgency) and shows a
 // desktop notification with the sender and the first words; a click on the notification

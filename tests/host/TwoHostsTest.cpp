@@ -262,6 +262,9 @@ TEST_F(TwoHostsTest, AnActionShowsAsAnActionLineOnTheOtherSide) {
         << lee.Errors();
     ASSERT_TRUE(kim.Run({"wait members \"이영희\"", "call SendMessage \"/me 웃는다\""}))
         << kim.Errors();
+    // Each window says whose it is.
+    EXPECT_EQ(S(kim.Dump()["host"].toObject()["title"]), "Confab — 김철수 @ " + address);
+    EXPECT_EQ(S(lee.Dump()["host"].toObject()["title"]), "Confab — 이영희 @ " + address);
     ASSERT_TRUE(lee.Run({"wait history \"김철수 웃는다\""})) << lee.Errors();
     auto line = HistoryLine(RoomNamed(lee.Dump(), "행동방"), "웃는다");
     ASSERT_TRUE(line);
