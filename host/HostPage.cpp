@@ -38,11 +38,11 @@ struct FilterItem {
     const char* item;
 };
 constexpr FilterItem kChannelItems[] = {{"대화방 이름", "Name"}, {"주제", "Topic"}};
+constexpr FilterItem kUserItems[] = {{"대화명", "Nickname"}, {"아이디", "UserName"}};
 
 // The control's invite dialog and its list of users.
 constexpr int kInviteDialog = 150;
 constexpr int kInviteUsers = 151;
-constexpr FilterItem kUserItems[] = {{"대화명", "Nickname"}, {"아이디", "UserName"}};
 
 const char* MethodOf(PageAction a) {
     switch (a) {
@@ -362,7 +362,7 @@ bool HostPage::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool HostPage::CompleteNickname(bool forward) {
+void HostPage::CompleteNickname(bool forward) {
     QStringList nicknames;
     if (ui::CReportList* members = ControlViews(m_control.Window()).List(ScriptView::Members)) {
         for (const auto& row : ControlViews::Rows(*members)) {
@@ -373,12 +373,10 @@ bool HostPage::CompleteNickname(bool forward) {
     }
     auto done =
         m_completer.Complete({m_message->text(), m_message->cursorPosition()}, nicknames, forward);
-    if (!done) {
-        return false;
+    if (done) {
+        m_message->setText(done->text);
+        m_message->setCursorPosition(done->cursor);
     }
-    m_message->setText(done->text);
-    m_message->setCursorPosition(done->cursor);
-    return true;
 }
 
 void HostPage::ConfirmInvitation(ui::CDialogBox& dialog) {

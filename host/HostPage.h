@@ -78,7 +78,7 @@ private:
     std::string ListItem(const QComboBox* items, const QLineEdit* key) const;
     void SetNickname(std::string nickname);
     void ShowRoom(const std::string& room);
-    bool CompleteNickname(bool forward);
+    void CompleteNickname(bool forward);
     // An invitation chosen in dialog 150 went out unless the control said otherwise.
     void ConfirmInvitation(ui::CDialogBox& dialog);
 
