@@ -8,6 +8,7 @@
 #include "chatpr/ItemCollection.h"
 #include "chatpr/ModuleCount.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/settings/UserSettings.h"
 
 namespace chatpr {
 
@@ -52,6 +53,9 @@ ChatPrControl::ChatPrControl(LinkFactory links)
         if (auto e = EncodingNamed(env)) {
             session_->settings().encoding = *e;
         }
+    }
+    if (settings::Switch("logs", true)) {
+        session_->settings().logFolder = settings::DataFolder() / "logs";
     }
 }
 

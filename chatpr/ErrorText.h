@@ -30,6 +30,8 @@ inline constexpr std::uint16_t kBadNickname = 3105;
 inline constexpr std::uint16_t kChannelRefused = 3150;
 inline constexpr std::uint16_t kServerRefused = 3151;
 inline constexpr std::uint16_t kBadArgument = 3152;
+// The conversation logs cannot be written (told once, the chat goes on).
+inline constexpr std::uint16_t kLogFailed = 3153;
 }  // namespace code
 
 // Where the control looks for the name in a description of that code; npos for none.

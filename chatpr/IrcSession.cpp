@@ -18,6 +18,7 @@
 #include "chatpr/irc/ServerAddress.h"
 #include "chatpr/irc/Splitter.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/text/Cp949.h"
 
 namespace chatpr {
 
@@ -57,6 +58,7 @@ IrcSession::IrcSession(automation::ConnectionPoint& events, LinkFactory links)
       names_(features_, settings_.encoding,
              [this](const std::string& shown) { return NameInUse(shown); }),
       notes_([this](const std::string& sender, const std::string& text) {
+          LogWith(sender, ChatLog::Said(sender, text));
           Post(event::kPrivateMessage, EventArgs()
                                            .Add(WireNickFromIrc(sender))
                                            .Add(std::int32_t(0))
@@ -138,6 +140,17 @@ void IrcSession::PostError(std::uint16_t c, std::string description) {
 
 void IrcSession::PostChannelError(ChannelObject& ch, std::uint16_t c, std::string description) {
     Post(event::kChannelError, EventArgs().Add(AsObject(ch)).Add(std::int32_t(c)).Add(description));
+}
+
+void IrcSession::LogRoom(const ChannelObject& ch, const std::string& lines) {
+    LogWith(ch.Name(), lines);
+}
+
+void IrcSession::LogWith(std::string_view name, const std::string& lines) {
+    log_.Write(Key(name), lines);
+    if (auto failure = log_.TakeFailure()) {
+        PostError(code::kLogFailed, *failure);
+    }
 }
 
 void IrcSession::RequireConnection() const {
@@ -251,6 +264,9 @@ void IrcSession::Connect() {
     }
     s.verifyPeer = settings_.tlsVerifyPeer;
 
+    log_.SetFolder(settings_.logFolder);
+    log_.SetServer(ChatLog::ServerName(text::Cp949ToUtf8(host_), port_, tls_));
+
     state_ = state::kConnecting;
     Post(event::kConnectionState, EventArgs().Add(std::int32_t(state_)));
     if (!link_->Open(s, *this)) {
@@ -324,6 +340,7 @@ void IrcSession::Drop(bool post, bool keepRooms) {
     if (!keepRooms) {
         CloseSuspended();
     }
+    log_.CloseAll();
     auto open = std::move(channels_);
     channels_.clear();
     const std::size_t waiting = suspended_.size();
@@ -534,6 +551,7 @@ void IrcSession::ForgetMembers(ChannelObject& ch) {
 void IrcSession::OpenChannel(ChannelObject& ch) {
     ch.record().setPhase(Phase::Open);
     Post(event::kChannelState, EventArgs().Add(AsObject(ch)).Add(std::int32_t(2)));
+    LogRoom(ch, ChatLog::Joined(nick_));
 }
 
 void IrcSession::PostMember(ChannelObject& ch, const ChannelRecord::Member& member) {
@@ -556,6 +574,7 @@ void IrcSession::CloseChannel(ChannelObject& ch) {
         channels_.erase(it);
     }
     ForgetMembers(ch);
+    log_.Close(Key(ch.Name()));
     ch.record().Reset();
     Post(event::kChannelState, EventArgs().Add(AsObject(ch)).Add(std::int32_t(0)));
 }
@@ -593,6 +612,7 @@ void IrcSession::OnJoin(const irc::Message& m) {
     RememberUser(m.prefix);
     if (r.namesDone && r.phase() == Phase::Open) {
         PostMember(*ch, member);
+        LogRoom(*ch, ChatLog::Joined(nick));
     }
 }
 
@@ -699,16 +719,20 @@ void IrcSession::OnPart(const irc::Message& m) {
     if (ch == nullptr) {
         return;
     }
+    ChannelRecord& r = ch->record();
     if (IsMe(nick)) {
+        if (r.phase() == Phase::Open || r.phase() == Phase::Leaving) {
+            LogRoom(*ch, ChatLog::Left(nick_));
+        }
         CloseChannel(*ch);
         return;
     }
-    ChannelRecord& r = ch->record();
     if (r.FindMember(Key(nick)) != nullptr) {
         r.RemoveMember(Key(nick));
         ForgetUserIfGone(Key(nick));
         if (r.phase() == Phase::Open) {
             Post(event::kRemoveMember, EventArgs().Add(AsObject(*ch)).Add(WireNickFromIrc(nick)));
+            LogRoom(*ch, ChatLog::Left(nick));
         }
     }
 }
@@ -731,6 +755,9 @@ void IrcSession::OnKick(const irc::Message& m) {
                                  .Add(WireNickFromIrc(kicked))
                                  .Add(WireNickFromIrc(kicker))
                                  .Add(reason));
+    if (ch->record().phase() == Phase::Open || ch->record().phase() == Phase::Leaving) {
+        LogRoom(*ch, ChatLog::Kicked(kicked, reason));
+    }
     if (IsMe(kicked)) {
         CloseChannel(*ch);
         return;
@@ -750,6 +777,7 @@ void IrcSession::OnQuit(const irc::Message& m) {
             if (r.phase() == Phase::Open) {
                 Post(event::kRemoveMember,
                      EventArgs().Add(AsObject(*ch)).Add(WireNickFromIrc(nick)));
+                LogRoom(*ch, ChatLog::Left(nick));
             }
         }
     }
@@ -793,6 +821,7 @@ void IrcSession::OnNick(const irc::Message& m) {
                                                     .Add(std::string("Nickname"))
                                                     .Add(Variant())
                                                     .AddByRef(Variant::Text(WireNickFromIrc(now))));
+            LogRoom(*ch, ChatLog::Renamed(old, now));
         }
     }
 }
@@ -848,6 +877,9 @@ void IrcSession::PostModes(ChannelObject& ch, const std::string& nick, std::int3
                                             .Add(std::string("Modes"))
                                             .Add(Variant())
                                             .AddByRef(Variant(modes)));
+    if (modes == kMemberHost) {
+        LogRoom(ch, ChatLog::NewHost(nick));
+    }
 }
 
 void IrcSession::OnTopicReply(const irc::Message& m) {
@@ -883,6 +915,7 @@ void IrcSession::OnTopic(const irc::Message& m) {
                                                  .Add(std::string("Topic"))
                                                  .Add(Variant())
                                                  .AddByRef(Variant::Text(topic)));
+        LogRoom(*ch, ChatLog::TopicChanged(topic));
     }
 }
 
@@ -892,27 +925,37 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
     if (reading.kind == irc::CtcpReading::Kind::Query) {
         return;  // other client queries are not messages
     }
+    const bool action = reading.kind == irc::CtcpReading::Kind::Action;
     std::string plain = irc::WithoutFormatting(reading.text);  // still wire bytes
     std::string body = Text(plain);
-    if (reading.kind == irc::CtcpReading::Kind::Action) {
-        body = "* " + body;
-    }
     RememberUser(m.prefix);
     if (features_.IsChannel(m.param(0))) {
         ChannelObject* ch = Channel(Name(m.param(0)));
         if (ch != nullptr && ch->record().phase() == Phase::Open) {
+            // An action is told by "*" in the sender's place, the sender opening the text;
+            // a colour it begins with still colours the line.
+            std::string from = action ? std::string("*") : sender;
+            std::string text = body;
+            if (action) {
+                std::size_t colour = irc::ColourPrefixLength(body);
+                text = body.substr(0, colour) + sender + " " + body.substr(colour);
+            }
             Post(event::kMessage, EventArgs()
                                       .Add(AsObject(*ch))
-                                      .Add(WireNickFromIrc(sender))
+                                      .Add(WireNickFromIrc(from))
                                       .Add(std::int32_t(0))
-                                      .AddByRef(Variant::Text(body))
+                                      .AddByRef(Variant::Text(text))
                                       .Add(Variant())
                                       .Add(Variant()));
+            LogRoom(*ch, action ? ChatLog::Acted(sender, body) : ChatLog::Said(sender, body));
         }
         return;
     }
     // A note or a whisper can be answered as long as it is shown.
     names_.Keep(sender);
+    if (action) {
+        body = "* " + sender + " " + body;
+    }
     auto whisper = [&](ChannelObject& ch, const std::string& text) {
         Post(event::kMessage, EventArgs()
                                   .Add(AsObject(ch))
@@ -921,13 +964,13 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
                                   .AddByRef(Variant::Text(text))
                                   .Add(Variant())
                                   .Add(Variant()));
+        LogWith(sender, ChatLog::Said(sender, "[" + ch.Name() + "] " + text));
     };
     // "[#channel] text": the room of a whisper, read in the bytes its name came in.
     std::string marked;
     ChannelObject* markedRoom = nullptr;
     std::string_view afterMark;
-    if (auto channel = irc::ReadWhisperMark(plain, &afterMark);
-        channel && reading.kind != irc::CtcpReading::Kind::Action) {
+    if (auto channel = irc::ReadWhisperMark(plain, &afterMark); channel && !action) {
         markedRoom = Channel(Name(*channel));
         marked = Text(afterMark);
     }
@@ -959,6 +1002,7 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
         notes_.Add(Key(sender), sender, "", *part, false, std::string(rest));
         return;
     }
+    LogWith(sender, ChatLog::Said(sender, body));
     Post(event::kPrivateMessage, EventArgs()
                                      .Add(WireNickFromIrc(sender))
                                      .Add(std::int32_t(0))
@@ -1243,19 +1287,33 @@ void IrcSession::SendText(std::string_view wireTarget, irc::NameKind kind, std::
         // A chat line's colour is the whole line's: each piece carries it, for those who
         // show each piece as a line of its own.
         std::string colour;
+        bool action = false;
         if (kind == irc::NameKind::Channel) {
             colour = wire.substr(0, irc::ColourPrefixLength(wire));
             wire.erase(0, colour.size());
+            if (auto acted = irc::ReadMeCommand(wire)) {
+                action = true;
+                wire = std::string(*acted);
+                // "/me /red text": the action's own colour, on every piece as well.
+                if (colour.empty()) {
+                    colour = wire.substr(0, irc::ColourPrefixLength(wire));
+                    wire.erase(0, colour.size());
+                }
+            }
         }
-        std::size_t room = budget > colour.size() + 4 ? budget - colour.size() : 4;
+        const std::size_t framing = colour.size() + (action ? irc::kActionFraming : 0);
+        std::size_t room = budget > framing + 4 ? budget - framing : 4;
         std::vector<std::string> pieces = irc::SplitText(wire, room, settings_.encoding);
         if (pieces.empty()) {
-            pieces.push_back(colour.empty() ? " " : "");  // an empty text still goes
+            // An empty text still goes.
+            pieces.push_back(colour.empty() && !action ? " " : "");
         }
         for (const std::string& piece : pieces) {
+            std::string said = colour + piece;
             lines.push_back(Serializer::WithTags(
-                tags, Serializer::Privmsg(wireTarget, std::string(wirePrefix) + colour + piece,
-                                          kind, Rules())));
+                tags, Serializer::Privmsg(
+                          wireTarget, std::string(wirePrefix) + (action ? irc::Action(said) : said),
+                          kind, Rules())));
             if (!lines.back().ok()) {
                 Write(lines.back());  // raises
             }
@@ -1330,6 +1388,7 @@ void IrcSession::SendNote(std::string_view text, std::string_view recipient) {
     for (const auto& line : out) {
         Write(line);
     }
+    LogWith(IrcNickFromWire(recipient), ChatLog::Said(nick_, text));
 }
 
 void IrcSession::Create(ChannelObject& ch, std::string_view name, std::string_view key,
@@ -1401,6 +1460,14 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
     std::string channel = WireName(ch.Name());
     if (type == 0) {
         SendText(channel, irc::NameKind::Channel, text, {}, "");
+        std::string logged;
+        for (std::string_view line : irc::SplitLines(text)) {
+            line.remove_prefix(irc::ColourPrefixLength(line));
+            auto acted = irc::ReadMeCommand(line);
+            logged += (logged.empty() ? "" : "\n") +
+                      (acted ? ChatLog::Acted(nick_, *acted) : ChatLog::Said(nick_, line));
+        }
+        LogRoom(ch, logged);
     } else if (type == 32) {
         std::string target = WireName(IrcNickFromWire(recipient));
         if (target.empty()) {
@@ -1415,6 +1482,8 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
             tags.emplace_back(std::string(kChannelContextTag), channel);
         }
         SendText(target, irc::NameKind::Nickname, text, tags, irc::WhisperMark(channel));
+        LogWith(IrcNickFromWire(recipient),
+                ChatLog::Said(nick_, "[" + ch.Name() + "] " + std::string(text)));
     } else {
         throw DispatchError::Raised(code::kBadArgument, describe::UnknownMessageType(type));
     }
@@ -1541,6 +1610,10 @@ void IrcSession::Forget(ChannelObject& ch) {
     Ref<ChannelObject> keep(&ch);
     channels_.erase(it);
     ForgetMembers(ch);
+    if (ch.record().phase() == Phase::Open || ch.record().phase() == Phase::Leaving) {
+        LogRoom(ch, ChatLog::Left(nick_));
+    }
+    log_.Close(Key(ch.Name()));
     if (state_ == state::kLoggedIn) {
         Write(Serializer::Part(WireName(ch.Name()), {}, Rules()));
     }

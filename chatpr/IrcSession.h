@@ -48,10 +48,15 @@
 //   since ngIRCd refuses +R rooms with it too.
 // - User listing: WHO * or WHO #channel; 315 ends it (115 kind 1).
 // - User ids are kept for members of our channels only, and forgotten as they leave.
+// - Actions: a room's chat line "/me text" (behind the colour prefix, if any) goes as CTCP
+//   ACTION, each piece of a long one an action of its own. An action in a room is 130 kind 0
+//   from "_*_" with the text "nick text" (the colour prefix, if any, in front), which the
+//   control shows as "*  :  nick text"; a private one is "* nick text".
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +65,7 @@
 
 #include "chatpr/ChannelObject.h"
 #include "chatpr/ChannelOperations.h"
+#include "chatpr/ChatLog.h"
 #include "chatpr/ItemCollection.h"
 #include "chatpr/Link.h"
 #include "chatpr/Listings.h"
@@ -91,6 +97,9 @@ struct SessionSettings {
     std::chrono::milliseconds noteAssembly{30000};
     // How many names the name book holds besides those in use and those kept.
     std::size_t maxNames = NameBook::kMaxNames;
+    // Rooms and private conversations are logged under this folder (ChatLog.h); empty: not
+    // at all.
+    std::filesystem::path logFolder;
 };
 
 class IrcSession final : public ChannelOperations,
@@ -168,8 +177,12 @@ private:
     void PostError(std::uint16_t code, std::string description);
     void PostChannelError(ChannelObject& ch, std::uint16_t code, std::string description);
     // Each line of the text, cut to fit, as its own PRIVMSG with the tags and text prefix.
+    // In a room, a line typed as "/me text" goes as an action.
     void SendText(std::string_view wireTarget, irc::NameKind kind, std::string_view cp949,
                   const irc::Serializer::Tags& tags, std::string_view wirePrefix);
+    // Log lines (ChatLog.h) of a room, and of the private conversation with a nickname.
+    void LogRoom(const ChannelObject& ch, const std::string& lines);
+    void LogWith(std::string_view nick, const std::string& lines);
 
     std::string Wire(std::string_view cp949) const;
     std::string Text(std::string_view wire) const;
@@ -264,6 +277,7 @@ private:
     NameBook names_;
     Listings listings_;
     NoteAssembler notes_;
+    ChatLog log_;
 };
 
 }  // namespace chatpr

@@ -1,19 +1,10 @@
 #include "control/ServerSetting.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "platform/settings/UserSettings.h"
 
 namespace {
-
-std::string Trimmed(const std::string& s) {
-    const char* blanks = " \t\r";
-    std::size_t b = s.find_first_not_of(blanks);
-    if (b == std::string::npos)
-        return {};
-    std::size_t e = s.find_last_not_of(blanks);
-    return s.substr(b, e - b + 1);
-}
 
 // A host name goes into the login as it is; bytes below 0x21 could only break it.
 bool Acceptable(const std::string& server) {
@@ -29,27 +20,12 @@ bool Acceptable(const std::string& server) {
 }  // namespace
 
 std::filesystem::path ConfabConfigFile() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/') {
-        return std::filesystem::path(xdg) / "confab" / "confab.conf";
-    }
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : ".") / ".config" / "confab" /
-           "confab.conf";
+    return settings::ConfigFile();
 }
 
 std::optional<std::string> ServerFromConfig(const std::string& configText) {
-    std::istringstream in(configText);
-    std::string line;
     std::optional<std::string> found;
-    while (std::getline(in, line)) {
-        line = Trimmed(line);
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::size_t eq = line.find('=');
-        if (eq == std::string::npos || Trimmed(line.substr(0, eq)) != "server")
-            continue;
-        std::string value = Trimmed(line.substr(eq + 1));
+    for (const std::string& value : settings::ValuesIn(configText, "server")) {
         if (Acceptable(value))
             found = value;
     }
@@ -61,12 +37,7 @@ std::string DefaultChatServer() {
     if (env != nullptr && Acceptable(env)) {
         return env;
     }
-    std::ifstream file(ConfabConfigFile());
-    if (file) {
-        std::stringstream text;
-        text << file.rdbuf();
-        if (auto server = ServerFromConfig(text.str()))
-            return *server;
-    }
+    if (auto server = ServerFromConfig(settings::ConfigText()))
+        return *server;
     return "localhost";
 }

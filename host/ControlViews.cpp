@@ -7,6 +7,7 @@
 #include "platform/ui/ReportList.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/TabStrip.h"
+#include "platform/ui/UserInput.h"
 
 namespace host {
 
@@ -58,6 +59,26 @@ int ControlViews::TabOfSlot(int slot) const {
         }
     }
     return -1;
+}
+
+int ControlViews::FindTab(const std::string& text) const {
+    ui::CTabStrip* tabs = Tabs();
+    for (int i = 0; tabs != nullptr && i < tabs->GetItemCount(); ++i) {
+        if (Utf8(tabs->GetItemText(i)) == text) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool ControlViews::ClickTab(int index) const {
+    ui::CTabStrip* tabs = Tabs();
+    if (tabs == nullptr || index < 0 || index >= tabs->GetItemCount()) {
+        return false;
+    }
+    ui::CRect r = tabs->GetItemRect(index);
+    ui::CUserInput::Click(*tabs, {r.left + r.Width() / 2, r.top + r.Height() / 2});
+    return true;
 }
 
 std::optional<ControlViews::Room> ControlViews::CurrentRoom() const {

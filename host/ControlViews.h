@@ -55,6 +55,10 @@ public:
     std::optional<Room> CurrentRoom() const;
     // The tab showing a slot's room, -1 when none.
     int TabOfSlot(int slot) const;
+    // The first tab with that text (UTF-8), -1 when none.
+    int FindTab(const std::string& text) const;
+    // Clicks the tab as a user would; false when there is no such tab.
+    bool ClickTab(int index) const;
     // A list by its script name (members: the current room's), or nullptr.
     ui::CReportList* List(ScriptView view) const;
     ui::CRichText* History() const;

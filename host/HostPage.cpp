@@ -3,12 +3,19 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include "host/ControlViews.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/settings/UserSettings.h"
 #include "platform/text/Cp949.h"
+#include "platform/ui/DialogBox.h"
+#include "platform/ui/ReportList.h"
 #include "platform/ui/ScriptedModalRunner.h"
+#include "platform/ui/TabStrip.h"
 #include "platform/ui/Wnd.h"
 
 namespace host {
@@ -32,6 +39,10 @@ struct FilterItem {
 };
 constexpr FilterItem kChannelItems[] = {{"대화방 이름", "Name"}, {"주제", "Topic"}};
 constexpr FilterItem kUserItems[] = {{"대화명", "Nickname"}, {"아이디", "UserName"}};
+
+// The control's invite dialog and its list of users.
+constexpr int kInviteDialog = 150;
+constexpr int kInviteUsers = 151;
 
 const char* MethodOf(PageAction a) {
     switch (a) {
@@ -85,7 +96,6 @@ HostPage::HostPage(HostedControl& control, std::string server,
                       m_reconnectCancel->setVisible(m_reconnect.Pending());
                   },
                   reconnectUnit) {
-    setWindowTitle(Q("Confab — " + m_server));
     auto* central = new QWidget(this);
     auto* page = new QVBoxLayout(central);
 
@@ -140,6 +150,8 @@ HostPage::HostPage(HostedControl& control, std::string server,
             Run(PageAction::SendMessage);
         }
     });
+    m_completion = settings::Switch("completion", true);
+    m_message->installEventFilter(this);
     setCentralWidget(central);
 
     m_status = new QLabel();
@@ -152,6 +164,23 @@ HostPage::HostPage(HostedControl& control, std::string server,
     statusBar()->addPermanentWidget(m_reconnectCancel);
 
     m_control.OnEvent([this](const HostedControl::Event& e) { OnEvent(e); });
+    m_notifier = std::make_unique<DesktopNotifier>();
+    m_notifications = std::make_unique<Notifications>(*this, *m_notifier);
+    m_notifications->SetEnabled(settings::Switch("notifications", true));
+    m_notifications->OnShowRoom([this](const std::string& room) { ShowRoom(room); });
+    m_activity = std::make_unique<ChatActivity>(m_control.Window());
+    m_activity->OnRoomLine(
+        [this](const ChatActivity::RoomLine& line) { m_notifications->RoomLine(line); });
+    m_activity->OnOwnNickname([this](const std::string& nickname) { SetNickname(nickname); });
+    m_modal.OnDialogShown([this](ui::CDialogBox& d) { m_notifications->DialogShown(d); });
+    m_modal.OnBoxShown([this](const std::string& text, const std::string& caption) {
+        m_notifications->BoxShown(text, caption);
+    });
+    m_modal.OnDialogEnded([this](ui::CDialogBox& d, int result) {
+        if (d.GetTemplateId() == kInviteDialog && result == ui::IDOK) {
+            ConfirmInvitation(d);
+        }
+    });
     // What the control says while it logs in again by itself goes to the status line.
     m_modal.OnQuietBox([this](const std::string& text, const std::string&) {
         m_note = text::Cp949ToUtf8(text);
@@ -282,6 +311,10 @@ void HostPage::OnEvent(const HostedControl::Event& e) {
         if (value == PageState::kLoggedIn) {
             m_note.clear();
             m_state.loggedInOnce = true;
+            // The nickname the login went out with; the server's renames follow.
+            SetNickname(text::Cp949ToUtf8(m_modal.Nickname()));
+        } else if (value == PageState::kDisconnected) {
+            SetNickname({});
         }
         // The nickname of an automatic login was taken and the user cancelled the dialog
         // that asked for another: that is the user's no to logging in again.
@@ -310,7 +343,71 @@ void HostPage::UpdateEnabled() {
     m_message->setEnabled(m_state.Enabled(PageAction::SendMessage));
 }
 
+void HostPage::SetNickname(std::string nickname) {
+    m_nickname = std::move(nickname);
+    m_notifications->SetNickname(m_nickname);
+    ShowState();
+}
+
+void HostPage::ShowRoom(const std::string& room) {
+    ControlViews views(m_control.Window());
+    views.ClickTab(views.FindTab(room));
+}
+
+bool HostPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_message && event->type() == QEvent::KeyPress && m_completion) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !m_message->text().isEmpty()) {
+            CompleteNickname(key == Qt::Key_Tab);
+            return true;  // Tab stays in a line being typed
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void HostPage::CompleteNickname(bool forward) {
+    QStringList nicknames;
+    if (ui::CReportList* members = ControlViews(m_control.Window()).List(ScriptView::Members)) {
+        for (const auto& row : ControlViews::Rows(*members)) {
+            if (!row.empty() && row[0] != m_nickname) {
+                nicknames << Q(row[0]);
+            }
+        }
+    }
+    auto done =
+        m_completer.Complete({m_message->text(), m_message->cursorPosition()}, nicknames, forward);
+    if (done) {
+        m_message->setText(done->text);
+        m_message->setCursorPosition(done->cursor);
+    }
+}
+
+void HostPage::ConfirmInvitation(ui::CDialogBox& dialog) {
+    ui::CReportList* users = dialog.GetReportList(kInviteUsers);
+    ControlViews views(m_control.Window());
+    auto room = views.CurrentRoom();
+    if (users == nullptr || users->GetSelectedItem() < 0 || !room) {
+        return;
+    }
+    const std::string nickname = text::Cp949ToUtf8(users->GetItemText(users->GetSelectedItem(), 0));
+    const std::string roomName =
+        text::Cp949ToUtf8(views.Tabs()->GetItemText(views.TabOfSlot(room->slot)));
+    // The control sends it once the dialog is gone, or says in a box why it does not.
+    const int boxes = m_modal.BoxCount();
+    QTimer::singleShot(0, this, [this, boxes, nickname, roomName] {
+        if (m_modal.BoxCount() == boxes) {
+            m_note = "'" + nickname + "'님을 '" + roomName + "' 방으로 초대했습니다.";
+            ShowState();
+        }
+    });
+}
+
 void HostPage::ShowState() {
+    std::string title = "Confab — ";
+    if (!m_nickname.empty()) {
+        title += m_nickname + " @ ";
+    }
+    setWindowTitle(Q(title + m_server));
     std::string text;
     switch (m_state.connection) {
         case PageState::kDisconnected:
@@ -420,6 +517,7 @@ QJsonObject HostPage::StateJson() const {
         buttons[Q(b.label)] = b.button->isEnabled();
     }
     return {{"status", Q(StatusText())},
+            {"title", windowTitle()},
             {"server", Q(m_server)},
             {"connection", m_state.connection},
             {"tab", m_state.tab},
@@ -435,6 +533,7 @@ QJsonObject HostPage::StateJson() const {
 
 void HostPage::Shutdown() {
     m_shutDown = true;
+    m_activity->Stop();
     m_reconnect.Stop();
     m_control.ClearListeners();
 }

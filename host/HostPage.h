@@ -2,7 +2,9 @@
 // listing filters, a message line with send and whisper, the control in the middle and
 // a status line with the connection state, errors and the countdown to the next login
 // attempt. Buttons are enabled and disabled by the control's OnConnectionState and
-// OnTabSelChanged, as a host page would.
+// OnTabSelChanged, as a host page would. The title names the user and the server; Tab in
+// the message line completes the nicknames of the room shown; news for the user while the
+// window is in the background asks for attention (Notifications.h).
 #pragma once
 
 #include <QComboBox>
@@ -16,8 +18,12 @@
 #include <memory>
 #include <string>
 
+#include "host/ChatActivity.h"
+#include "host/DesktopNotifier.h"
 #include "host/HostedControl.h"
 #include "host/LoginModalRunner.h"
+#include "host/NickCompleter.h"
+#include "host/Notifications.h"
 #include "host/PageState.h"
 #include "host/Reconnector.h"
 
@@ -47,12 +53,18 @@ public:
 
     const PageState& State() const { return m_state; }
     Reconnector& Reconnect() { return m_reconnect; }
+    Notifications& Attention() { return *m_notifications; }
+    DesktopNotifier& Notifier() { return *m_notifier; }
+    // The user's nickname as the server knows it (UTF-8); empty while not logged in.
+    const std::string& Nickname() const { return m_nickname; }
     // The host ends: no more login attempts, no more events taken. Run it before the
     // control goes; the page may go after the control.
     void Shutdown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Tab and Shift+Tab in the message line.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Button {
@@ -67,6 +79,11 @@ private:
     void ShowState();
     void ShowError(const std::string& what);
     std::string ListItem(const QComboBox* items, const QLineEdit* key) const;
+    void SetNickname(std::string nickname);
+    void ShowRoom(const std::string& room);
+    void CompleteNickname(bool forward);
+    // An invitation chosen in dialog 150 went out unless the control said otherwise.
+    void ConfirmInvitation(ui::CDialogBox& dialog);
 
     HostedControl& m_control;
     std::string m_server;
@@ -84,6 +101,12 @@ private:
     QPushButton* m_reconnectCancel = nullptr;
     std::string m_note;  // an error, or what the control said while logging in again
     bool m_shutDown = false;
+    std::string m_nickname;
+    std::unique_ptr<DesktopNotifier> m_notifier;
+    std::unique_ptr<Notifications> m_notifications;
+    std::unique_ptr<ChatActivity> m_activity;
+    NickCompleter m_completer;
+    bool m_completion = true;
 };
 
 }  // namespace host

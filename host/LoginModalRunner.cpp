@@ -22,7 +22,13 @@ int LoginModalRunner::RunDialog(ui::CDialogBox& dialog) {
     const bool nickname = dialog.GetTemplateId() == kNicknameDialog;
     // A login asks with an empty edit; a change shows the nickname it would replace.
     const bool login = nickname && dialog.GetDlgItemText(kNicknameEdit).empty();
+    if (m_onDialogShown) {
+        m_onDialogShown(dialog);
+    }
     int result = Next().RunDialog(dialog);
+    if (m_onDialogEnded) {
+        m_onDialogEnded(dialog, result);
+    }
     // The dialog still stands until DoModal returns: its edit can be read.
     if (nickname) {
         m_nicknameCancelled = result != ui::IDOK;
@@ -49,8 +55,10 @@ std::optional<std::string> LoginModalRunner::ConfirmedNickname(const std::string
 }
 
 bool LoginModalRunner::TakeQuietly(const std::string& text, const std::string& caption) {
-    // Every box is read, shown without waiting or not: the control tells a nickname the
-    // server took in one.
+    ++m_boxes;
+    if (m_onBoxShown) {
+        m_onBoxShown(text, caption);
+    }
     if (auto confirmed = ConfirmedNickname(text, caption)) {
         m_nickname = *confirmed;
     }

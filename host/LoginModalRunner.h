@@ -5,7 +5,9 @@
 // with, then the one the control announces after an accepted change; a change asked for
 // in that dialog (opened with the current nickname) counts only once it is announced.
 // While such an automatic login is on its way, it takes the control's message boxes into
-// the status line instead of stopping the user with them.
+// the status line instead of stopping the user with them. Whoever wants to know of the
+// control's dialogs and boxes as they come (the page's notifications) is told before each
+// is shown, and of a dialog's end while it still stands.
 #pragma once
 
 #include <functional>
@@ -40,6 +42,18 @@ public:
     void OnQuietBox(std::function<void(const std::string&, const std::string&)> onBox) {
         m_onBox = std::move(onBox);
     }
+    // Before every dialog and box is shown, and when a dialog has ended (its controls can
+    // still be read). Boxes: text and caption, CP949.
+    void OnDialogShown(std::function<void(ui::CDialogBox&)> f) { m_onDialogShown = std::move(f); }
+    void OnDialogEnded(std::function<void(ui::CDialogBox&, int)> f) {
+        m_onDialogEnded = std::move(f);
+    }
+    void OnBoxShown(std::function<void(const std::string&, const std::string&)> f) {
+        m_onBoxShown = std::move(f);
+    }
+    // How many boxes the control has raised so far, quiet ones and those shown without
+    // waiting too.
+    int BoxCount() const { return m_boxes; }
 
     int RunDialog(ui::CDialogBox& dialog) override;
     int RunMessageBox(ui::CWnd* owner, const std::string& text,
@@ -55,8 +69,8 @@ public:
 
 private:
     ui::CModalRunner& Next();
-    // Takes a confirmed nickname from any box; while quiet, hands the box to onBox and
-    // says so.
+    // Every box, shown without waiting or not, passes here: counted, told, a confirmed
+    // nickname taken from it; while quiet, handed to onBox. Returns whether it was quiet.
     bool TakeQuietly(const std::string& text, const std::string& caption);
 
     ui::CModalRunner* m_previous = nullptr;
@@ -65,6 +79,10 @@ private:
     bool m_nicknameCancelled = false;
     bool m_quiet = false;
     std::function<void(const std::string&, const std::string&)> m_onBox;
+    std::function<void(ui::CDialogBox&)> m_onDialogShown;
+    std::function<void(ui::CDialogBox&, int)> m_onDialogEnded;
+    std::function<void(const std::string&, const std::string&)> m_onBoxShown;
+    int m_boxes = 0;
 };
 
 }  // namespace host

@@ -519,8 +519,7 @@ ScriptRunner::Outcome ScriptRunner::SelectTab(const ScriptCommand& c) {
         Fail(c, "no such tab; the tabs are " + names);
         return Outcome::Failed;
     }
-    ui::CRect r = tabs->GetItemRect(index);
-    ui::CUserInput::Click(*tabs, {r.left + r.Width() / 2, r.top + r.Height() / 2});
+    m_views.ClickTab(index);
     return Outcome::Done;
 }
 

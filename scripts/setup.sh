@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     g++ clang cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    dbus-daemon desktop-file-utils
     fonts-nanum
     fcitx5-frontend-qt6
     inspircd ircd-hybrid libident openssl

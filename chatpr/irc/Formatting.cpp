@@ -53,6 +53,11 @@ std::string WithoutCtcp(std::string_view text) {
     return out;
 }
 
+namespace {
+constexpr std::string_view kAction = "ACTION ";
+constexpr std::string_view kMeCommand = "/me ";
+}  // namespace
+
 CtcpReading ReadCtcp(std::string_view message) {
     if (message.empty() || message[0] != '\x01') {
         return {CtcpReading::Kind::Plain, message};
@@ -61,11 +66,25 @@ CtcpReading ReadCtcp(std::string_view message) {
     if (!ctcp.empty() && ctcp.back() == '\x01') {
         ctcp.remove_suffix(1);
     }
-    constexpr std::string_view kAction = "ACTION ";
     if (!ctcp.starts_with(kAction)) {
         return {CtcpReading::Kind::Query, {}};
     }
     return {CtcpReading::Kind::Action, ctcp.substr(kAction.size())};
+}
+
+std::optional<std::string_view> ReadMeCommand(std::string_view text) {
+    if (!text.starts_with(kMeCommand)) {
+        return std::nullopt;
+    }
+    return text.substr(kMeCommand.size());
+}
+
+std::string Action(std::string_view text) {
+    std::string out = "\x01";
+    out += kAction;
+    out += text;
+    out += '\x01';
+    return out;
 }
 
 }  // namespace chatpr::irc

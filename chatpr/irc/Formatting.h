@@ -3,6 +3,7 @@
 // decoded text alike.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,13 @@ struct CtcpReading {
     std::string_view text;  // the message, or the action's text; empty for a query
 };
 CtcpReading ReadCtcp(std::string_view message);
+
+// me-command = "/me " text     ; what a user types for an action, as in other clients
+// The action's text, or nothing for any other text ("/me" alone, "/ME x", "/meet").
+std::optional<std::string_view> ReadMeCommand(std::string_view text);
+// The message that carries an action: %x01 "ACTION " text %x01.
+std::string Action(std::string_view text);
+// The bytes an action adds around its text.
+inline constexpr std::size_t kActionFraming = 9;
 
 }  // namespace chatpr::irc

@@ -45,7 +45,7 @@ public:
     void ReleaseControl();
 
     // The control's automation object; empty before CreateControl or after release.
-    automation::Object* GetControlObject() const { return m_object.get(); }
+    automation::Object* GetControlObject() const override { return m_object.get(); }
     // Calls on the control; they raise DispatchError, also when there is no control.
     const automation::DispatchDriver& Driver() const { return m_driver; }
     // Whether the control's events reach an owner.

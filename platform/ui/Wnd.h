@@ -16,6 +16,10 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/Types.h"
 
+namespace automation {
+class Object;
+}
+
 namespace ui {
 
 class CFont;
@@ -110,6 +114,9 @@ public:
     // The toolkit widget of the window (a QWidget*), for host/ to embed a top-level
     // window in its own frame; nullptr without a window. Nothing else needs it.
     void* PlatformWidget() const;
+    // The control that a control site holds (its automation object), for a host that
+    // listens to a control's own child control; nullptr for every other window.
+    virtual automation::Object* GetControlObject() const { return nullptr; }
 
     static const CMessageMap<CWnd> kMessageMap;
     virtual const CMessageMapBase& GetMessageMap() const { return kMessageMap; }

@@ -444,3 +444,32 @@ TEST_P(EveryServerRooms, ALongColouredLineReachesAPeerInPiecesEachInItsColour) {
 }
 
 }  // namespace
+
+// "/me" as irssi and HexChat users know it, both ways: ours reaches them as an action, theirs
+// shows as an action line, never as its control bytes or the word ACTION.
+TEST_P(EveryServerRooms, ActionsBothWaysWithOrdinaryClients) {
+    const std::string me = Nick("me");
+    const std::string lee = Nick("lee");
+    const std::string room = "act" + lee;
+    LogIn(me);
+    CRoom& r = MakeRoom(room);
+    auto peer = Peer(lee, {"#" + room});
+    ASSERT_TRUE(WaitUntil([&] { return r.m_lstMember.FindMember(lee) >= 0; }));
+
+    ctrl_->SendMessage(KO("/me 웃는다"));
+    auto line = Await(*peer, "PRIVMSG #" + room);
+    ASSERT_TRUE(line);
+    EXPECT_NE(line->find(" :\x01"
+                         "ACTION " +
+                         Utf8(KO("웃는다")) + "\x01"),
+              std::string::npos)
+        << *line;
+
+    peer->sendLine("PRIVMSG #" + room + " :\x01" + "ACTION " + Utf8(KO("손을 흔든다")) + "\x01");
+    ASSERT_TRUE(WaitUntil([&] { return HistoryHas(r, KO("손을 흔든다")); }));
+    const std::string history = r.m_edtHistory.GetText();
+    EXPECT_NE(history.find("*\t:  " + lee + " " + KO("손을 흔든다") + "\n"), std::string::npos)
+        << Utf8(history);
+    EXPECT_EQ(history.find('\x01'), std::string::npos);
+    EXPECT_EQ(history.find("ACTION"), std::string::npos);
+}

@@ -55,6 +55,7 @@ QProcessEnvironment HostEnvironment(const TempFolder& folder) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("CONFAB_REGISTRY", QString::fromStdString((folder.path() / "registry.db").string()));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString((folder.path() / "config").string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString((folder.path() / "data").string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove("CONFAB_SERVER");
     return env;
@@ -167,6 +168,11 @@ QJsonObject HostProcess::Dump() {
         }
     }
     return {};
+}
+
+void HostProcess::Kill() {
+    m_process.kill();
+    m_process.waitForFinished();
 }
 
 Finished HostProcess::Finish(milliseconds timeout) {

@@ -27,7 +27,8 @@ private:
     std::filesystem::path m_path;
 };
 
-// The environment a host runs in: the folder's registry and settings, offscreen.
+// The environment a host runs in: the folder's registry, settings ("config") and data
+// ("data", where the chat logs go), offscreen.
 QProcessEnvironment HostEnvironment(const TempFolder& folder);
 
 struct Finished {
@@ -59,6 +60,8 @@ public:
     QJsonObject Dump();
     // Closes the script and waits for the host to end.
     Finished Finish(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Ends the host at once, as a crash or kill -9 would.
+    void Kill();
 
     const std::string& Errors() const { return m_err; }
     // Lines the host printed other than the markers and dumps.

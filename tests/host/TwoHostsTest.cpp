@@ -247,4 +247,28 @@ TEST_F(TwoHostsTest, TwoPeopleChatThroughTheirHosts) {
     EXPECT_EQ(lee.Finish().code, 0) << lee.Errors();
 }
 
+// "/me" between two Confabs: the other side shows an action line, never its codes.
+TEST_F(TwoHostsTest, AnActionShowsAsAnActionLineOnTheOtherSide) {
+    HostProcess kim(folder, address, {"--user", "chulsoo"});
+    HostProcess lee(folder, address, {"--user", "younghee"});
+    ASSERT_TRUE(
+        kim.Run({"dialog 120 type 121 \"김철수\" ok", "call Login", "wait OnConnectionState 4",
+                 "dialog 130 type 131 \"행동방\" ok", "call CreateChannel", "wait tab \"행동방\""}))
+        << kim.Errors();
+    ASSERT_TRUE(
+        lee.Run({"dialog 120 type 121 \"이영희\" ok", "call Login", "wait OnConnectionState 4",
+                 "button \"대화방 목록\"", "wait channels \"행동방\"",
+                 "dblclick channels \"행동방\"", "wait tab \"행동방\""}))
+        << lee.Errors();
+    ASSERT_TRUE(kim.Run({"wait members \"이영희\"", "call SendMessage \"/me 웃는다\""}))
+        << kim.Errors();
+    // Each window says whose it is.
+    EXPECT_EQ(S(kim.Dump()["host"].toObject()["title"]), "Confab — 김철수 @ " + address);
+    EXPECT_EQ(S(lee.Dump()["host"].toObject()["title"]), "Confab — 이영희 @ " + address);
+    ASSERT_TRUE(lee.Run({"wait history \"김철수 웃는다\""})) << lee.Errors();
+    auto line = HistoryLine(RoomNamed(lee.Dump(), "행동방"), "웃는다");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->line, "*\t:  김철수 웃는다");
+}
+
 }  // namespace
