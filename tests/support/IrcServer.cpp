@@ -236,6 +236,7 @@ void IrcServer::stop() {
         return;
     }
     ::kill(pid_, SIGTERM);
+    ::kill(pid_, SIGCONT);  // a paused server too
     auto deadline = Clock::now() + 5s;
     int status = 0;
     while (Clock::now() < deadline) {
@@ -258,6 +259,12 @@ void IrcServer::kill() {
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
+}
+
+void IrcServer::pause() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGSTOP);
+    }
 }
 
 std::string IrcServer::logText() const {

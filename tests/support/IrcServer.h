@@ -43,6 +43,9 @@ public:
     void stop();
     // Kills the server at once, as a crash would.
     void kill();
+    // Freezes the server (SIGSTOP): it reads nothing and answers nothing, as a server that
+    // hangs, until it is stopped or killed.
+    void pause();
     bool running() const { return pid_ > 0; }
 
     ServerKind kind() const { return kind_; }
