@@ -1,0 +1,277 @@
+// The user's texts against real servers: long pastes go whole and in order at the pace the
+// server allows, or are refused up front; what a dying server never confirmed is named.
+#include <QTest>
+
+#include <algorithm>
+
+#include "chatpr/ErrorText.h"
+#include "chatpr/EventTable.h"
+#include "chatpr/IrcSession.h"
+#include "platform/automation/DispatchError.h"
+#include "tests/chatpr/component/ComponentFixture.h"
+#include "tests/support/InspircdServer.h"
+
+namespace chatpr::test {
+namespace {
+
+using confab::test::InspircdFlood;
+using confab::test::InspircdServer;
+using namespace std::chrono_literals;
+
+// A paste that fills the host's message line: 32,000 Hangul syllables (UTF-8), led by its
+// number.
+std::string Paste(int n) {
+    static const char* const kSyllables[] = {"가", "나", "다", "라", "마", "바", "사",
+                                             "아", "자", "차", "카", "타", "파", "하"};
+    std::string utf8 = "[" + std::to_string(n) + "] ";
+    for (int i = 0; i < 32000; ++i) {
+        utf8 += kSyllables[(i * 7 + n) % 14];
+    }
+    return utf8;
+}
+
+// The room's chat as a raw client reads it: the texts of its PRIVMSGs, in order.
+class RoomReader {
+public:
+    RoomReader(RawIrcClient& raw, std::string room) : raw_(raw), head_(" PRIVMSG " + room + " :") {}
+
+    // Reads what has come; true once the texts read so far hold `text` whole after what
+    // was taken before.
+    bool Has(const std::string& text) {
+        while (auto line = raw_.readLine(0ms)) {
+            const std::size_t at = line->find(head_);
+            if (at != std::string::npos) {
+                got_ += line->substr(at + head_.size());
+            }
+        }
+        return got_.size() >= text.size();
+    }
+    // Takes the next text's bytes off what was read.
+    std::string Take(std::size_t bytes) {
+        std::string t = got_.substr(0, bytes);
+        got_.erase(0, bytes);
+        return t;
+    }
+    const std::string& Rest() const { return got_; }
+
+private:
+    RawIrcClient& raw_;
+    std::string head_;
+    std::string got_;
+};
+
+std::optional<automation::DispatchError> SendChat(Ref<automation::Dispatch> ch,
+                                                  const std::string& text) {
+    try {
+        automation::DispatchDriver(ch).InvokeMethod(63, 0, Variant::Text(text), Variant(),
+                                                    Variant());
+    } catch (const automation::DispatchError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+class EverySending : public EveryServer {};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EverySending, ::testing::ValuesIn(confab::test::kAllServerKinds),
+                         KindLabel);
+
+// Eleven pastes of a full message line are more than the old bound of 1 MiB together. Each
+// goes whole and in order; one given while another still waits would pass the component's
+// limit and is refused whole at once, as is a text of 1.2 MB; the session never drops.
+TEST_P(EverySending, FullMessageLinesOfHangulReachAPeerWholeAndInOrder) {
+    const std::string room = "#" + Unique("paste");
+    RawIrcClient raw;
+    ASSERT_TRUE(RawJoin(raw, Plain("reader"), room));
+    Peer& pa = LoggedIn(Nick("paster"));
+    auto ch = pa.JoinAndWait(room);
+    ASSERT_TRUE(ch);
+    RoomReader reader(raw, room);
+
+    auto huge = SendChat(ch, std::string(1200 * 1024, 'x'));
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->wCode(), code::kTooMuchToSend);
+    EXPECT_EQ(huge->description(), describe::TooMuchToSend(kMaxWaitingText / 1024));
+
+    constexpr int kPastes = 11;
+    std::size_t total = 0;
+    for (int i = 0; i < kPastes; ++i) {
+        SCOPED_TRACE(i);
+        const std::string utf8 = Paste(i);
+        ASSERT_FALSE(SendChat(ch, Ko(utf8.c_str()))) << "refused with nothing waiting";
+        if (i == 0) {
+            // At once, before any of the first has gone: refused whole.
+            auto refused = SendChat(ch, Ko(Paste(99).c_str()));
+            ASSERT_TRUE(refused);
+            EXPECT_EQ(refused->wCode(), code::kTooMuchToSend);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return reader.Has(utf8); }, 120s))
+            << reader.Rest().size() << " bytes of " << utf8.size();
+        EXPECT_EQ(reader.Take(utf8.size()), utf8);
+        total += utf8.size();
+    }
+    EXPECT_GT(total, std::size_t(1) << 20);
+    // Nothing of the refused texts came, and the session is as it was.
+    ASSERT_TRUE(SendChat(ch, "still here") == std::nullopt);
+    ASSERT_TRUE(WaitUntil([&] { return reader.Has("still here"); }));
+    EXPECT_EQ(reader.Take(10), "still here");
+    EXPECT_EQ(pa.rec()->Count(event::kError), 0u);
+    EXPECT_EQ(pa.rec()->Of(event::kConnectionState).back().IntAt(0), 4);
+}
+
+// The server hangs (it takes nothing more and answers nothing), then dies: the chat lines,
+// the whisper and the note it never confirmed are each named, and how many, before the
+// room closes; what it did confirm is not.
+TEST_P(EverySending, AServerKilledWithLinesWaitingNamesThem) {
+    auto own = IrcServer::Make(GetParam());
+    ASSERT_TRUE(own->start()) << own->lastError();
+    const std::string room = "#doomed";
+    RawIrcClient raw;
+    const std::string other = "other";
+    ASSERT_TRUE(raw.connect(own->host(), own->port()) && raw.registerAs(other));
+    raw.sendLine("JOIN " + room);
+    ASSERT_TRUE(RawLine(raw, " 366 "));
+    Peer& pa = LoggedIn(Nick("talker"), irc::WireEncoding::Utf8, own.get());
+    auto ch = pa.JoinAndWait(room);
+    ASSERT_TRUE(ch);
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_FALSE(SendChat(ch, Ko("말 ") + std::to_string(i)));
+    }
+    ASSERT_TRUE(RawLine(raw, " :" + std::string("말 5")));
+    // Time for the answer to the PING behind them.
+    WaitUntil([] { return false; }, 300ms);
+
+    own->pause();
+    for (int i = 6; i <= 12; ++i) {
+        ASSERT_FALSE(SendChat(ch, Ko("말 ") + std::to_string(i)));
+    }
+    automation::DispatchDriver(ch).InvokeMethod(63, 32, Variant::Text(Ko("귓속말")),
+                                                Variant::Text(Wrapped(other)), Variant());
+    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(Ko("쪽지")),
+                             Variant::Text(Wrapped(other)), Variant());
+    WaitUntil([] { return false; }, 200ms);
+    const std::size_t from = pa.rec()->events().size();
+    own->kill();
+    ASSERT_TRUE(
+        pa.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 0; }));
+
+    std::vector<std::string> chats;
+    std::vector<std::string> order;  // what came, by kind
+    for (std::size_t i = from; i < pa.rec()->events().size(); ++i) {
+        const Event& e = pa.rec()->events()[i];
+        if (e.id == event::kChannelError) {
+            ASSERT_EQ(e.ObjectAt(0), ch);
+            const std::string text = e.TextAt(2).substr(e.TextAt(2).find("\r\n") + 2);
+            if (e.IntAt(1) == code::kNotSent) {
+                chats.push_back(text);
+                order.push_back("chat");
+            } else {
+                EXPECT_EQ(e.IntAt(1), code::kWhisperNotSent);
+                EXPECT_EQ(NameAt(e.TextAt(2), 1), Wrapped(other));
+                EXPECT_EQ(text, Ko("귓속말"));
+                order.push_back("whisper");
+            }
+        } else if (e.id == event::kError && e.IntAt(0) == code::kNoteNotSent) {
+            EXPECT_TRUE(e.TextAt(1).ends_with("\r\n" + Ko("쪽지"))) << e.TextAt(1);
+            order.push_back("note");
+        } else if (e.id == event::kError && e.IntAt(0) == code::kNotSentCount) {
+            EXPECT_EQ(e.TextAt(1), describe::NotSentCount(7, 1, 1));
+            order.push_back("count");
+        } else if (e.id == event::kChannelState) {
+            EXPECT_EQ(e.IntAt(1), 0);
+            order.push_back("closed");
+        }
+    }
+    std::vector<std::string> said;
+    for (int i = 6; i <= 12; ++i) {
+        said.push_back(Ko("말 ") + std::to_string(i));
+    }
+    EXPECT_EQ(chats, said);
+    std::vector<std::string> expected(7, "chat");
+    expected.insert(expected.end(), {"whisper", "note", "count", "closed"});
+    EXPECT_EQ(order, expected);
+}
+
+// InspIRCd holding a fast client back at limits the test raised: twenty lines at once, then
+// twenty a second. A full message line of Hangul (some 230 lines) goes at that pace, whole,
+// without the server ever cutting the client off; at a fixed pace of our own it would take
+// either four minutes or an excess flood.
+TEST_F(Component, APasteFollowsTheFloodLimitsTheServerAllows) {
+    InspircdServer raised(
+        {.flood = InspircdFlood{.threshold = 20, .commandsPerSecond = 20, .recvq = 8192}});
+    ASSERT_TRUE(raised.start()) << raised.lastError();
+    const std::string room = "#raised";
+    RawIrcClient raw;
+    ASSERT_TRUE(raw.connect(raised.host(), raised.port()) && raw.registerAs("reader"));
+    raw.sendLine("JOIN " + room);
+    ASSERT_TRUE(RawLine(raw, " 366 "));
+    Peer& pa = LoggedIn(Nick("paster"), irc::WireEncoding::Utf8, &raised);
+    auto ch = pa.JoinAndWait(room);
+    ASSERT_TRUE(ch);
+    RoomReader reader(raw, room);
+    const std::string utf8 = Paste(1);
+    ASSERT_FALSE(SendChat(ch, Ko(utf8.c_str())));
+    ASSERT_TRUE(WaitUntil([&] { return reader.Has(utf8); }, 90s))
+        << reader.Rest().size() << " bytes of " << utf8.size();
+    EXPECT_EQ(reader.Take(utf8.size()), utf8);
+    EXPECT_EQ(pa.rec()->Count(event::kError), 0u);
+    EXPECT_EQ(raised.logText().find("Excess Flood"), std::string::npos);
+    EXPECT_EQ(raised.logText().find("RecvQ exceeded"), std::string::npos);
+}
+
+// A server with its default limits holds our lines back when it dies: every line either
+// reached the other user or is named, and the named ones are the last, in order.
+TEST_F(Component, AStrictServerKilledWhileItHoldsLinesBackLeavesNoLineUntold) {
+    InspircdServer strict({.defaultConnectClass = true});
+    ASSERT_TRUE(strict.start()) << strict.lastError();
+    const std::string room = "#strict";
+    RawIrcClient raw;
+    ASSERT_TRUE(raw.connect(strict.host(), strict.port()) && raw.registerAs("reader"));
+    raw.sendLine("JOIN " + room);
+    ASSERT_TRUE(RawLine(raw, " 366 "));
+    Peer& pa = LoggedIn(Nick("talker"), irc::WireEncoding::Utf8, &strict);
+    auto ch = pa.JoinAndWait(room);
+    ASSERT_TRUE(ch);
+    constexpr int kLines = 30;
+    for (int i = 0; i < kLines; ++i) {
+        ASSERT_FALSE(SendChat(ch, "line " + std::to_string(i)));
+    }
+    std::vector<std::string> delivered;
+    const std::string head = " PRIVMSG " + room + " :";
+    auto read = [&] {
+        while (auto line = raw.readLine(0ms)) {
+            const std::size_t at = line->find(head);
+            if (at != std::string::npos) {
+                delivered.push_back(line->substr(at + head.size()));
+            }
+        }
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        read();
+        return delivered.size() >= 12;
+    }));
+    strict.kill();
+    ASSERT_TRUE(
+        pa.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 0; }));
+    read();
+    std::vector<std::string> named;
+    for (const auto& e : pa.rec()->Of(event::kChannelError)) {
+        EXPECT_EQ(e.IntAt(1), code::kNotSent);
+        named.push_back(e.TextAt(2).substr(e.TextAt(2).find("\r\n") + 2));
+    }
+    ASSERT_FALSE(named.empty());
+    ASSERT_LT(delivered.size(), std::size_t(kLines)) << "the server held nothing back";
+    // The named ones run to the last line; together with what came they leave none out.
+    const int firstNamed = std::stoi(named.front().substr(5));
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        EXPECT_EQ(named[i], "line " + std::to_string(firstNamed + int(i)));
+    }
+    EXPECT_EQ(named.back(), "line " + std::to_string(kLines - 1));
+    EXPECT_LE(firstNamed, int(delivered.size()));
+    for (std::size_t i = 0; i < delivered.size(); ++i) {
+        EXPECT_EQ(delivered[i], "line " + std::to_string(i));
+    }
+}
+
+}  // namespace
+}  // namespace chatpr::test
