@@ -9,11 +9,13 @@
 #include "chatpr/IrcSession.h"
 #include "platform/automation/DispatchError.h"
 #include "tests/chatpr/component/ComponentFixture.h"
+#include "tests/support/ChannelReader.h"
 #include "tests/support/InspircdServer.h"
 
 namespace chatpr::test {
 namespace {
 
+using confab::test::ChannelReader;
 using confab::test::InspircdFlood;
 using confab::test::InspircdServer;
 using namespace std::chrono_literals;
@@ -29,36 +31,6 @@ std::string Paste(int n) {
     }
     return utf8;
 }
-
-// The room's chat as a raw client reads it: the texts of its PRIVMSGs, in order.
-class RoomReader {
-public:
-    RoomReader(RawIrcClient& raw, std::string room) : raw_(raw), head_(" PRIVMSG " + room + " :") {}
-
-    // Reads what has come; true once the texts read so far hold `text` whole after what
-    // was taken before.
-    bool Has(const std::string& text) {
-        while (auto line = raw_.readLine(0ms)) {
-            const std::size_t at = line->find(head_);
-            if (at != std::string::npos) {
-                got_ += line->substr(at + head_.size());
-            }
-        }
-        return got_.size() >= text.size();
-    }
-    // Takes the next text's bytes off what was read.
-    std::string Take(std::size_t bytes) {
-        std::string t = got_.substr(0, bytes);
-        got_.erase(0, bytes);
-        return t;
-    }
-    const std::string& Rest() const { return got_; }
-
-private:
-    RawIrcClient& raw_;
-    std::string head_;
-    std::string got_;
-};
 
 std::optional<automation::DispatchError> SendChat(Ref<automation::Dispatch> ch,
                                                   const std::string& text) {
@@ -86,7 +58,7 @@ TEST_P(EverySending, FullMessageLinesOfHangulReachAPeerWholeAndInOrder) {
     Peer& pa = LoggedIn(Nick("paster"));
     auto ch = pa.JoinAndWait(room);
     ASSERT_TRUE(ch);
-    RoomReader reader(raw, room);
+    ChannelReader reader(raw, room);
 
     auto huge = SendChat(ch, std::string(1200 * 1024, 'x'));
     ASSERT_TRUE(huge);
@@ -105,15 +77,15 @@ TEST_P(EverySending, FullMessageLinesOfHangulReachAPeerWholeAndInOrder) {
             ASSERT_TRUE(refused);
             EXPECT_EQ(refused->wCode(), code::kTooMuchToSend);
         }
-        ASSERT_TRUE(WaitUntil([&] { return reader.Has(utf8); }, 120s))
-            << reader.Rest().size() << " bytes of " << utf8.size();
+        ASSERT_TRUE(WaitUntil([&] { return reader.Has(utf8.size()); }, 120s))
+            << reader.Read().size() << " bytes of " << utf8.size();
         EXPECT_EQ(reader.Take(utf8.size()), utf8);
         total += utf8.size();
     }
     EXPECT_GT(total, std::size_t(1) << 20);
     // Nothing of the refused texts came, and the session is as it was.
     ASSERT_TRUE(SendChat(ch, "still here") == std::nullopt);
-    ASSERT_TRUE(WaitUntil([&] { return reader.Has("still here"); }));
+    ASSERT_TRUE(WaitUntil([&] { return reader.Has(10); }));
     EXPECT_EQ(reader.Take(10), "still here");
     EXPECT_EQ(pa.rec()->Count(event::kError), 0u);
     EXPECT_EQ(pa.rec()->Of(event::kConnectionState).back().IntAt(0), 4);
@@ -208,11 +180,11 @@ TEST_F(Component, APasteFollowsTheFloodLimitsTheServerAllows) {
     Peer& pa = LoggedIn(Nick("paster"), irc::WireEncoding::Utf8, &raised);
     auto ch = pa.JoinAndWait(room);
     ASSERT_TRUE(ch);
-    RoomReader reader(raw, room);
+    ChannelReader reader(raw, room);
     const std::string utf8 = Paste(1);
     ASSERT_FALSE(SendChat(ch, Ko(utf8.c_str())));
-    ASSERT_TRUE(WaitUntil([&] { return reader.Has(utf8); }, 90s))
-        << reader.Rest().size() << " bytes of " << utf8.size();
+    ASSERT_TRUE(WaitUntil([&] { return reader.Has(utf8.size()); }, 90s))
+        << reader.Read().size() << " bytes of " << utf8.size();
     EXPECT_EQ(reader.Take(utf8.size()), utf8);
     EXPECT_EQ(pa.rec()->Count(event::kError), 0u);
     EXPECT_EQ(raised.logText().find("Excess Flood"), std::string::npos);
