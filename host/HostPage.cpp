@@ -150,10 +150,13 @@ HostPage::HostPage(HostedControl& control, std::string server)
     statusBar()->addPermanentWidget(m_reconnectCancel);
 
     m_control.OnEvent([this](const HostedControl::Event& e) { OnEvent(e); });
-    // What the control says while it logs in again by itself goes to the status line.
-    m_modal.OnQuietBox([this](const std::string& text, const std::string&) {
-        m_note = text::Cp949ToUtf8(text);
-        ShowState();
+    // What the control says while it logs in again by itself goes to the status line, and so
+    // do the errors of the connection (among them what a lost connection did not send).
+    m_modal.OnBox([this](const std::string& text, const std::string& caption) {
+        if (m_modal.Quiet() || caption == KO("에러")) {
+            m_note = text::Cp949ToUtf8(text);
+            ShowState();
+        }
     });
     ShowState();
     UpdateEnabled();

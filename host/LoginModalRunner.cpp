@@ -32,10 +32,10 @@ int LoginModalRunner::RunDialog(ui::CDialogBox& dialog) {
 
 int LoginModalRunner::RunMessageBox(ui::CWnd* owner, const std::string& text,
                                     const std::string& caption) {
+    if (m_onBox) {
+        m_onBox(text, caption);
+    }
     if (m_quiet) {
-        if (m_onBox) {
-            m_onBox(text, caption);
-        }
         return ui::IDOK;
     }
     return Next().RunMessageBox(owner, text, caption);

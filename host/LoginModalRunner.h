@@ -3,7 +3,7 @@
 // nickname the user last confirmed in the control's nickname dialog (template 120), so
 // that the host can log in again under it after a lost connection; and while such an
 // automatic login is on its way, it takes the control's message boxes into the status
-// line instead of stopping the user with them.
+// line instead of stopping the user with them. Every box is told to the page, quiet or not.
 #pragma once
 
 #include <functional>
@@ -30,10 +30,11 @@ public:
     // Whether the last nickname dialog ended otherwise than with OK.
     bool NicknameCancelled() const { return m_nicknameCancelled; }
 
-    // While quiet, message boxes go to onBox (text and caption, CP949) and count as OK.
+    // While quiet, message boxes only go to onBox and count as OK; else they are shown too.
     void SetQuiet(bool quiet) { m_quiet = quiet; }
     bool Quiet() const { return m_quiet; }
-    void OnQuietBox(std::function<void(const std::string&, const std::string&)> onBox) {
+    // Every message box: text and caption, CP949.
+    void OnBox(std::function<void(const std::string&, const std::string&)> onBox) {
         m_onBox = std::move(onBox);
     }
 

@@ -23,6 +23,8 @@ public:
     void AddLeft(const std::string& nickname);
     void AddKicked(const std::string& nickname, const std::string& reason);
     void AddNewHost(const std::string& nickname, long modes);
+    // What the user said, or whispered to whisperedTo, that was lost with the connection.
+    void AddNotSent(const std::string& whisperedTo, const std::string& text);
     void ShowHelp();
 
     // The colour of a lower-case colour name; 0 (black) for any other text, which
