@@ -301,16 +301,17 @@ gid_t IrcServer::NobodyGid() {
     return pw != nullptr ? pw->pw_gid : 65534;
 }
 
-std::unique_ptr<IrcServer> IrcServer::Make(ServerKind kind) {
+std::unique_ptr<IrcServer> IrcServer::Make(ServerKind kind, Limits limits) {
+    const bool defaults = limits == Limits::ServerDefaults;
     switch (kind) {
         case ServerKind::Ngircd:
-            return std::make_unique<NgircdServer>();
+            return std::make_unique<NgircdServer>(defaults);
         case ServerKind::Hybrid:
-            return std::make_unique<HybridServer>();
+            return std::make_unique<HybridServer>(defaults);
         case ServerKind::Inspircd:
             break;
     }
-    return std::make_unique<InspircdServer>();
+    return std::make_unique<InspircdServer>(InspircdOptions{.defaultConnectClass = defaults});
 }
 
 std::string IrcServer::PackageFile(const std::string& package, const std::string& path) {

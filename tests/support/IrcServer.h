@@ -59,8 +59,10 @@ public:
     // One server of that kind with high limits shared by every test of a binary, started on
     // first use and stopped when the binary exits.
     static IrcServer& Shared(ServerKind kind);
-    // A server of that kind of the caller's own, with the same high limits; not started.
-    static std::unique_ptr<IrcServer> Make(ServerKind kind);
+    // A server of that kind of the caller's own, with the same high limits, or with the flood
+    // limits the server has by default; not started.
+    enum class Limits { High, ServerDefaults };
+    static std::unique_ptr<IrcServer> Make(ServerKind kind, Limits limits = Limits::High);
 
 protected:
     explicit IrcServer(ServerKind kind);

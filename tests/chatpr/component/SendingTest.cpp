@@ -20,13 +20,12 @@ using confab::test::InspircdFlood;
 using confab::test::InspircdServer;
 using namespace std::chrono_literals;
 
-// A paste that fills the host's message line: 32,000 Hangul syllables (UTF-8), led by its
-// number.
-std::string Paste(int n) {
+// A paste (UTF-8) led by its number; 32,000 Hangul syllables fill the host's message line.
+std::string Paste(int n, int syllables = 32000) {
     static const char* const kSyllables[] = {"가", "나", "다", "라", "마", "바", "사",
                                              "아", "자", "차", "카", "타", "파", "하"};
     std::string utf8 = "[" + std::to_string(n) + "] ";
-    for (int i = 0; i < 32000; ++i) {
+    for (int i = 0; i < syllables; ++i) {
         utf8 += kSyllables[(i * 7 + n) % 14];
     }
     return utf8;
@@ -162,6 +161,36 @@ TEST_P(EverySending, AServerKilledWithLinesWaitingNamesThem) {
     std::vector<std::string> expected(7, "chat");
     expected.insert(expected.end(), {"whisper", "note", "count", "closed"});
     EXPECT_EQ(order, expected);
+}
+
+class EveryStrictServer : public EveryServer {};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryStrictServer,
+                         ::testing::ValuesIn(confab::test::kAllServerKinds), KindLabel);
+
+// Each server with the flood limits it has by default: it holds a fast client back (fake
+// lag, ngIRCd's penalty times, hybrid's pace) and cuts off one that overruns its receive
+// queue. A paste of some seventeen long lines, more than any of them takes at once, goes
+// whole at the server's pace, and nobody is cut off.
+TEST_P(EveryStrictServer, APasteAtTheServersOwnFloodLimitsGoesWholeAndNobodyIsCutOff) {
+    auto own = IrcServer::Make(GetParam(), IrcServer::Limits::ServerDefaults);
+    ASSERT_TRUE(own->start()) << own->lastError();
+    const std::string room = "#strict";
+    RawIrcClient raw;
+    ASSERT_TRUE(raw.connect(own->host(), own->port()) && raw.registerAs("reader"));
+    raw.sendLine("JOIN " + room);
+    ASSERT_TRUE(RawLine(raw, " 366 "));
+    Peer& pa = LoggedIn(Nick("paster"), irc::WireEncoding::Utf8, own.get());
+    auto ch = pa.JoinAndWait(room);
+    ASSERT_TRUE(ch);
+    ChannelReader reader(raw, room);
+    const std::string utf8 = Paste(2, 2500);
+    ASSERT_FALSE(SendChat(ch, Ko(utf8.c_str())));
+    ASSERT_TRUE(WaitUntil([&] { return reader.Has(utf8.size()); }, 150s))
+        << reader.Read().size() << " bytes of " << utf8.size();
+    EXPECT_EQ(reader.Take(utf8.size()), utf8);
+    EXPECT_EQ(pa.rec()->Count(event::kError), 0u);
+    EXPECT_EQ(pa.rec()->Of(event::kConnectionState).back().IntAt(0), 4);
 }
 
 // InspIRCd holding a fast client back at limits the test raised: twenty lines at once, then
