@@ -123,7 +123,10 @@ private:
                 std::string line = buf.substr(0, eol);
                 buf.erase(0, eol + 1);
                 if (line.starts_with("USER")) {
-                    Write(c, ":bench.server 001 _me_ :Welcome\r\n");
+                    // InspIRCd by its version: the modes in front of the topics are read.
+                    Write(c,
+                          ":bench.server 001 _me_ :Welcome\r\n"
+                          ":bench.server 004 _me_ bench.server InspIRCd-3 iow lntk\r\n");
                 } else if (line.starts_with("LIST")) {
                     Write(c, reply_);
                 } else if (line.starts_with("PING ")) {
