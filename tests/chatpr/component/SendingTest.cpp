@@ -42,6 +42,20 @@ std::optional<automation::DispatchError> SendChat(Ref<automation::Dispatch> ch,
     return std::nullopt;
 }
 
+// An ordinary client (nick) in the room on the server, then the component's peer, logged
+// in already, in it too: the peer's channel object, empty when either could not get in.
+Ref<automation::Dispatch> BothIn(const IrcServer& server, RawIrcClient& raw,
+                                 const std::string& nick, Peer& peer, const std::string& room) {
+    if (!raw.connect(server.host(), server.port()) || !raw.registerAs(nick)) {
+        return {};
+    }
+    raw.sendLine("JOIN " + room);
+    if (!RawLine(raw, " 366 ")) {
+        return {};
+    }
+    return peer.JoinAndWait(room);
+}
+
 class EverySending : public EveryServer {};
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EverySending, ::testing::ValuesIn(confab::test::kAllServerKinds),
@@ -99,11 +113,8 @@ TEST_P(EverySending, AServerKilledWithLinesWaitingNamesThem) {
     const std::string room = "#doomed";
     RawIrcClient raw;
     const std::string other = "other";
-    ASSERT_TRUE(raw.connect(own->host(), own->port()) && raw.registerAs(other));
-    raw.sendLine("JOIN " + room);
-    ASSERT_TRUE(RawLine(raw, " 366 "));
     Peer& pa = LoggedIn(Nick("talker"), irc::WireEncoding::Utf8, own.get());
-    auto ch = pa.JoinAndWait(room);
+    auto ch = BothIn(*own, raw, other, pa, room);
     ASSERT_TRUE(ch);
     for (int i = 1; i <= 5; ++i) {
         ASSERT_FALSE(SendChat(ch, Ko("말 ") + std::to_string(i)));
@@ -177,11 +188,8 @@ TEST_P(EveryStrictServer, APasteAtTheServersOwnFloodLimitsGoesWholeAndNobodyIsCu
     ASSERT_TRUE(own->start()) << own->lastError();
     const std::string room = "#strict";
     RawIrcClient raw;
-    ASSERT_TRUE(raw.connect(own->host(), own->port()) && raw.registerAs("reader"));
-    raw.sendLine("JOIN " + room);
-    ASSERT_TRUE(RawLine(raw, " 366 "));
     Peer& pa = LoggedIn(Nick("paster"), irc::WireEncoding::Utf8, own.get());
-    auto ch = pa.JoinAndWait(room);
+    auto ch = BothIn(*own, raw, "reader", pa, room);
     ASSERT_TRUE(ch);
     ChannelReader reader(raw, room);
     const std::string utf8 = Paste(2, 2500);
@@ -203,11 +211,8 @@ TEST_F(Component, APasteFollowsTheFloodLimitsTheServerAllows) {
     ASSERT_TRUE(raised.start()) << raised.lastError();
     const std::string room = "#raised";
     RawIrcClient raw;
-    ASSERT_TRUE(raw.connect(raised.host(), raised.port()) && raw.registerAs("reader"));
-    raw.sendLine("JOIN " + room);
-    ASSERT_TRUE(RawLine(raw, " 366 "));
     Peer& pa = LoggedIn(Nick("paster"), irc::WireEncoding::Utf8, &raised);
-    auto ch = pa.JoinAndWait(room);
+    auto ch = BothIn(raised, raw, "reader", pa, room);
     ASSERT_TRUE(ch);
     ChannelReader reader(raw, room);
     const std::string utf8 = Paste(1);
@@ -227,11 +232,8 @@ TEST_F(Component, AStrictServerKilledWhileItHoldsLinesBackLeavesNoLineUntold) {
     ASSERT_TRUE(strict.start()) << strict.lastError();
     const std::string room = "#strict";
     RawIrcClient raw;
-    ASSERT_TRUE(raw.connect(strict.host(), strict.port()) && raw.registerAs("reader"));
-    raw.sendLine("JOIN " + room);
-    ASSERT_TRUE(RawLine(raw, " 366 "));
     Peer& pa = LoggedIn(Nick("talker"), irc::WireEncoding::Utf8, &strict);
-    auto ch = pa.JoinAndWait(room);
+    auto ch = BothIn(strict, raw, "reader", pa, room);
     ASSERT_TRUE(ch);
     constexpr int kLines = 30;
     for (int i = 0; i < kLines; ++i) {
