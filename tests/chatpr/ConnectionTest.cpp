@@ -350,7 +350,7 @@ TEST_F(ConnectionTest, LinesGoAsFastAsTheServerAnswersOurPings) {
     for (int i = 0; i < 300; ++i) {
         conn_->send(S::Privmsg("#a", "paced " + std::to_string(i)));
     }
-    // No clock in between: each answer lets the next lines go, within a few seconds.
+    // No clock in between: each answer lets the next lines go.
     ASSERT_TRUE(fake.waitForLine("paced 299"));
     int next = 0;
     int pings = 0;
