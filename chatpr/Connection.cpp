@@ -84,10 +84,10 @@ QString WireToQString(std::string_view wire, irc::WireEncoding enc) {
 }  // namespace
 
 Connection::Connection(QObject* parent) : QObject(parent) {
-    flushTimer_.setSingleShot(true);
+    probeTimer_.setSingleShot(true);
     silenceTimer_.setSingleShot(true);
     deadlineTimer_.setSingleShot(true);
-    connect(&flushTimer_, &QTimer::timeout, this, &Connection::flush);
+    connect(&probeTimer_, &QTimer::timeout, this, &Connection::onProbeTimeout);
     connect(&silenceTimer_, &QTimer::timeout, this, &Connection::onSilence);
     connect(&deadlineTimer_, &QTimer::timeout, this, [this] {
         if (state_ == State::Closing) {
@@ -130,8 +130,8 @@ bool Connection::open(const ConnectionSettings& settings) {
     address_ = *address;
     throttle_ = irc::OutputThrottle(settings.throttle);
     reader_ = irc::LineReader();
-    awaitingPong_ = false;
     quitSent_ = false;
+    unconfirmed_ = 0;
     capEnded_ = !settings.negotiateCapabilities;
     finished_ = false;
     serverError_.clear();
@@ -183,6 +183,8 @@ void Connection::quit(std::string_view reasonCp949) {
     if (!line) {
         line = irc::Serializer::Quit({});
     }
+    // What waited is dropped; what is out the server handles before the QUIT.
+    unconfirmed_ = throttle_.firstQueued();
     throttle_.reset();
     throttle_.pushUrgent(line.bytes());
     quitSent_ = true;
@@ -207,8 +209,13 @@ bool Connection::setRegistrationNickname(std::string_view nicknameCp949) {
     return true;
 }
 
-bool Connection::send(const irc::OutLine& line) {
-    return enqueue(line, &irc::OutputThrottle::push);
+bool Connection::send(const irc::OutLine& line, std::uint64_t number) {
+    if (!line.ok() || (state_ != State::Registering && state_ != State::Registered)) {
+        return false;
+    }
+    throttle_.push(line.bytes(), number);
+    flush();
+    return true;
 }
 
 bool Connection::sendUrgent(const irc::OutLine& line) {
@@ -224,18 +231,22 @@ bool Connection::enqueue(const irc::OutLine& line, void (irc::OutputThrottle::*p
         return false;
     }
     (throttle_.*push)(line.bytes());
-    if (overfull()) {
-        return false;
-    }
     flush();
     return true;
 }
 
+std::uint64_t Connection::firstUnconfirmed() const {
+    return finished_ || quitSent_ ? unconfirmed_ : throttle_.firstUnconfirmed();
+}
+
 bool Connection::overfull() {
-    std::size_t waiting = throttle_.queuedBytes();
-    if (socket_ != nullptr) {
-        waiting += static_cast<std::size_t>(socket_->bytesToWrite());
+    // Only what the socket was given and has not written: our own queue waits for the
+    // server's pace, however long it is.
+    if (socket_ == nullptr) {
+        return false;
     }
+    const auto waiting =
+        static_cast<std::size_t>(socket_->bytesToWrite() + socket_->encryptedBytesToWrite());
     if (waiting <= settings_.maxQueuedBytes) {
         return false;
     }
@@ -281,14 +292,16 @@ void Connection::flush() {
     if (socket_ == nullptr || overfull()) {
         return;
     }
-    scheduleFlush();
+    if (!throttle_.probeOutstanding()) {
+        probeTimer_.stop();
+    } else if (!probeTimer_.isActive()) {
+        probeTimer_.start(settings_.pingTimeout);
+    }
 }
 
-void Connection::scheduleFlush() {
-    if (auto wait = throttle_.timeUntilNext()) {
-        flushTimer_.start(std::max(*wait, std::chrono::milliseconds(1)));
-    } else {
-        flushTimer_.stop();
+void Connection::onProbeTimeout() {
+    if (state_ == State::Registered && throttle_.probeOutstanding()) {
+        finish(CloseReason::Timeout, QStringLiteral("서버가 응답하지 않습니다"));
     }
 }
 
@@ -324,6 +337,12 @@ void Connection::handle(const irc::Message& m) {
     if (m.command == "PING") {
         throttle_.pushPong(irc::Serializer::Pong(m.param(0)).bytes());
         flush();
+    } else if (m.command == "PONG") {
+        if (throttle_.confirm(m.params)) {
+            // The next PING of ours has its own time to be answered.
+            probeTimer_.stop();
+            flush();
+        }
     } else if (m.command == "001") {
         nickname_ = m.param(0);
         // A welcome for another nickname says nothing of the one learnt before.
@@ -340,6 +359,7 @@ void Connection::handle(const irc::Message& m) {
         }
         capEnded_ = true;
         if (state_ == State::Registering) {  // not after a QUIT
+            throttle_.startConfirming();
             deadlineTimer_.stop();
             setState(State::Registered);
             emit registered();
@@ -479,21 +499,14 @@ void Connection::onSilence() {
     if (state_ != State::Registered && state_ != State::Registering) {
         return;
     }
-    if (awaitingPong_) {
-        finish(CloseReason::Timeout, QStringLiteral("서버가 응답하지 않습니다"));
-        return;
-    }
-    if (state_ == State::Registered) {
-        awaitingPong_ = true;
-        throttle_.pushUrgent(
-            irc::Serializer::Ping("confab-" + std::to_string(++pingCount_)).bytes());
+    // Unanswered, it ends the connection (onProbeTimeout); one already out serves as well.
+    if (state_ == State::Registered && !throttle_.probeOutstanding()) {
+        throttle_.pushProbe();
         flush();
-        silenceTimer_.start(settings_.pingTimeout);
     }
 }
 
 void Connection::restartSilenceTimer() {
-    awaitingPong_ = false;
     silenceTimer_.start(settings_.pingAfterSilence);
 }
 
@@ -510,7 +523,10 @@ void Connection::finish(CloseReason reason, const QString& detail) {
         return;
     }
     finished_ = true;
-    flushTimer_.stop();
+    if (!quitSent_) {
+        unconfirmed_ = throttle_.firstUnconfirmed();
+    }
+    probeTimer_.stop();
     silenceTimer_.stop();
     deadlineTimer_.stop();
     throttle_.reset();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -63,8 +64,9 @@ public:
     bool setRegistrationNickname(std::string_view nicknameCp949);
 
     // Queues a line behind earlier ones, paced by the throttle. False when the line was
-    // refused by the serializer or no connection is open (then nothing is sent).
-    bool send(const irc::OutLine& line);
+    // refused by the serializer or no connection is open (then nothing is sent). A number
+    // (from 1, rising) marks a line of the user's text: see firstUnconfirmed().
+    bool send(const irc::OutLine& line, std::uint64_t number = 0);
     // Sends a line ahead of the queue, unpaced; for the few lines that must not wait.
     bool sendUrgent(const irc::OutLine& line);
     // Queues a line of the component's own that waits until nothing else does (see
@@ -83,6 +85,13 @@ public:
     // Capabilities the server acknowledged.
     const std::set<std::string>& capabilities() const { return caps_; }
     std::size_t queuedLines() const { return throttle_.queuedLines(); }
+    // Bytes of the numbered lines that wait to be written.
+    std::size_t queuedTextBytes() const { return throttle_.queuedNumberedBytes(); }
+    // The lowest number of a line that the server has not confirmed reading (it waits, or
+    // it is out and the server's answer to the PING behind it has not come); 0 when there
+    // is none. After a quit, the lines that were dropped from the queue; once closed, what
+    // there was when the connection went.
+    std::uint64_t firstUnconfirmed() const;
     // Lines the reader or parser dropped as malformed since open().
     std::size_t droppedLines() const { return dropped_; }
 
@@ -106,7 +115,8 @@ private:
     void handleCap(const irc::Message& m);
     void sendRegistration();
     void flush();
-    void scheduleFlush();
+    // The server has not answered a PING of ours in time while it kept talking.
+    void onProbeTimeout();
     void setState(State s);
     void finish(CloseReason reason, const QString& detail);
     void restartSilenceTimer();
@@ -122,10 +132,9 @@ private:
     State state_ = State::Disconnected;
     irc::LineReader reader_;
     irc::OutputThrottle throttle_;
-    QTimer flushTimer_;
+    QTimer probeTimer_;
     QTimer silenceTimer_;
     QTimer deadlineTimer_;  // registration, then QUIT
-    bool awaitingPong_ = false;
     bool quitSent_ = false;
     bool capEnded_ = false;
     bool finished_ = true;
@@ -136,7 +145,7 @@ private:
     std::set<std::string> offeredCaps_;
     std::set<std::string> caps_;
     std::size_t dropped_ = 0;
-    unsigned pingCount_ = 0;
+    std::uint64_t unconfirmed_ = 0;  // what firstUnconfirmed() says after a quit or a close
 };
 
 }  // namespace chatpr

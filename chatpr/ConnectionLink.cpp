@@ -61,6 +61,18 @@ bool ConnectionLink::Send(const irc::OutLine& line) {
     return connection_->send(line);
 }
 
+bool ConnectionLink::SendText(const irc::OutLine& line, std::uint64_t number) {
+    return connection_->send(line, number);
+}
+
+std::uint64_t ConnectionLink::FirstUnconfirmed() const {
+    return connection_->firstUnconfirmed();
+}
+
+std::size_t ConnectionLink::WaitingTextBytes() const {
+    return connection_->queuedTextBytes();
+}
+
 bool ConnectionLink::SendLater(const irc::OutLine& line) {
     return connection_->sendLater(line);
 }

@@ -15,6 +15,9 @@ public:
 
     bool Open(const ConnectionSettings& settings, Listener& listener) override;
     bool Send(const irc::OutLine& line) override;
+    bool SendText(const irc::OutLine& line, std::uint64_t number) override;
+    std::uint64_t FirstUnconfirmed() const override;
+    std::size_t WaitingTextBytes() const override;
     bool SendLater(const irc::OutLine& line) override;
     void Quit(std::string_view reasonCp949) override;
     void Abort() override;

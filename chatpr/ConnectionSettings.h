@@ -36,12 +36,13 @@ struct ConnectionSettings {
     // Off: any certificate is taken. The link is encrypted but the server is not known.
     bool verifyPeer = true;
     irc::ThrottleSettings throttle;
-    // What may wait to be written, in the throttle and the socket together. A server that
-    // takes no more than this in time is given up as lost.
+    // What the socket may hold unwritten: a server that takes no more than this is given up
+    // as lost. Lines that wait for the server's pace (the throttle's queue) do not count.
     std::size_t maxQueuedBytes = 1 << 20;
     // Until the server welcomes us, TCP and TLS set-up included.
     std::chrono::milliseconds registrationTimeout{30000};
-    // Silence from the server after which we ping it, and how long it may take to answer.
+    // Silence from the server after which we ping it, and how long any ping of ours may wait
+    // for its answer.
     std::chrono::milliseconds pingAfterSilence{90000};
     std::chrono::milliseconds pingTimeout{60000};
     // How long a QUIT waits for the server to close before the socket is cut.

@@ -24,7 +24,11 @@ constexpr Description kDescriptions[] = {
     {code::kNicknameInUse, 14, "대화명 중복: '", "'은(는) 이미 사용되고 있습니다."},
     {code::kNoSuchNickname, 36, "접속하지 않은 사용자입니다. 대화명 '", "'을(를) 확인하십시오."},
     {code::kBanned, 34, "출입 금지: 들어갈 수 없는 대화방 '", "'에서 대화 거부를 당했습니다."},
+    {code::kWhisperNotSent, 1, "'", "'님께 보낼 귓속말을 연결이 끊어져 보내지 못했습니다:"},
 };
+
+// Between a report's words and the text it names.
+constexpr std::string_view kTextFollows = "\r\n";
 
 const Description* Find(std::uint16_t c) {
     for (const auto& d : kDescriptions) {
@@ -222,6 +226,45 @@ std::string BadCall(std::int32_t scode) {
         default:
             return Ko("호출이 실패했습니다.");
     }
+}
+
+std::string TooMuchToSend(std::size_t limitKilobytes) {
+    return Ko("보낼 내용이 너무 많습니다. 아직 나가지 않은 내용과 합쳐 ") +
+           std::to_string(limitKilobytes) +
+           Ko("KB까지 보낼 수 있으니, 앞의 내용이 다 나간 뒤에 다시 보내 주세요.");
+}
+
+std::string NotSent(std::string_view text) {
+    return Ko("연결이 끊어져 보내지 못했습니다:") + std::string(kTextFollows) + std::string(text);
+}
+
+std::string WhisperNotSent(std::string_view wireNick, std::string_view text) {
+    return DescribeError(code::kWhisperNotSent, wireNick) + std::string(kTextFollows) +
+           std::string(text);
+}
+
+std::string NoteNotSent(std::string_view nick, std::string_view text) {
+    return Named("'", nick, "'님께 보낼 쪽지를 연결이 끊어져 다 보내지 못했습니다:") +
+           std::string(kTextFollows) + std::string(text);
+}
+
+std::string NotSentCount(int chatLines, int whispers, int notes) {
+    struct Part {
+        int count;
+        const char* what;
+        const char* unit;
+    };
+    const Part parts[] = {
+        {chatLines, "대화 ", "줄"}, {whispers, "귓속말 ", "개"}, {notes, "쪽지 ", "개"}};
+    std::string out = Ko("연결이 끊어져 보내지 못한 것:");
+    const char* separator = " ";
+    for (const Part& p : parts) {
+        if (p.count > 0) {
+            out += separator + Ko(p.what) + std::to_string(p.count) + Ko(p.unit);
+            separator = ", ";
+        }
+    }
+    return out;
 }
 
 }  // namespace describe

@@ -32,6 +32,14 @@ inline constexpr std::uint16_t kServerRefused = 3151;
 inline constexpr std::uint16_t kBadArgument = 3152;
 // The conversation logs cannot be written (told once, the chat goes on).
 inline constexpr std::uint16_t kLogFailed = 3153;
+// A text refused whole: with what still waits to go it would pass the component's limit.
+inline constexpr std::uint16_t kTooMuchToSend = 3160;
+// When the connection ends: a text the server never confirmed reading, on its channel (a
+// chat line, a whisper) or without one (a note); then how many there were.
+inline constexpr std::uint16_t kNotSent = 3161;
+inline constexpr std::uint16_t kWhisperNotSent = 3162;
+inline constexpr std::uint16_t kNoteNotSent = 3163;
+inline constexpr std::uint16_t kNotSentCount = 3164;
 }  // namespace code
 
 // Where the control looks for the name in a description of that code; npos for none.
@@ -77,6 +85,13 @@ std::string NoChannelObject(std::int32_t number);
 std::string NoItem(std::string_view name);
 // A call the automation runtime refused (its status code): wrong count, wrong type...
 std::string BadCall(std::int32_t scode);
+std::string TooMuchToSend(std::size_t limitKilobytes);
+// What was not sent comes after the first CR LF; the whisper's recipient (as the control
+// wrote it) where NamePosition says.
+std::string NotSent(std::string_view text);
+std::string WhisperNotSent(std::string_view wireNick, std::string_view text);
+std::string NoteNotSent(std::string_view nick, std::string_view text);
+std::string NotSentCount(int chatLines, int whispers, int notes);
 }  // namespace describe
 
 }  // namespace chatpr

@@ -332,6 +332,10 @@ void IrcSession::Disconnect() {
 }
 
 void IrcSession::Drop(bool post, bool keepRooms) {
+    if (post) {
+        ReportUnconfirmed();
+    }
+    sent_.clear();
     if (link_ != nullptr) {
         link_->Abort();
         link_.reset();
@@ -1278,7 +1282,8 @@ void IrcSession::OnOtherError(const irc::Message& m) {
 // ---- outgoing ------------------------------------------------------------------------
 
 void IrcSession::SendText(std::string_view wireTarget, irc::NameKind kind, std::string_view cp949,
-                          const Serializer::Tags& tags, std::string_view wirePrefix) {
+                          const Serializer::Tags& tags, std::string_view wirePrefix,
+                          SentText sent) {
     std::size_t budget = irc::TextBudget("PRIVMSG", wireTarget, OwnPrefixLength());
     budget = budget > wirePrefix.size() + 4 ? budget - wirePrefix.size() : 4;
     std::vector<irc::OutLine> lines;
@@ -1308,8 +1313,8 @@ void IrcSession::SendText(std::string_view wireTarget, irc::NameKind kind, std::
             // An empty text still goes.
             pieces.push_back(colour.empty() && !action ? " " : "");
         }
-        for (const std::string& piece : pieces) {
-            std::string said = colour + piece;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            std::string said = colour + pieces[i];
             lines.push_back(Serializer::WithTags(
                 tags, Serializer::Privmsg(
                           wireTarget, std::string(wirePrefix) + (action ? irc::Action(said) : said),
@@ -1317,10 +1322,81 @@ void IrcSession::SendText(std::string_view wireTarget, irc::NameKind kind, std::
             if (!lines.back().ok()) {
                 Write(lines.back());  // raises
             }
+            sent.pieces.push_back({0, Text(pieces[i]), i == 0});
         }
     }
+    WriteText(lines, std::move(sent));
+}
+
+void IrcSession::WriteText(const std::vector<irc::OutLine>& lines, SentText sent) {
+    std::size_t bytes = 0;
     for (const auto& line : lines) {
-        Write(line);
+        bytes += line.bytes().size();
+    }
+    if (link_ == nullptr) {
+        return;
+    }
+    if (link_->WaitingTextBytes() + bytes > kMaxWaitingText) {
+        throw DispatchError::Raised(code::kTooMuchToSend,
+                                    describe::TooMuchToSend(kMaxWaitingText / 1024));
+    }
+    // What the server has confirmed whole is forgotten.
+    const std::uint64_t first = link_->FirstUnconfirmed();
+    while (!sent_.empty() && (first == 0 || sent_.front().pieces.empty() ||
+                              sent_.front().pieces.back().number < first)) {
+        sent_.pop_front();
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        sent.pieces[i].number = nextNumber_++;
+        link_->SendText(lines[i], sent.pieces[i].number);
+    }
+    sent_.push_back(std::move(sent));
+}
+
+void IrcSession::ReportUnconfirmed() {
+    const std::uint64_t first = link_ != nullptr ? link_->FirstUnconfirmed() : 0;
+    if (first == 0) {
+        return;
+    }
+    int chats = 0;
+    int whispers = 0;
+    int notes = 0;
+    for (const SentText& sent : sent_) {
+        std::string rest;
+        bool any = false;
+        for (const auto& piece : sent.pieces) {
+            if (piece.number < first) {
+                continue;
+            }
+            if (any && piece.newLine) {
+                rest += "\r\n";
+            }
+            rest += piece.text;
+            any = true;
+        }
+        if (!any) {
+            continue;
+        }
+        switch (sent.kind) {
+            case SentText::Kind::Chat:
+                ++chats;
+                PostChannelError(*sent.channel, code::kNotSent, describe::NotSent(rest));
+                break;
+            case SentText::Kind::Whisper:
+                ++whispers;
+                PostChannelError(*sent.channel, code::kWhisperNotSent,
+                                 describe::WhisperNotSent(sent.recipient, rest));
+                break;
+            case SentText::Kind::Note:
+                // A note is one piece of writing: the part that came would only puzzle.
+                ++notes;
+                PostError(code::kNoteNotSent,
+                          describe::NoteNotSent(IrcNickFromWire(sent.recipient), sent.note));
+                break;
+        }
+    }
+    if (chats + whispers + notes > 0) {
+        PostError(code::kNotSentCount, describe::NotSentCount(chats, whispers, notes));
     }
 }
 
@@ -1378,16 +1454,16 @@ void IrcSession::SendNote(std::string_view text, std::string_view recipient) {
     std::size_t budget = irc::TextBudget("PRIVMSG", target, OwnPrefixLength());
     budget = budget > NoteAssembler::kMarkerRoom + 4 ? budget - NoteAssembler::kMarkerRoom : 4;
     std::vector<irc::OutLine> out;
+    SentText sent{SentText::Kind::Note, {}, std::string(recipient), std::string(text), {}};
     for (auto& part : notes_.Cut(text, budget, settings_.encoding, HasTags())) {
         out.push_back(Serializer::WithTags(
             part.tags, Serializer::Privmsg(target, part.body, irc::NameKind::Nickname, Rules())));
         if (!out.back().ok()) {
             Write(out.back());  // raises
         }
+        sent.pieces.push_back({});
     }
-    for (const auto& line : out) {
-        Write(line);
-    }
+    WriteText(out, std::move(sent));
     LogWith(IrcNickFromWire(recipient), ChatLog::Said(nick_, text));
 }
 
@@ -1459,7 +1535,8 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
     RequireOpen(ch);
     std::string channel = WireName(ch.Name());
     if (type == 0) {
-        SendText(channel, irc::NameKind::Channel, text, {}, "");
+        SendText(channel, irc::NameKind::Channel, text, {}, "",
+                 {SentText::Kind::Chat, Ref<ChannelObject>(&ch), {}, {}, {}});
         std::string logged;
         for (std::string_view line : irc::SplitLines(text)) {
             line.remove_prefix(irc::ColourPrefixLength(line));
@@ -1481,7 +1558,9 @@ void IrcSession::Send(ChannelObject& ch, std::int32_t type, std::string_view tex
         if (HasTags()) {
             tags.emplace_back(std::string(kChannelContextTag), channel);
         }
-        SendText(target, irc::NameKind::Nickname, text, tags, irc::WhisperMark(channel));
+        SendText(
+            target, irc::NameKind::Nickname, text, tags, irc::WhisperMark(channel),
+            {SentText::Kind::Whisper, Ref<ChannelObject>(&ch), std::string(recipient), {}, {}});
         LogWith(IrcNickFromWire(recipient),
                 ChatLog::Said(nick_, "[" + ch.Name() + "] " + std::string(text)));
     } else {

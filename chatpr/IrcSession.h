@@ -23,6 +23,12 @@
 //   then 112 state 0). Leaving one meanwhile closes it at once (112 state 0); a login
 //   elsewhere closes them all. Channels we were entering or leaving close (112 state 0)
 //   before state 0, and so does everything on a new login while connected.
+// - Texts the server never confirmed reading when the connection ends (still queued, or out
+//   without an answer to the PING behind them): right after that 111, each chat line as 113
+//   3161 and each whisper as 113 3162 on its channel, each note as 111 3163, the rest of the
+//   text after the description's first CR LF (a whisper's recipient from byte 1 to the
+//   apostrophe); then 111 3164 with how many. A text that would make the waiting text pass
+//   kMaxWaitingText is refused whole with 3160.
 // - A channel is entered on our own JOIN. Create (60) waits for the names: anyone else there
 //   means the channel existed (113 3079, PART); a refused JOIN of a create is 3079 too; a
 //   create of a channel entered already fails at once with code 0 (the only failure with 0). A
@@ -56,6 +62,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -82,6 +89,13 @@ namespace chatpr {
 
 // The longest a login waits for the server's welcome.
 inline constexpr std::chrono::milliseconds kRegistrationPatience{30000};
+
+// The most of the user's text (wire bytes, whole lines) that may wait for the server's pace;
+// a text that would pass it is refused whole. One full message line of Hangul (32,767
+// characters, about 105 KB on the wire in UTF-8) fits into an empty queue; at the pace of a
+// server's default limits (about a line a second) this is some five minutes of the room's
+// time, more than anyone waits for, and all of it lost if the connection goes meanwhile.
+inline constexpr std::size_t kMaxWaitingText = 128 * 1024;
 
 struct SessionSettings {
     irc::WireEncoding encoding = irc::WireEncoding::Utf8;
@@ -176,10 +190,30 @@ private:
     void Post(automation::DispId id, automation::EventArgs args);
     void PostError(std::uint16_t code, std::string description);
     void PostChannelError(ChannelObject& ch, std::uint16_t code, std::string description);
+    // A text of the user's as it went to the link, kept until the server has confirmed every
+    // line of it, so that what it never read can be told when the connection ends.
+    struct SentText {
+        enum class Kind { Chat, Whisper, Note };
+        struct Piece {
+            std::uint64_t number = 0;
+            std::string text;      // CP949, without the colour or the whisper's mark
+            bool newLine = false;  // begins a line of the text
+        };
+        Kind kind = Kind::Chat;
+        automation::Ref<ChannelObject> channel;  // of a chat line or a whisper
+        std::string recipient;                   // of a whisper or a note, as the control wrote it
+        std::string note;                        // a note's whole text
+        std::vector<Piece> pieces;
+    };
     // Each line of the text, cut to fit, as its own PRIVMSG with the tags and text prefix.
     // In a room, a line typed as "/me text" goes as an action.
     void SendText(std::string_view wireTarget, irc::NameKind kind, std::string_view cp949,
-                  const irc::Serializer::Tags& tags, std::string_view wirePrefix);
+                  const irc::Serializer::Tags& tags, std::string_view wirePrefix, SentText sent);
+    // The text's lines to the link, each under the number of its piece; refused whole (and
+    // nothing sent) when the waiting text would pass kMaxWaitingText.
+    void WriteText(const std::vector<irc::OutLine>& lines, SentText sent);
+    // Tells the control of every text the server has not confirmed whole, then forgets them.
+    void ReportUnconfirmed();
     // Log lines (ChatLog.h) of a room, and of the private conversation with a nickname.
     void LogRoom(const ChannelObject& ch, const std::string& lines);
     void LogWith(std::string_view nick, const std::string& lines);
@@ -278,6 +312,8 @@ private:
     Listings listings_;
     NoteAssembler notes_;
     ChatLog log_;
+    std::deque<SentText> sent_;  // in the order they went
+    std::uint64_t nextNumber_ = 1;
 };
 
 }  // namespace chatpr

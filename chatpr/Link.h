@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +46,13 @@ public:
     virtual bool Open(const ConnectionSettings& settings, Listener& listener) = 0;
     // Queues a line behind earlier ones, paced; false when it was refused or nothing is open.
     virtual bool Send(const irc::OutLine& line) = 0;
+    // A line of the user's text, paced like Send, under its number (from 1, rising).
+    virtual bool SendText(const irc::OutLine& line, std::uint64_t number) = 0;
+    // The lowest number whose line the server has not confirmed reading; 0 when every one
+    // has been. After Quit: the lines that will not go; once closed: what there was then.
+    virtual std::uint64_t FirstUnconfirmed() const = 0;
+    // Bytes of the user's lines that wait to go.
+    virtual std::size_t WaitingTextBytes() const = 0;
     // A line of the session's own (a listing's query) that goes only when no other line
     // waits, so that it never holds the user's lines back.
     virtual bool SendLater(const irc::OutLine& line) { return Send(line); }

@@ -1,5 +1,6 @@
 // Errors reported by the chat protocol control, and the events the control has no use for.
 #include <cstddef>
+#include <string_view>
 
 #include "control/ConfabCtrl.h"
 #include "control/WireNames.h"
@@ -31,6 +32,14 @@ const ErrorMessage kChannelErrors[] = {
     {3104, 14, Named::Member, "대화명 '%s'은(는) 이미 사용되고 있습니다."},
     {3144, 34, Named::Room, "당신은 대화방 '%s'에 대화 거부를 당해서 들어갈 수 없습니다."},
 };
+
+// Texts of the user's that the connection lost: the room shows them, and nothing else. What
+// was not sent follows the description's first CR LF; a whisper's recipient stands from
+// byte 1 up to an apostrophe.
+constexpr std::int32_t kNotSent = 3161;
+constexpr std::int32_t kWhisperNotSent = 3162;
+constexpr std::size_t kWhisperRecipientStart = 1;
+constexpr std::string_view kTextFollows = "\r\n";
 
 // 3104 names the local user's own nickname, whatever the description says, or the one
 // a nickname change asked for while that change waits for its answer; 3133 shows nothing
@@ -120,6 +129,17 @@ void CConfabCtrl::OnChannelErrorMschatpr(automation::Dispatch* pChannel, std::in
                     JoinChannel(channelName, password);
                 });
         }
+        return;
+    }
+    CRoom* room = FindRoom(pChannel);
+    const std::size_t text = szDescription.find(kTextFollows);
+    if ((nCode == kNotSent || nCode == kWhisperNotSent) && room != nullptr &&
+        text != std::string::npos) {
+        const std::string whisperedTo =
+            nCode == kWhisperNotSent
+                ? NameInDescription(szDescription, kWhisperRecipientStart, Named::Member)
+                : std::string();
+        room->OnNotSent(whisperedTo, szDescription.substr(text + kTextFollows.size()));
         return;
     }
     const std::string message = MessageFor(FindMessage(kChannelErrors, nCode), szDescription);

@@ -175,6 +175,12 @@ HostPage::HostPage(HostedControl& control, std::string server,
     m_modal.OnDialogShown([this](ui::CDialogBox& d) { m_notifications->DialogShown(d); });
     m_modal.OnBoxShown([this](const std::string& text, const std::string& caption) {
         m_notifications->BoxShown(text, caption);
+        // The errors of the connection (among them what a lost connection did not send)
+        // stay readable in the status line.
+        if (caption == KO("에러")) {
+            m_note = text::Cp949ToUtf8(text);
+            ShowState();
+        }
     });
     m_modal.OnDialogEnded([this](ui::CDialogBox& d, int result) {
         if (d.GetTemplateId() == kInviteDialog && result == ui::IDOK) {

@@ -218,6 +218,10 @@ void CRoom::OnTopicChanged(const std::string& topic) {
     }
 }
 
+void CRoom::OnNotSent(const std::string& whisperedTo, const std::string& text) {
+    m_edtHistory.AddNotSent(whisperedTo, text);
+}
+
 void CRoom::OnRoomMessage(std::int32_t type, const std::string& sender, const std::string& text) {
     if (type == CChannelDispatch::kChat) {
         m_edtHistory.AddMessage(sender, text);

@@ -154,6 +154,15 @@ void CHistoryEdit::AddNewHost(const std::string& nickname, long modes) {
     AddLine(*this, [&] { AppendText(text, kEventColour); });
 }
 
+void CHistoryEdit::AddNotSent(const std::string& whisperedTo, const std::string& text) {
+    if (whisperedTo.empty()) {
+        AddEvent(FormatText(KO("연결이 끊어져 보내지 못했습니다: %s"), {text}));
+    } else {
+        AddEvent(FormatText(KO("연결이 끊어져 '%s'님께 귓속말을 보내지 못했습니다: %s"),
+                            {whisperedTo, text}));
+    }
+}
+
 void CHistoryEdit::ShowHelp() {
     struct HelpLine {
         const std::string& text;

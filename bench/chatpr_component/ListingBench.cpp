@@ -123,9 +123,16 @@ private:
                 std::string line = buf.substr(0, eol);
                 buf.erase(0, eol + 1);
                 if (line.starts_with("USER")) {
-                    Write(c, ":bench.server 001 _me_ :Welcome\r\n");
+                    // InspIRCd by its version: the modes in front of the topics are read.
+                    Write(c,
+                          ":bench.server 001 _me_ :Welcome\r\n"
+                          ":bench.server 004 _me_ bench.server InspIRCd-3 iow lntk\r\n");
                 } else if (line.starts_with("LIST")) {
                     Write(c, reply_);
+                } else if (line.starts_with("PING ")) {
+                    // The component paces its lines by our answers.
+                    std::string token = line.substr(5, line.find('\r') - 5);
+                    Write(c, ":bench.server PONG bench.server :" + token + "\r\n");
                 } else if (line.starts_with("QUIT")) {
                     ::close(c);
                     return;
@@ -212,9 +219,8 @@ void BM_RoomListing(benchmark::State& state) {
         state.range(1) ? static_cast<automation::EventLoop*>(&g_batchingLoop) : &g_plainLoop);
     Peer peer(channels);
     automation::Ref<chatpr::ChatPrControl> control(new chatpr::ChatPrControl());
-    // The output throttle would hold back every LIST after the first few; not what is measured.
-    control->settings().throttle =
-        chatpr::irc::ThrottleSettings{1000, std::chrono::milliseconds(1)};
+    // The server's pace is not what is measured: a wide window of lines out.
+    control->settings().throttle = chatpr::irc::ThrottleSettings{.lines = 1000, .bytes = 1 << 20};
     automation::Ref<Counter> counter(new Counter());
     control->Events().Advise(automation::Ref<automation::Dispatch>(counter.get()));
     automation::DispatchDriver d(automation::Ref<automation::Dispatch>(control.get()));

@@ -122,7 +122,7 @@ bool ConfabListing::Login(const std::string& server, int rooms, std::chrono::mil
     }
     if (unthrottled_) {
         m.component->settings().throttle =
-            chatpr::irc::ThrottleSettings{1000, std::chrono::milliseconds(1)};
+            chatpr::irc::ThrottleSettings{.lines = 1000, .bytes = 1 << 20};
     }
     m.sink = automation::MakeRef<ListingSink>();
     m.component->Events().Advise(automation::Ref<automation::Dispatch>(m.sink.get()));

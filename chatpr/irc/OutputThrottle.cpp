@@ -1,34 +1,33 @@
 #include "chatpr/irc/OutputThrottle.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
+
+#include "chatpr/irc/Serializer.h"
 
 namespace chatpr::irc {
 
-// Timer rounding must not leave a line waiting for a millionth of a token.
-constexpr double kWhole = 1.0 - 1e-9;
-
-OutputThrottle::OutputThrottle(ThrottleSettings settings, Now now)
-    : settings_(settings), now_(std::move(now)) {
-    if (settings_.burst == 0) {
-        settings_.burst = 1;
-    }
-    if (settings_.interval.count() <= 0) {
-        settings_.interval = std::chrono::milliseconds(1);
-    }
-    tokens_ = static_cast<double>(settings_.burst);
-    last_ = now_();
+std::string ProbeToken(std::uint64_t n) {
+    return "confab-" + std::to_string(n);
 }
 
-void OutputThrottle::push(std::string line) {
+OutputThrottle::OutputThrottle(ThrottleSettings settings) : settings_(settings) {
+    settings_.lines = std::max<std::size_t>(settings_.lines, 1);
+    settings_.bytes = std::max<std::size_t>(settings_.bytes, 1);
+}
+
+void OutputThrottle::push(std::string line, std::uint64_t number) {
     queuedBytes_ += line.size();
-    queue_.push_back(std::move(line));
+    if (number != 0) {
+        queuedNumberedBytes_ += line.size();
+        numbers_.push_back(number);
+    }
+    queue_.push_back({std::move(line), number});
 }
 
 void OutputThrottle::pushUrgent(std::string line) {
     queuedBytes_ += line.size();
-    urgent_.push_back(std::move(line));
+    urgent_.push_back({std::move(line)});
 }
 
 void OutputThrottle::pushPong(std::string line) {
@@ -42,77 +41,145 @@ void OutputThrottle::pushLater(std::string line) {
     later_.push_back(std::move(line));
 }
 
-void OutputThrottle::refill() {
-    Clock::time_point t = now_();
-    if (t <= last_) {
-        return;
+void OutputThrottle::pushProbe() {
+    Queued ping = probe();
+    queuedBytes_ += ping.line.size();
+    urgent_.push_back(std::move(ping));
+}
+
+OutputThrottle::Queued OutputThrottle::probe() {
+    ++probeCount_;
+    if (confirming_) {
+        probes_.push_back(probeCount_);
     }
-    double gained = std::chrono::duration<double, std::milli>(t - last_).count() /
-                    static_cast<double>(settings_.interval.count());
-    tokens_ = std::min(static_cast<double>(settings_.burst), tokens_ + gained);
-    last_ = t;
+    return {Serializer::Ping(ProbeToken(probeCount_)).bytes(), confirming_ ? probeCount_ : 0};
+}
+
+void OutputThrottle::startConfirming() {
+    confirming_ = true;
+    // Whatever went before the welcome the server has handled: it answered the last of it.
+    out_.clear();
+    outBytes_ = 0;
+    pongsOut_ = 0;
+    probes_.clear();
+}
+
+bool OutputThrottle::confirm(const std::vector<std::string>& pongParams) {
+    if (probes_.empty()) {
+        return false;
+    }
+    std::uint64_t answered = probes_.front();
+    for (std::uint64_t id : probes_) {
+        if (std::find(pongParams.begin(), pongParams.end(), ProbeToken(id)) != pongParams.end()) {
+            answered = id;
+            break;
+        }
+    }
+    while (!probes_.empty() && probes_.front() <= answered) {
+        probes_.pop_front();
+    }
+    while (!out_.empty()) {
+        Out done = out_.front();
+        out_.pop_front();
+        outBytes_ -= done.bytes;
+        pongsOut_ -= done.pong ? 1 : 0;
+        if (done.probe == answered) {
+            break;
+        }
+    }
+    return true;
+}
+
+bool OutputThrottle::fits(std::size_t bytes, bool leaveRoom) const {
+    if (!confirming_ || out_.empty()) {
+        return true;
+    }
+    // The line, the PING that will ask about it unless one is out already, and when asked
+    // for, room for one more line, a longest one at that.
+    const std::size_t lines = 1 + (probes_.empty() ? 1 : 0) + (leaveRoom ? 1 : 0);
+    const std::size_t room = leaveRoom ? kMaxOutLineBytes : 0;
+    return out_.size() + lines <= settings_.lines && outBytes_ + bytes + room <= settings_.bytes;
+}
+
+void OutputThrottle::send(std::vector<std::string>& out, std::string line, Out entry) {
+    queuedBytes_ -= line.size();
+    if (confirming_) {
+        entry.bytes = line.size();
+        outBytes_ += entry.bytes;
+        pongsOut_ += entry.pong ? 1 : 0;
+        out_.push_back(entry);
+    }
+    out.push_back(std::move(line));
 }
 
 std::vector<std::string> OutputThrottle::takeReady() {
     std::vector<std::string> out;
-    refill();
     while (!urgent_.empty()) {
-        // Out at once, but the server counts it like any other line: it leaves a debt that
-        // the queue waits out, so the average rate never rises above the steady one.
-        tokens_ -= 1.0;
-        queuedBytes_ -= urgent_.front().size();
-        out.push_back(std::move(urgent_.front()));
+        Queued u = std::move(urgent_.front());
         urgent_.pop_front();
+        send(out, std::move(u.line), {.probe = u.number});
     }
-    while ((!queue_.empty() || !pong_.empty()) && tokens_ >= kWhole) {
-        tokens_ = std::max(0.0, tokens_ - 1.0);
-        if (!pong_.empty() && (queue_.empty() || !pongWent_)) {
-            queuedBytes_ -= pong_.size();
-            out.push_back(std::move(pong_));
+    // The user's lines and the answer to the server's PING, taking turns when both may go.
+    while (true) {
+        const bool pongMay = !pong_.empty() && (pongsOut_ == 0 || fits(pong_.size(), false));
+        const bool lineMay = !queue_.empty() && fits(queue_.front().line.size(), false);
+        if (!pongMay && !lineMay) {
+            break;
+        }
+        if (pongMay && (!lineMay || !pongWent_)) {
+            std::string line = std::move(pong_);
             pong_.clear();
             pongWent_ = true;
+            send(out, std::move(line), {.pong = true});
             continue;
         }
-        queuedBytes_ -= queue_.front().size();
-        out.push_back(std::move(queue_.front()));
+        Queued q = std::move(queue_.front());
         queue_.pop_front();
+        if (q.number != 0) {
+            queuedNumberedBytes_ -= q.line.size();
+            numbers_.pop_front();
+        }
         pongWent_ = false;
+        send(out, std::move(q.line), {.number = q.number});
     }
-    while (queue_.empty() && pong_.empty() && !later_.empty() && tokens_ >= reserve() + kWhole) {
-        tokens_ -= 1.0;
-        queuedBytes_ -= later_.front().size();
-        out.push_back(std::move(later_.front()));
+    while (queue_.empty() && pong_.empty() && !later_.empty() &&
+           fits(later_.front().size(), settings_.lines > 1)) {
+        std::string line = std::move(later_.front());
         later_.pop_front();
+        send(out, std::move(line), {});
+    }
+    // Lines out that nobody asks about yet, or lines that wait for room: one PING asks.
+    const bool waiting = !queue_.empty() || !pong_.empty() || !later_.empty();
+    if (confirming_ && probes_.empty() && (out_.size() > pongsOut_ || waiting)) {
+        Queued ping = probe();
+        queuedBytes_ += ping.line.size();
+        send(out, std::move(ping.line), {.probe = ping.number});
     }
     return out;
 }
 
-std::optional<std::chrono::milliseconds> OutputThrottle::timeUntilNext() {
-    if (!urgent_.empty()) {
-        return std::chrono::milliseconds(0);
+std::uint64_t OutputThrottle::firstUnconfirmed() const {
+    for (const Out& o : out_) {
+        if (o.number != 0) {
+            return o.number;
+        }
     }
-    if (queue_.empty() && pong_.empty() && later_.empty()) {
-        return std::nullopt;
-    }
-    refill();
-    // Only later lines wait: they wait for a token beyond the reserve.
-    double needed = queue_.empty() && pong_.empty() ? reserve() + 1.0 : 1.0;
-    if (tokens_ >= needed - 1.0 + kWhole) {
-        return std::chrono::milliseconds(0);
-    }
-    double wait = (needed - tokens_) * static_cast<double>(settings_.interval.count());
-    return std::chrono::milliseconds(static_cast<long long>(std::ceil(wait)));
+    return firstQueued();
 }
 
 void OutputThrottle::reset() {
     urgent_.clear();
     queue_.clear();
+    numbers_.clear();
     later_.clear();
     pong_.clear();
     pongWent_ = false;
+    out_.clear();
+    outBytes_ = 0;
+    pongsOut_ = 0;
+    probes_.clear();
     queuedBytes_ = 0;
-    tokens_ = static_cast<double>(settings_.burst);
-    last_ = now_();
+    queuedNumberedBytes_ = 0;
 }
 
 }  // namespace chatpr::irc

@@ -70,8 +70,6 @@ protected:
         s.server = server;
         s.nickname = nick;
         s.userName = "Confab Tester";
-        // The shared server has high limits; keep pastes quick.
-        s.throttle = {100, 10ms};
         return s;
     }
 

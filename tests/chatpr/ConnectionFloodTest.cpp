@@ -20,7 +20,6 @@ TEST_F(ConnectionFloodTest, BurstOf200LinesIsDeliveredWithoutAFloodDisconnect) {
     ASSERT_TRUE(peer.registerAs("reader"));
 
     ConnectionSettings s = Settings("127.0.0.1:" + std::to_string(server.port()), "paster");
-    s.throttle = irc::ThrottleSettings{};  // the defaults are what users get
     // A server never pings a client that keeps talking, and this one is silent towards us
     // while we paste: our own pings must get through the fake lag and be answered in time.
     s.pingAfterSilence = 8s;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSslSocket>
 #include <QTest>
 
@@ -142,6 +143,36 @@ TEST_P(EveryServerConnection, ServerKilledWhileConnectedIsALostConnection) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return reasons_.size() == 2; }, 10000));
     EXPECT_EQ(reasons_.back(), Reason::ConnectFailed);
     EXPECT_TRUE(InKorean(detail_)) << detail_.toStdString();
+}
+
+// The numbers of the lines a dead server never confirmed: what it answered for is not among
+// them, what it got while it hung is.
+TEST_P(EveryServerConnection, AServerKilledWithLinesWaitingTellsTheFirstItNeverConfirmed) {
+    auto own = IrcServer::Make(GetParam());
+    IrcServer& server = *own;
+    ASSERT_TRUE(server.start()) << server.lastError();
+    RawIrcClient peer;
+    ASSERT_TRUE(peer.connect(server.host(), server.port()));
+    ASSERT_TRUE(peer.registerAs("listener"));
+    ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "talker")));
+    ASSERT_TRUE(WaitRegistered());
+    for (int i = 1; i <= 5; ++i) {
+        conn_->send(S::Privmsg("listener", "said " + std::to_string(i)), std::uint64_t(i));
+    }
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(PeerWaitFor(peer, ":said " + std::to_string(i))) << i;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return conn_->firstUnconfirmed() == 0; }, 5000));
+    server.pause();
+    for (int i = 6; i <= 12; ++i) {
+        conn_->send(S::Privmsg("listener", "said " + std::to_string(i)), std::uint64_t(i));
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(conn_->firstUnconfirmed(), 6u);
+    server.kill();
+    ASSERT_TRUE(WaitClosed());
+    EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Lost});
+    EXPECT_EQ(conn_->firstUnconfirmed(), 6u);
 }
 
 TEST_F(ConnectionTest, TlsWithASelfSignedCertificateIsRefusedUnlessTrusted) {
@@ -292,7 +323,7 @@ TEST_F(ConnectionTest, SilentServerIsPingedThenDropped) {
 TEST_F(ConnectionTest, PingIsAnsweredAtOnceWhileOutputIsQueued) {
     FakeIrcServer fake;
     ConnectionSettings s = Settings(fake.address(), "kim");
-    s.throttle = {2, 1000ms};
+    s.throttle = {.lines = 3};
     ASSERT_TRUE(conn_->open(s));
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.welcome("kim");
@@ -300,17 +331,48 @@ TEST_F(ConnectionTest, PingIsAnsweredAtOnceWhileOutputIsQueued) {
     for (int i = 0; i < 30; ++i) {
         conn_->send(S::Privmsg("#a", "queued " + std::to_string(i)));
     }
+    // Two lines and our PING, which this server never answers: the rest waits.
     ASSERT_TRUE(fake.waitForLine("queued 1"));
+    ASSERT_TRUE(fake.waitForLine("PING confab-1"));
     fake.send("PING :are.you.there\r\n");
     ASSERT_TRUE(fake.waitForLine("PONG :are.you.there"));
-    EXPECT_GT(conn_->queuedLines(), 25u);
-    EXPECT_FALSE(fake.waitForLine("queued 5", 0));
+    EXPECT_EQ(conn_->queuedLines(), 28u);
+    EXPECT_FALSE(fake.waitForLine("queued 2", 0));
+}
+
+TEST_F(ConnectionTest, LinesGoAsFastAsTheServerAnswersOurPings) {
+    FakeIrcServer fake;
+    fake.answerPings(true);
+    ASSERT_TRUE(conn_->open(Settings(fake.address(), "kim")));
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    fake.welcome("kim");
+    ASSERT_TRUE(WaitRegistered());
+    for (int i = 0; i < 300; ++i) {
+        conn_->send(S::Privmsg("#a", "paced " + std::to_string(i)));
+    }
+    // No clock in between: each answer lets the next lines go.
+    ASSERT_TRUE(fake.waitForLine("paced 299"));
+    int next = 0;
+    int pings = 0;
+    for (const auto& line : fake.lines()) {
+        if (line.starts_with("PRIVMSG #a :paced ")) {
+            EXPECT_EQ(line, "PRIVMSG #a :paced " + std::to_string(next)) << "out of order";
+            ++next;
+        }
+        pings += line.starts_with("PING confab-") ? 1 : 0;
+    }
+    EXPECT_EQ(next, 300);
+    // At most five lines for each PING of ours (the shipped window of six).
+    EXPECT_GE(pings, 60);
+    EXPECT_EQ(conn_->queuedLines(), 0u);
+    EXPECT_TRUE(reasons_.empty());
 }
 
 TEST_F(ConnectionTest, APingFloodIsAnsweredWithoutHoldingBackTheUsersLine) {
     FakeIrcServer fake;
+    fake.answerPings(true);
     ConnectionSettings s = Settings(fake.address(), "kim");
-    s.throttle = {2, 200ms};
+    s.throttle = {.lines = 2};
     ASSERT_TRUE(conn_->open(s));
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.welcome("kim");
@@ -335,27 +397,93 @@ TEST_F(ConnectionTest, APingFloodIsAnsweredWithoutHoldingBackTheUsersLine) {
     EXPECT_TRUE(fake.waitForLine("PONG :p29"));
 }
 
-TEST_F(ConnectionTest, OutputPastItsBoundLosesTheConnection) {
+TEST_F(ConnectionTest, APingOfOursUnansweredWhileTheServerTalksIsATimeout) {
     FakeIrcServer fake;
     ConnectionSettings s = Settings(fake.address(), "kim");
-    s.throttle = {1, 60000ms};  // as slow as a server that never reads
+    s.pingTimeout = 1500ms;
+    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    fake.welcome("kim");
+    ASSERT_TRUE(WaitRegistered());
+    conn_->send(S::Privmsg("#a", "anyone?"));
+    ASSERT_TRUE(fake.waitForLine("PING confab-1"));
+    // Talk that answers nothing does not keep the connection.
+    for (int i = 0; i < 5 && reasons_.empty(); ++i) {
+        fake.send(":fake.server NOTICE kim :still here\r\n");
+        QTest::qWait(400);
+    }
+    ASSERT_TRUE(WaitClosed());
+    EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Timeout});
+    EXPECT_TRUE(InKorean(detail_)) << detail_.toStdString();
+}
+
+// A paste that waits for the server's pace is no sign of a server that does not read.
+TEST_F(ConnectionTest, WhatWaitsForTheServersPaceIsNotCountedAgainstTheBound) {
+    FakeIrcServer fake;
+    ConnectionSettings s = Settings(fake.address(), "kim");
     s.maxQueuedBytes = 8192;
     ASSERT_TRUE(conn_->open(s));
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.welcome("kim");
     ASSERT_TRUE(WaitRegistered());
-    std::string text(400, 'x');
-    int taken = 0;
-    for (int i = 0; i < 100 && conn_->send(S::Privmsg("#a", text)); ++i) {
-        ++taken;
+    const std::string text(400, 'x');
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(conn_->send(S::Privmsg("#a", text), std::uint64_t(i + 1)));
     }
-    EXPECT_GT(taken, 10);
-    EXPECT_LT(taken, 25);
+    QTest::qWait(300);
+    EXPECT_EQ(conn_->state(), Connection::State::Registered);
+    EXPECT_TRUE(reasons_.empty()) << detail_.toStdString();
+    EXPECT_GT(conn_->queuedTextBytes(), 1000000u);
+    EXPECT_EQ(conn_->firstUnconfirmed(), 1u);
+}
+
+TEST_F(ConnectionTest, ASocketTheServerStopsTakingFromLosesTheConnectionPastItsBound) {
+    FakeIrcServer fake;
+    ConnectionSettings s = Settings(fake.address(), "kim");
+    // A window wide enough to give the socket more than the server takes.
+    s.throttle = {.lines = 10000000, .bytes = std::size_t(1) << 40};
+    s.maxQueuedBytes = 64 * 1024;
+    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    fake.welcome("kim");
+    ASSERT_TRUE(WaitRegistered());
+    fake.pauseReading();
+    const std::string text(400, 'x');
+    QElapsedTimer timer;
+    timer.start();
+    while (conn_->state() == Connection::State::Registered && timer.elapsed() < 20000) {
+        for (int i = 0; i < 100; ++i) {
+            conn_->send(S::Privmsg("#a", text));
+        }
+        QTest::qWait(1);
+    }
     EXPECT_EQ(conn_->state(), Connection::State::Disconnected);
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Lost});
     EXPECT_TRUE(InKorean(detail_)) << detail_.toStdString();
     EXPECT_FALSE(conn_->send(S::Privmsg("#a", "later")));
+}
+
+TEST_F(ConnectionTest, AQuitDropsWhatWaitsAndTellsItsFirstNumber) {
+    FakeIrcServer fake;
+    ConnectionSettings s = Settings(fake.address(), "kim");
+    s.throttle = {.lines = 3};
+    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(fake.waitForLine("USER "));
+    fake.welcome("kim");
+    ASSERT_TRUE(WaitRegistered());
+    for (int i = 1; i <= 6; ++i) {
+        conn_->send(S::Privmsg("#a", "n" + std::to_string(i)), std::uint64_t(i));
+    }
+    EXPECT_EQ(conn_->firstUnconfirmed(), 1u);
+    // 1 and 2 are out and go before the QUIT; 3 to 6 never go.
+    conn_->quit("bye");
+    EXPECT_EQ(conn_->firstUnconfirmed(), 3u);
+    ASSERT_TRUE(fake.waitForLine("QUIT :bye"));
+    fake.closeClient();
+    ASSERT_TRUE(WaitClosed());
+    EXPECT_EQ(conn_->firstUnconfirmed(), 3u);
+    EXPECT_FALSE(fake.waitForLine("n3", 0));
 }
 
 TEST_F(ConnectionTest, OurPrefixLengthFollowsWelcomesAndNicknameChanges) {

@@ -11,6 +11,9 @@ FakeIrcServer::FakeIrcServer() {
     QObject::connect(&server_, &QTcpServer::newConnection, [this] {
         client_ = server_.nextPendingConnection();
         QObject::connect(client_, &QTcpSocket::readyRead, [this] {
+            if (paused_) {
+                return;
+            }
             buffer_ += client_->readAll();
             qsizetype end;
             while ((end = buffer_.indexOf('\n')) >= 0) {
@@ -20,6 +23,9 @@ FakeIrcServer::FakeIrcServer() {
                     line.chop(1);
                 }
                 lines_.push_back(line.toStdString());
+                if (answerPings_ && line.startsWith("PING ")) {
+                    send(":fake.server PONG fake.server :" + line.mid(5) + "\r\n");
+                }
             }
         });
     });
@@ -49,6 +55,14 @@ bool FakeIrcServer::waitForClient(int timeoutMs) {
 void FakeIrcServer::welcome(const std::string& nick) {
     send(QByteArray::fromStdString(":fake.server 001 " + nick + " :Welcome " + nick +
                                    "!ident@127.0.0.1\r\n"));
+}
+
+void FakeIrcServer::pauseReading() {
+    paused_ = true;
+    if (client_ != nullptr) {
+        // Qt stops reading the socket once this little is buffered.
+        client_->setReadBufferSize(1);
+    }
 }
 
 void FakeIrcServer::closeClient() {

@@ -27,6 +27,10 @@ public:
     // The welcome a real server sends after NICK and USER.
     void welcome(const std::string& nick);
     void closeClient();
+    // Answers each PING as a server does (off until asked for: a script answers by hand).
+    void answerPings(bool on) { answerPings_ = on; }
+    // Reads nothing more, as a server that has stopped taking what it is sent.
+    void pauseReading();
     const std::vector<std::string>& lines() const { return lines_; }
 
 private:
@@ -34,6 +38,8 @@ private:
     QPointer<QTcpSocket> client_;
     QByteArray buffer_;
     std::vector<std::string> lines_;
+    bool answerPings_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace chatpr::test

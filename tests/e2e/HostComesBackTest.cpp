@@ -177,7 +177,13 @@ TEST_P(HostComesBack, AHostWhoseServerWasKilledAndRestartedIsBackInItsRooms) {
         std::vector<std::string> expected = before;
         expected.push_back(back);
         expected.push_back(host);
-        EXPECT_EQ(History(tab), expected);
+        // A line said just before the kill may not have been confirmed by the server yet;
+        // then the room rightly says it may not have gone. Nothing else may come between.
+        std::vector<std::string> after = History(tab);
+        std::erase_if(after, [](const std::string& line) {
+            return line.starts_with("연결이 끊어져 보내지 못했습니다: ");
+        });
+        EXPECT_EQ(after, expected);
     }
     EXPECT_EQ(runner.Dialogs().size(), dialogsBefore) << "somebody was asked something";
     EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();

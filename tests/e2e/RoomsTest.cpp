@@ -294,9 +294,13 @@ TEST_F(RoomsTest, TheServerKilledWhileInThreeRooms) {
     ASSERT_TRUE(WaitUntil([&] { return host_->Saw("2:0"); })) << testing::PrintToString(host_->log);
     EXPECT_EQ(ctrl_->m_tabChat.GetItemCount(), 5);
     EXPECT_EQ(FreeSlots(), 0);
-    // The user hears once that the connection is gone.
+    // The user hears once that the connection is gone (besides, when the kill came before
+    // the server confirmed the line, how much was not sent).
     std::vector<std::string> captions;
     for (const auto& box : runner_.MessageBoxes()) {
+        if (box.text.starts_with(KO("연결이 끊어져 보내지 못한 것"))) {
+            continue;
+        }
         captions.push_back(Utf8(box.caption));
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"에러"}));

@@ -169,5 +169,44 @@ TEST_F(ErrorEventsTest, IgnoredEventsChangeNothing) {
     EXPECT_EQ(TabTexts().size(), 3u);
 }
 
+// What the component could not send before the connection ended: the room shows each text
+// marked as not sent, a whisper with whom it was for; no box stops the user for it. What
+// concerns no room, and how many there were, come as other errors do.
+TEST_F(ErrorEventsTest, TextsTheConnectionLostAreShownInTheirRoomMarkedAsNotSent) {
+    Ref<FakeObject> lobby = OpenRoom("#lobby");
+    Ref<FakeObject> second = OpenRoom("#second");
+    Forget();
+    const std::string lead = KO("연결이 끊어져 보내지 못했습니다:\r\n");
+    Fire(113, EventArgs().Add(lobby.get()).Add(std::int32_t{3161}).Add(lead + KO("안녕하세요")));
+    Fire(113, EventArgs().Add(lobby.get()).Add(std::int32_t{3161}).Add(lead + "one\r\ntwo"));
+    Fire(113, EventArgs()
+                  .Add(second.get())
+                  .Add(std::int32_t{3162})
+                  .Add(KO("'_kim_'님께 보낼 귓속말을 연결이 끊어져 보내지 못했습니다:\r\n쉿")));
+    EXPECT_TRUE(runner.MessageBoxes().empty()) << Boxes()[0];
+    EXPECT_EQ(History(RoomOf(lobby.get())), KO("연결이 끊어져 보내지 못했습니다: 안녕하세요\n") +
+                                                KO("연결이 끊어져 보내지 못했습니다: one\ntwo\n"));
+    EXPECT_EQ(History(RoomOf(second.get())),
+              KO("연결이 끊어져 'kim'님께 귓속말을 보내지 못했습니다: 쉿\n"));
+    const auto runs = RoomOf(second.get()).m_edtHistory.GetRuns();
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.front().colour, CHistoryEdit::kEventColour);
+    EXPECT_TRUE(fake.calls().empty()) << fake.Transcript();
+
+    // For no room, or without the text it names: the description, as for other codes.
+    Ref<FakeObject> stray = fake.NewChannel();
+    Fire(113, EventArgs().Add(stray.get()).Add(std::int32_t{3161}).Add(lead + "lost"));
+    Fire(113, EventArgs().Add(lobby.get()).Add(std::int32_t{3162}).Add("no text"));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("채널 에러"), lead + "lost"),
+                                                 Box(KO("채널 에러"), "no text")}));
+    Forget();
+    const std::string note =
+        KO("'lee'님께 보낼 쪽지를 연결이 끊어져 다 보내지 못했습니다:\r\n메모");
+    const std::string count = KO("연결이 끊어져 보내지 못한 것: 대화 2줄, 쪽지 1개");
+    Fire(111, EventArgs().Add(std::int32_t{3163}).Add(note).Add(Variant()));
+    Fire(111, EventArgs().Add(std::int32_t{3164}).Add(count).Add(Variant()));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("에러"), note), Box(KO("에러"), count)}));
+}
+
 }  // namespace
 }  // namespace eventstest

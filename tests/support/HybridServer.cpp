@@ -6,7 +6,8 @@
 
 namespace confab::test {
 
-HybridServer::HybridServer() : IrcServer(ServerKind::Hybrid) {}
+HybridServer::HybridServer(bool defaultFloodLimits)
+    : IrcServer(ServerKind::Hybrid), defaultFloodLimits_(defaultFloodLimits) {}
 
 HybridServer::~HybridServer() {
     stop();
@@ -51,12 +52,12 @@ bool HybridServer::writeConfig() {
       << "  cidr_bitlen_ipv4 = 32;\n"
       << "  number_per_cidr = 10000;\n"
       << "  sendq = 10 megabytes;\n"
-      << "  recvq = 1 megabyte;\n"
-      << "};\n"
+      << (defaultFloodLimits_ ? "  recvq = 2560 bytes;\n" : "  recvq = 1 megabyte;\n") << "};\n"
       << "listen { host = \"127.0.0.1\"; port = " << port_
       << "; };\n"
-      // Many clients from one address, as fast as they like.
-      << "auth { user = \"*@*\"; class = \"users\"; flags = exceed_limit, can_flood; };\n"
+      // Many clients from one address, as fast as they like unless the limits are hybrid's.
+      << "auth { user = \"*@*\"; class = \"users\"; flags = exceed_limit"
+      << (defaultFloodLimits_ ? "" : ", can_flood") << "; };\n"
       << "channel {\n"
       << "  max_channels = 1000;\n"
       << "  default_join_flood_count = 1000;\n"

@@ -12,7 +12,9 @@ namespace confab::test {
 
 class HybridServer final : public IrcServer {
 public:
-    HybridServer();
+    // defaultFloodLimits: the class's own receive queue (2560 bytes) and its pace for a
+    // client that sends fast, instead of letting every client flood.
+    explicit HybridServer(bool defaultFloodLimits = false);
     ~HybridServer() override;
 
     const RefusingResolver& resolver() const { return resolver_; }
@@ -24,6 +26,7 @@ private:
     bool runsAsNobody() const override { return true; }
     std::string resolverConfig() const override;
 
+    bool defaultFloodLimits_;
     RefusingResolver resolver_;
 };
 

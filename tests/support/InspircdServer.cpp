@@ -62,7 +62,13 @@ bool InspircdServer::writeConfig() {
       // No lookups leave the machine: no resolver but loopback, no ident, no host names.
       << "<dns server=\"127.0.0.1\" timeout=\"1\">\n"
       << "<files motd=\"" << dir_ << "/motd.txt\">\n";
-    if (options_.defaultConnectClass) {
+    if (options_.flood) {
+        c << "<connect name=\"main\" allow=\"*\" resolvehostnames=\"no\" useident=\"no\" "
+             "localmax=\"1000\" globalmax=\"1000\" fakelag=\"yes\" threshold=\""
+          << options_.flood->threshold << "\" commandrate=\""
+          << options_.flood->commandsPerSecond * 1000 << "\" recvq=\"" << options_.flood->recvq
+          << "\" pingfreq=\"" << options_.pingFrequencySeconds << "\">\n";
+    } else if (options_.defaultConnectClass) {
         c << "<connect name=\"main\" allow=\"*\" resolvehostnames=\"no\" useident=\"no\" "
              "localmax=\"1000\" globalmax=\"1000\" pingfreq=\""
           << options_.pingFrequencySeconds << "\">\n";

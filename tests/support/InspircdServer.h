@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,20 @@
 
 namespace confab::test {
 
+// Flood limits of a connect class that holds a fast client back (fake lag) rather than
+// cutting it off: lines at once, commands a second, receive queue in bytes.
+struct InspircdFlood {
+    int threshold = 10;
+    int commandsPerSecond = 1;
+    int recvq = 4096;
+};
+
 struct InspircdOptions {
     // InspIRCd's own flood limits (threshold 10, one command a second, fake lag, receive
     // queue 4096 bytes) instead of high ones; connection counts stay high either way.
     bool defaultConnectClass = false;
+    // Limits of the test's own, with fake lag, instead of either.
+    std::optional<InspircdFlood> flood{};
     // A second, TLS listener with a self-signed certificate for the names of tlsNames.
     bool tls = false;
     std::string tlsNames = "IP:127.0.0.1,DNS:localhost";

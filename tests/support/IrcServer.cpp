@@ -260,6 +260,7 @@ void IrcServer::stop() {
         return;
     }
     ::kill(pid_, SIGTERM);
+    ::kill(pid_, SIGCONT);  // a paused server too
     auto deadline = Clock::now() + 5s;
     int status = 0;
     while (Clock::now() < deadline) {
@@ -282,6 +283,12 @@ void IrcServer::kill() {
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
+}
+
+void IrcServer::pause() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGSTOP);
+    }
 }
 
 std::string IrcServer::logText() const {
@@ -318,16 +325,17 @@ gid_t IrcServer::NobodyGid() {
     return pw != nullptr ? pw->pw_gid : 65534;
 }
 
-std::unique_ptr<IrcServer> IrcServer::Make(ServerKind kind) {
+std::unique_ptr<IrcServer> IrcServer::Make(ServerKind kind, Limits limits) {
+    const bool defaults = limits == Limits::ServerDefaults;
     switch (kind) {
         case ServerKind::Ngircd:
-            return std::make_unique<NgircdServer>();
+            return std::make_unique<NgircdServer>(defaults);
         case ServerKind::Hybrid:
-            return std::make_unique<HybridServer>();
+            return std::make_unique<HybridServer>(defaults);
         case ServerKind::Inspircd:
             break;
     }
-    return std::make_unique<InspircdServer>();
+    return std::make_unique<InspircdServer>(InspircdOptions{.defaultConnectClass = defaults});
 }
 
 std::string IrcServer::PackageFile(const std::string& package, const std::string& path) {

@@ -46,6 +46,9 @@ public:
     // Starts the server again after stop() or kill(), on the ports it had, as a server that
     // comes back where its users knew it. Its channels and users are gone.
     bool restart();
+    // Freezes the server (SIGSTOP): it reads nothing and answers nothing, as a server that
+    // hangs, until it is stopped or killed.
+    void pause();
     bool running() const { return pid_ > 0; }
 
     ServerKind kind() const { return kind_; }
@@ -62,8 +65,10 @@ public:
     // One server of that kind with high limits shared by every test of a binary, started on
     // first use and stopped when the binary exits.
     static IrcServer& Shared(ServerKind kind);
-    // A server of that kind of the caller's own, with the same high limits; not started.
-    static std::unique_ptr<IrcServer> Make(ServerKind kind);
+    // A server of that kind of the caller's own, with the same high limits, or with the flood
+    // limits the server has by default; not started.
+    enum class Limits { High, ServerDefaults };
+    static std::unique_ptr<IrcServer> Make(ServerKind kind, Limits limits = Limits::High);
 
 protected:
     explicit IrcServer(ServerKind kind);

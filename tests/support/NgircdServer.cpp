@@ -5,7 +5,8 @@
 
 namespace confab::test {
 
-NgircdServer::NgircdServer() : IrcServer(ServerKind::Ngircd) {}
+NgircdServer::NgircdServer(bool defaultFloodLimits)
+    : IrcServer(ServerKind::Ngircd), defaultFloodLimits_(defaultFloodLimits) {}
 
 NgircdServer::~NgircdServer() {
     stop();
@@ -45,8 +46,7 @@ bool NgircdServer::writeConfig() {
       << "MaxJoins = 0\n"
       << "MaxNickLength = 30\n"
       // No penalty time: the component's own pacing is what the tests see.
-      << "MaxPenaltyTime = 0\n"
-      << "PingTimeout = 120\n"
+      << (defaultFloodLimits_ ? "" : "MaxPenaltyTime = 0\n") << "PingTimeout = 120\n"
       << "PongTimeout = 20\n"
       << "[Options]\n"
       << "DNS = no\n"

@@ -11,7 +11,8 @@ namespace confab::test {
 
 class NgircdServer final : public IrcServer {
 public:
-    NgircdServer();
+    // defaultFloodLimits: ngIRCd's own penalty times for a client that sends fast.
+    explicit NgircdServer(bool defaultFloodLimits = false);
     ~NgircdServer() override;
 
 private:
@@ -19,6 +20,8 @@ private:
     std::vector<std::string> commandLine() const override;
     bool prepare() override;
     bool runsAsNobody() const override { return true; }
+
+    bool defaultFloodLimits_;
 };
 
 }  // namespace confab::test

@@ -531,9 +531,8 @@ TEST_F(Component, ALongNoteToAServerWithRealFloodLimitsGetsThroughWhole) {
     InspircdServer strict({.defaultConnectClass = true});
     ASSERT_TRUE(strict.start()) << strict.lastError();
     Peer& pa = NewPeer();
-    // The shipped pacing; 14 lines of 300 bytes at once would overrun the server's 4096-byte
-    // receive queue and end in an excess flood.
-    pa.control().settings().throttle = irc::ThrottleSettings{};
+    // 14 lines of 300 bytes at once would overrun the server's 4096-byte receive queue and
+    // end in an excess flood.
     ASSERT_TRUE(pa.Login(strict, Nick("flood_a")));
     const std::string bNick = Nick("flood_b");
     Peer& pb = LoggedIn(bNick, irc::WireEncoding::Utf8, &strict);

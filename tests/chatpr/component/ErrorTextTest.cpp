@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chatpr/irc/Encoding.h"
 #include "platform/automation/DispatchError.h"
 #include "platform/text/Cp949.h"
 #include "tests/chatpr/component/Harness.h"
@@ -35,6 +36,7 @@ TEST(ErrorText, EveryNamedCodePutsItsNameWhereTheControlReadsIt) {
         {code::kNicknameInUse, 14, "_kim_"},     {code::kNicknameInUse, 14, hangulNick},
         {code::kBanned, 34, "#closed"},          {code::kBanned, 34, hangulRoom},
         {code::kNoSuchNickname, 36, "_nobody_"}, {code::kNoSuchNickname, 36, hangulNick},
+        {code::kWhisperNotSent, 1, "_kim_"},     {code::kWhisperNotSent, 1, hangulNick},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code) + " name " + c.name);
@@ -42,6 +44,28 @@ TEST(ErrorText, EveryNamedCodePutsItsNameWhereTheControlReadsIt) {
         std::string d = DescribeError(c.code, c.name);
         EXPECT_EQ(NameAt(d, c.position), c.name) << d;
     }
+}
+
+// A report of what the connection lost: its words, then after the first CR LF the text, which
+// may hold line breaks of its own; the whisper's recipient where the control reads it.
+TEST(ErrorText, ReportsOfWhatWasNotSentGiveTheTextAfterTheirFirstLineBreak) {
+    const std::string text = test::Ko("첫 줄\r\n둘째 줄 '인용'");
+    const std::string reports[] = {describe::NotSent(text), describe::WhisperNotSent("_kim_", text),
+                                   describe::NoteNotSent("kim", text)};
+    for (const std::string& d : reports) {
+        SCOPED_TRACE(text::Cp949ToUtf8(d));
+        const std::size_t at = d.find("\r\n");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(d.substr(at + 2), text);
+        EXPECT_TRUE(irc::IsValidCp949(d.substr(0, at)));
+    }
+    EXPECT_EQ(NameAt(reports[1], NamePosition(code::kWhisperNotSent)), "_kim_");
+    EXPECT_EQ(describe::NotSentCount(3, 0, 2),
+              test::Ko("연결이 끊어져 보내지 못한 것: 대화 3줄, 쪽지 2개"));
+    EXPECT_EQ(describe::NotSentCount(0, 1, 0),
+              test::Ko("연결이 끊어져 보내지 못한 것: 귓속말 1개"));
+    // Shown in a box, which cuts at 254 bytes: the refusal fits whole.
+    EXPECT_LE(describe::TooMuchToSend(128).size(), 254u);
 }
 
 TEST(ErrorText, AnApostropheInANameEndsItThereAndNothingElseShifts) {

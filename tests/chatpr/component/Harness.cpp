@@ -204,7 +204,6 @@ Peer::Peer(irc::WireEncoding encoding) : recorder_(automation::MakeRef<Recorder>
     driver_.Attach(automation::QueryAs<automation::Dispatch>(object_));
     control_ = automation::QueryAs<ChatPrControl>(object_).get();
     control_->settings().encoding = encoding;
-    control_->settings().throttle = irc::ThrottleSettings{200, std::chrono::milliseconds(5)};
     // The way the control's site connects: the object's event source.
     automation::EventSourceOf(object_.get())
         ->Events()

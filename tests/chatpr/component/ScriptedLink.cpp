@@ -25,6 +25,17 @@ bool ScriptedLink::Send(const irc::OutLine& line) {
     return true;
 }
 
+bool ScriptedLink::SendText(const irc::OutLine& line, std::uint64_t number) {
+    if (!Send(line)) {
+        return false;
+    }
+    if (script_->holding) {
+        script_->firstHeld = script_->firstHeld == 0 ? number : script_->firstHeld;
+        script_->heldBytes += line.bytes().size();
+    }
+    return true;
+}
+
 void ScriptedLink::Quit(std::string_view reasonCp949) {
     if (script_->open) {
         script_->sent.push_back("QUIT :" + std::string(reasonCp949));

@@ -25,11 +25,19 @@ public:
         std::vector<std::string> sent;  // lines without CR LF
         std::size_t prefixLength = 0;   // our prefix as the server showed it; 0: not yet
         std::size_t opened = 0;
+        // While holding, the user's lines are sent but wait for the server, unconfirmed,
+        // from the first one held on.
+        bool holding = false;
+        std::uint64_t firstHeld = 0;
+        std::size_t heldBytes = 0;
     };
     explicit ScriptedLink(std::shared_ptr<Script> script) : script_(std::move(script)) {}
 
     bool Open(const ConnectionSettings& settings, Listener& listener) override;
     bool Send(const irc::OutLine& line) override;
+    bool SendText(const irc::OutLine& line, std::uint64_t number) override;
+    std::uint64_t FirstUnconfirmed() const override { return script_->firstHeld; }
+    std::size_t WaitingTextBytes() const override { return script_->heldBytes; }
     void Quit(std::string_view reasonCp949) override;
     void Abort() override;
     bool SetRegistrationNickname(std::string_view nicknameCp949) override;

@@ -26,6 +26,8 @@ constexpr const char* kMeIrc = "me";
 class Scripted : public ::testing::Test {
 protected:
     void SetUp() override {
+        // As a server does; the component paces its lines by the answers.
+        server_.answerPings(true);
         peer_ = std::make_unique<Peer>();
         peer_->control().settings().pingInterval = std::chrono::milliseconds(300);
         peer_->control().settings().noteAssembly = std::chrono::milliseconds(300);
@@ -171,6 +173,36 @@ TEST_F(Scripted, ListRepliesWithoutModesAreCompletedByAskingForThem) {
     EXPECT_EQ(peer_->rec()->events().back().id, event::kListDone);
 }
 
+// A listing's queries wait behind every line of the user's, and leave room among the lines
+// the server has not confirmed yet for the user's next one: a note goes at once.
+TEST_F(Scripted, TheUsersLinesGoBeforeTheQueriesOfAListingStillWaiting) {
+    server_.answerPings(false);
+    LogIn();
+    peer_->driver().InvokeMethod(95, peer_->NewItems());
+    ASSERT_TRUE(server_.waitForLine("PING confab-1"));
+    Send(":fake.server PONG fake.server :confab-1");
+    for (int i = 0; i < 10; ++i) {
+        Send(std::string(":fake.server 322 ") + kMeIrc + " #q" + std::to_string(i) + " 1 :t");
+    }
+    Send(std::string(":fake.server 323 ") + kMeIrc + " :End of channel list.");
+    // Four queries and our PING fill five of the six lines that may be unconfirmed.
+    ASSERT_TRUE(server_.waitForLine("MODE #q3"));
+    EXPECT_FALSE(server_.waitForLine("MODE #q4", 200));
+    peer_->driver().InvokeMethod(108, std::int32_t(0), Variant::Text("meanwhile"),
+                                 Variant::Text("_x_"), Variant());
+    ASSERT_TRUE(server_.waitForLine("PRIVMSG x :meanwhile"));
+    EXPECT_FALSE(server_.waitForLine("MODE #q4", 0));
+    // The server answers: the queries go on, all of them.
+    server_.answerPings(true);
+    Send(":fake.server PONG fake.server :confab-2");
+    ASSERT_TRUE(server_.waitForLine("MODE #q9"));
+    for (int i = 0; i < 10; ++i) {
+        Send(std::string(":fake.server 324 ") + kMeIrc + " #q" + std::to_string(i) + " +nt");
+    }
+    ASSERT_TRUE(peer_->rec()->WaitFor(event::kListDone));
+    EXPECT_EQ(peer_->rec()->Count(event::kChannelProperty), 10u);
+}
+
 TEST_F(Scripted, TwoListingsInARowAreAnsweredByTheSecond) {
     LogIn();
     // A server that puts the modes in front of LIST topics.
@@ -235,6 +267,7 @@ TEST_F(Scripted, NotesLeftHalfwayAreHeldOnlySoMany) {
 }
 
 TEST_F(Scripted, ASilentServerIsPingedThenGivenUp) {
+    server_.answerPings(false);
     LogIn();
     auto ch = Enter();
     ASSERT_TRUE(server_.waitForLine("PING"));

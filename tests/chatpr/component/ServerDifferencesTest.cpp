@@ -288,7 +288,10 @@ protected:
     ServerKind kind() const override { return ServerKind::Ngircd; }
 };
 
-TEST_F(OnNgircd, TheUsersLinesGoBeforeTheQueriesOfAListingWithoutBrackets) {
+// That the user's lines go ahead of the queries still waiting shows against a server that
+// holds them (Scripted.TheUsersLinesGoBeforeTheQueriesOfAListingStillWaiting); ngIRCd here
+// answers them faster than a test can look.
+TEST_F(OnNgircd, AListingWithoutBracketsAsksForEachRoomsModesAndANoteGoesMeanwhile) {
     // Without a bracket each room's modes are asked with MODE, through the paced output.
     constexpr int kRooms = 8;
     const std::string tag = Unique("q");
@@ -302,7 +305,6 @@ TEST_F(OnNgircd, TheUsersLinesGoBeforeTheQueriesOfAListingWithoutBrackets) {
         RawLine(owner, " 366 " + ownerNick + " #" + tag + "r" + std::to_string(kRooms - 1)));
 
     Peer& lister = NewPeer();
-    lister.control().settings().throttle = irc::ThrottleSettings{};  // as shipped
     ASSERT_TRUE(lister.Login(Server(), Nick("lister")));
     auto ours = [&] {
         int n = 0;
@@ -313,13 +315,10 @@ TEST_F(OnNgircd, TheUsersLinesGoBeforeTheQueriesOfAListingWithoutBrackets) {
     };
     lister.driver().InvokeMethod(95, lister.NewItems());
     ASSERT_TRUE(WaitUntil([&] { return ours() > 0; }));
-    // The listing goes on; a note now must not wait for it.
     lister.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("meanwhile"),
                                  Variant::Text(Wrapped(ownerNick)), Variant());
     ASSERT_TRUE(RawLine(owner, " PRIVMSG " + ownerNick + " :meanwhile"));
-    EXPECT_LT(ours(), kRooms);
-    EXPECT_EQ(lister.rec()->Count(event::kListDone), 0u);
-    // And every room still comes, each with its kind.
+    // Every room comes, each with its kind.
     ASSERT_TRUE(lister.rec()->WaitFor(event::kListDone, nullptr, std::chrono::seconds(30)));
     EXPECT_EQ(ours(), kRooms);
     for (const auto& e : lister.rec()->Of(event::kChannelProperty)) {

@@ -3,144 +3,211 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace chatpr::irc {
 namespace {
 
-using namespace std::chrono_literals;
+using Lines = std::vector<std::string>;
+
+std::string Ping(int n) {
+    return "PING confab-" + std::to_string(n) + "\r\n";
+}
+
+// The server's answer to our PING number n.
+std::vector<std::string> Pong(int n) {
+    return {"irc.example", "confab-" + std::to_string(n)};
+}
 
 class OutputThrottleTest : public ::testing::Test {
 protected:
-    OutputThrottle::Clock::time_point now_{};
-    OutputThrottle throttle_{ThrottleSettings{5, 1000ms}, [this] { return now_; }};
+    // Three lines out at once (two and our PING), 1000 bytes; the server has welcomed us.
+    OutputThrottleTest() { throttle_.startConfirming(); }
 
-    void Push(int n) {
+    void Push(int n, std::uint64_t firstNumber = 0) {
         for (int i = 0; i < n; ++i) {
-            throttle_.push("line " + std::to_string(next_++));
+            throttle_.push(Line(next_), firstNumber == 0 ? 0 : firstNumber + std::uint64_t(i));
+            ++next_;
         }
     }
+    static std::string Line(int i) { return "line " + std::to_string(i) + "\r\n"; }
+
+    OutputThrottle throttle_{ThrottleSettings{.lines = 3, .bytes = 1000}};
     int next_ = 0;
 };
 
-TEST_F(OutputThrottleTest, BurstThenSteadyRateInOrder) {
-    Push(12);
-    auto first = throttle_.takeReady();
-    ASSERT_EQ(first.size(), 5u);
-    EXPECT_EQ(first.front(), "line 0");
-    EXPECT_EQ(first.back(), "line 4");
+TEST_F(OutputThrottleTest, LinesGoAsTheServerConfirmsThemInOrder) {
+    Push(7);
+    EXPECT_EQ(throttle_.takeReady(), (Lines{Line(0), Line(1), Ping(1)}));
+    // Nothing more until the server has answered.
     EXPECT_TRUE(throttle_.takeReady().empty());
-    EXPECT_EQ(throttle_.timeUntilNext(), 1000ms);
-    now_ += 400ms;
-    EXPECT_EQ(throttle_.timeUntilNext(), 600ms);
+    EXPECT_TRUE(throttle_.probeOutstanding());
+    EXPECT_EQ(throttle_.queuedLines(), 5u);
+    EXPECT_TRUE(throttle_.confirm(Pong(1)));
+    EXPECT_EQ(throttle_.takeReady(), (Lines{Line(2), Line(3), Ping(2)}));
+    EXPECT_TRUE(throttle_.confirm(Pong(2)));
+    EXPECT_EQ(throttle_.takeReady(), (Lines{Line(4), Line(5), Ping(3)}));
+    EXPECT_TRUE(throttle_.confirm(Pong(3)));
+    EXPECT_EQ(throttle_.takeReady(), (Lines{Line(6), Ping(4)}));
+    EXPECT_TRUE(throttle_.confirm(Pong(4)));
+    // All confirmed: no PING without a line to ask about.
     EXPECT_TRUE(throttle_.takeReady().empty());
-    now_ += 600ms;
-    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"line 5"});
-    now_ += 2500ms;
-    EXPECT_EQ(throttle_.takeReady(), (std::vector<std::string>{"line 6", "line 7"}));
-    EXPECT_EQ(throttle_.timeUntilNext(), 500ms);
-    EXPECT_EQ(throttle_.queuedLines(), 4u);
-    EXPECT_EQ(throttle_.queuedBytes(), std::string("line 8line 9line 10line 11").size());
-}
-
-TEST_F(OutputThrottleTest, IdleTimeRefillsOnlyUpToTheBurst) {
-    Push(5);
-    EXPECT_EQ(throttle_.takeReady().size(), 5u);
-    now_ += 1h;
-    Push(20);
-    EXPECT_EQ(throttle_.takeReady().size(), 5u);
-}
-
-TEST_F(OutputThrottleTest, UrgentLinesPassTheQueueButCountAgainstTheRate) {
-    Push(30);
-    throttle_.takeReady();
-    throttle_.pushUrgent("PONG :x");
-    throttle_.pushUrgent("PONG :y");
-    EXPECT_EQ(throttle_.timeUntilNext(), 0ms);
-    EXPECT_EQ(throttle_.takeReady(), (std::vector<std::string>{"PONG :x", "PONG :y"}));
-    // The two pongs spent the next two seconds of the steady rate.
-    EXPECT_EQ(throttle_.timeUntilNext(), 3000ms);
-    now_ += 2999ms;
-    EXPECT_TRUE(throttle_.takeReady().empty());
-    now_ += 1ms;
-    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"line 5"});
-}
-
-TEST_F(OutputThrottleTest, APingFloodKeepsOnePongWaitingAndNeverHoldsTheUserBack) {
-    Push(5);
-    throttle_.takeReady();  // the burst is spent
-    for (int i = 0; i < 30; ++i) {
-        throttle_.pushPong("PONG :t" + std::to_string(i));
-    }
-    EXPECT_EQ(throttle_.queuedLines(), 1u);
-    Push(1);
-    // A line a second, taking turns: the newest PONG first, then the user's line.
-    now_ += 1000ms;
-    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"PONG :t29"});
-    throttle_.pushPong("PONG :t30");
-    now_ += 1000ms;
-    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"line 5"});
-    // With the bucket full again both go at once.
-    now_ += 5000ms;
-    Push(1);
-    throttle_.pushPong("PONG :t31");
-    EXPECT_EQ(throttle_.takeReady(), (std::vector<std::string>{"PONG :t31", "line 6"}));
+    EXPECT_FALSE(throttle_.probeOutstanding());
     EXPECT_EQ(throttle_.queuedLines(), 0u);
     EXPECT_EQ(throttle_.queuedBytes(), 0u);
 }
 
-TEST_F(OutputThrottleTest, LaterLinesWaitForEveryOtherAndLeaveTheUsersNextLineItsTurn) {
-    // A listing's queries, then the user's lines while they wait.
-    for (int i = 0; i < 6; ++i) {
-        throttle_.pushLater("MODE #r" + std::to_string(i));
+TEST_F(OutputThrottleTest, TheByteWindowHoldsLongLinesAndOneLongerThanItStillGoes) {
+    const std::string long400(398, 'x');
+    OutputThrottle wide(ThrottleSettings{.lines = 10, .bytes = 1000});
+    wide.startConfirming();
+    for (int i = 0; i < 3; ++i) {
+        wide.push(long400 + "\r\n");
     }
-    // One token stays in the bucket: four of five go.
-    EXPECT_EQ(throttle_.takeReady(),
-              (std::vector<std::string>{"MODE #r0", "MODE #r1", "MODE #r2", "MODE #r3"}));
-    EXPECT_EQ(throttle_.timeUntilNext(), 1000ms);
-    Push(2);
-    // The user's first line takes the kept token at once, and the second goes next, ahead of
-    // the queries still waiting.
-    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"line 0"});
-    now_ += 1000ms;
-    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"line 1"});
-    // Then the queries again, each once a token beyond the kept one is there.
-    EXPECT_EQ(throttle_.timeUntilNext(), 2000ms);
-    now_ += 1000ms;
-    EXPECT_TRUE(throttle_.takeReady().empty());
-    now_ += 1000ms;
-    EXPECT_EQ(throttle_.takeReady(), std::vector<std::string>{"MODE #r4"});
-    EXPECT_EQ(throttle_.queuedLines(), 1u);
-    EXPECT_EQ(throttle_.queuedBytes(), std::string("MODE #r5").size());
-    throttle_.reset();
-    EXPECT_EQ(throttle_.queuedLines(), 0u);
-    EXPECT_FALSE(throttle_.timeUntilNext());
+    // 800 bytes out; a third would make 1200.
+    auto ready = wide.takeReady();
+    ASSERT_EQ(ready.size(), 3u);
+    EXPECT_EQ(ready.back(), Ping(1));
+    EXPECT_TRUE(wide.confirm(Pong(1)));
+    EXPECT_EQ(wide.takeReady().size(), 2u);  // the third, and a PING
 
-    // A bucket of one keeps nothing back, or later lines would never go.
-    OutputThrottle::Clock::time_point now{};
-    OutputThrottle one(ThrottleSettings{1, 1000ms}, [&] { return now; });
-    one.pushLater("MODE #x");
-    EXPECT_EQ(one.takeReady(), std::vector<std::string>{"MODE #x"});
+    OutputThrottle narrow(ThrottleSettings{.lines = 3, .bytes = 10});
+    narrow.startConfirming();
+    narrow.push(long400);
+    narrow.push("short");
+    EXPECT_EQ(narrow.takeReady(), (Lines{long400, Ping(1)}));
+    EXPECT_TRUE(narrow.confirm(Pong(1)));
+    EXPECT_EQ(narrow.takeReady(), (Lines{"short", Ping(2)}));
 }
 
-TEST_F(OutputThrottleTest, ResetForgetsTheQueueAndRefills) {
-    Push(10);
-    throttle_.takeReady();
-    throttle_.reset();
-    EXPECT_EQ(throttle_.queuedLines(), 0u);
-    EXPECT_EQ(throttle_.queuedBytes(), 0u);
-    EXPECT_FALSE(throttle_.timeUntilNext());
-    Push(5);
-    EXPECT_EQ(throttle_.takeReady().size(), 5u);
-}
-
-TEST(OutputThrottleSettingsTest, ZeroSettingsStillDeliver) {
-    OutputThrottle::Clock::time_point now{};
-    OutputThrottle t(ThrottleSettings{0, 0ms}, [&] { return now; });
+TEST_F(OutputThrottleTest, BeforeTheWelcomeLinesGoAsTheyComeAndNothingIsAsked) {
+    OutputThrottle t(ThrottleSettings{.lines = 2, .bytes = 100});
+    for (int i = 0; i < 10; ++i) {
+        t.push(Line(i));
+    }
+    EXPECT_EQ(t.takeReady().size(), 10u);
+    EXPECT_FALSE(t.probeOutstanding());
+    EXPECT_FALSE(t.confirm(Pong(1)));
+    // From the welcome on the window holds, and what went before counts for nothing.
+    t.startConfirming();
     t.push("a");
     t.push("b");
-    EXPECT_EQ(t.takeReady().size(), 1u);
-    now += 1ms;
-    EXPECT_EQ(t.takeReady().size(), 1u);
+    EXPECT_EQ(t.takeReady(), (Lines{"a", Ping(1)}));
+}
+
+TEST_F(OutputThrottleTest, NumberedLinesTellWhatTheServerHasNotConfirmed) {
+    Push(1);       // a line of the component's own
+    Push(5, 101);  // the user's, numbered 101 to 105
+    EXPECT_EQ(throttle_.firstUnconfirmed(), 101u);
+    EXPECT_EQ(throttle_.queuedNumberedBytes(), 5 * Line(1).size());
+    throttle_.takeReady();  // line 0 and 101 out
+    EXPECT_EQ(throttle_.firstUnconfirmed(), 101u);
+    EXPECT_EQ(throttle_.firstQueued(), 102u);
+    EXPECT_EQ(throttle_.queuedNumberedBytes(), 4 * Line(1).size());
+    throttle_.confirm(Pong(1));
+    EXPECT_EQ(throttle_.firstUnconfirmed(), 102u);
+    throttle_.takeReady();  // 102, 103 out
+    throttle_.confirm(Pong(2));
+    throttle_.takeReady();  // 104, 105 out
+    EXPECT_EQ(throttle_.firstUnconfirmed(), 104u);
+    EXPECT_EQ(throttle_.firstQueued(), 0u);
+    EXPECT_EQ(throttle_.queuedNumberedBytes(), 0u);
+    throttle_.confirm(Pong(3));
+    EXPECT_EQ(throttle_.firstUnconfirmed(), 0u);
+}
+
+TEST_F(OutputThrottleTest, AnUnknownTokenAnswersTheOldestPingAndAKnownOneAllBeforeIt) {
+    Push(2);
+    throttle_.takeReady();  // two lines and PING 1
+    throttle_.pushProbe();  // PING 2, as a keepalive would
+    throttle_.takeReady();
+    Push(1);
+    EXPECT_TRUE(throttle_.takeReady().empty());
+    // An answer without our token: the oldest PING's, so the window opens.
+    EXPECT_TRUE(throttle_.confirm({"irc.example"}));
+    EXPECT_TRUE(throttle_.probeOutstanding());
+    EXPECT_EQ(throttle_.takeReady(), Lines{Line(2)});
+    EXPECT_TRUE(throttle_.confirm(Pong(2)));
+    EXPECT_FALSE(throttle_.probeOutstanding());
+    // Line 2 went after PING 2: it is still out, and asked about.
+    EXPECT_EQ(throttle_.takeReady(), Lines{Ping(3)});
+    EXPECT_TRUE(throttle_.confirm(Pong(3)));
+    EXPECT_FALSE(throttle_.confirm(Pong(3)));
+}
+
+TEST_F(OutputThrottleTest, APongGoesAtOnceAndAFloodOfPingsKeepsOneWaitingTakingTurns) {
+    Push(4);
+    EXPECT_EQ(throttle_.takeReady(), (Lines{Line(0), Line(1), Ping(1)}));
+    // The window is full, yet the server's own PING is answered at once.
+    throttle_.pushPong("PONG :t0");
+    EXPECT_EQ(throttle_.takeReady(), Lines{"PONG :t0"});
+    // A flood: one answer waits, the newest, until the first is confirmed.
+    for (int i = 1; i < 30; ++i) {
+        throttle_.pushPong("PONG :t" + std::to_string(i));
+    }
+    EXPECT_TRUE(throttle_.takeReady().empty());
+    EXPECT_EQ(throttle_.queuedLines(), 3u);
+    EXPECT_TRUE(throttle_.confirm(Pong(1)));
+    // PING 1 went before the first PONG, which is still out; an answer went last, so the
+    // user's line takes the room there is.
+    EXPECT_EQ(throttle_.takeReady(), (Lines{Line(2), Ping(2)}));
+    throttle_.pushPong("PONG :t30");
+    EXPECT_EQ(throttle_.queuedLines(), 2u);
+    EXPECT_TRUE(throttle_.confirm(Pong(2)));
+    // Then the newest answer (t29 is dropped), and the user's next line after it.
+    EXPECT_EQ(throttle_.takeReady(), (Lines{"PONG :t30", Line(3), Ping(3)}));
+    EXPECT_EQ(throttle_.queuedLines(), 0u);
+    EXPECT_EQ(throttle_.queuedBytes(), 0u);
+}
+
+TEST_F(OutputThrottleTest, LaterLinesWaitForEveryOtherAndLeaveRoomForTheUsersNextLine) {
+    OutputThrottle t(ThrottleSettings{.lines = 5, .bytes = 4096});
+    t.startConfirming();
+    for (int i = 0; i < 6; ++i) {
+        t.pushLater("MODE #r" + std::to_string(i));
+    }
+    // Room stays for our PING and one line of the user's.
+    EXPECT_EQ(t.takeReady(), (Lines{"MODE #r0", "MODE #r1", "MODE #r2", Ping(1)}));
+    t.push("line");
+    EXPECT_EQ(t.takeReady(), Lines{"line"});
+    // The user's line went first; the queries wait for room again.
+    t.push("next");
+    EXPECT_TRUE(t.takeReady().empty());
+    EXPECT_TRUE(t.confirm(Pong(1)));
+    EXPECT_EQ(t.takeReady(), (Lines{"next", "MODE #r3", Ping(2)}));
+    EXPECT_EQ(t.queuedLines(), 2u);
+    t.reset();
+    EXPECT_EQ(t.queuedLines(), 0u);
+    EXPECT_EQ(t.queuedBytes(), 0u);
+    EXPECT_FALSE(t.probeOutstanding());
+
+    // A window of one keeps nothing back, or later lines would never go.
+    OutputThrottle one(ThrottleSettings{.lines = 1, .bytes = 1});
+    one.startConfirming();
+    one.pushLater("MODE #x");
+    EXPECT_EQ(one.takeReady(), (Lines{"MODE #x", Ping(1)}));
+}
+
+TEST_F(OutputThrottleTest, UrgentLinesAndKeepalivesPassAFullWindow) {
+    Push(3);
+    throttle_.takeReady();
+    throttle_.pushUrgent("QUIT\r\n");
+    throttle_.pushProbe();
+    EXPECT_EQ(throttle_.takeReady(), (Lines{"QUIT\r\n", Ping(2)}));
+    // Answering the keepalive confirms everything before it.
+    EXPECT_TRUE(throttle_.confirm(Pong(2)));
+    EXPECT_FALSE(throttle_.probeOutstanding());
+    EXPECT_EQ(throttle_.takeReady(), (Lines{Line(2), Ping(3)}));
+}
+
+TEST(OutputThrottleSettingsTest, ZeroSettingsStillDeliverALineAtATime) {
+    OutputThrottle t(ThrottleSettings{.lines = 0, .bytes = 0});
+    t.startConfirming();
+    t.push("a");
+    t.push("b");
+    EXPECT_EQ(t.takeReady(), (Lines{"a", Ping(1)}));
+    EXPECT_TRUE(t.confirm(Pong(1)));
+    EXPECT_EQ(t.takeReady(), (Lines{"b", Ping(2)}));
 }
 
 }  // namespace
