@@ -25,7 +25,7 @@ constexpr NamedColour kColours[] = {
 }  // namespace
 
 const ui::CMessageMap<CHistoryEdit> CHistoryEdit::kMessageMap{
-    &ui::CRichText::kMessageMap,
+    &ui::CHistoryView::kMessageMap,
     {
         ui::OnCreateRow(&CHistoryEdit::OnCreate),
     }};
@@ -35,30 +35,21 @@ CHistoryEdit::~CHistoryEdit() = default;
 
 bool CHistoryEdit::PreCreateWindow(ui::CCreateStruct& cs) {
     cs.exStyle |= ui::WS_EX_CLIENTEDGE | ui::WS_EX_NOPARENTNOTIFY;
-    return ui::CRichText::PreCreateWindow(cs);
+    return ui::CHistoryView::PreCreateWindow(cs);
 }
 
 int CHistoryEdit::OnCreate(ui::CCreateStruct& cs) {
-    if (ui::CRichText::OnCreate(cs) == -1) {
+    if (ui::CHistoryView::OnCreate(cs) == -1) {
         return -1;
     }
-    // Appending selects every piece to colour it; none of that may ever show.
-    HideSelection(true, true);
+    HideSelection(true);
+    // One stop for every line: it lines up the text after the nickname and separator.
+    SetTabStops({kTabStopTwips});
     return 0;
 }
 
 void CHistoryEdit::AppendText(const std::string& text, ui::COLORREF colour) {
-    long n = GetTextLength();
-    SetSel(n, n);
-    ReplaceSel(text, false);
-    // The caret now ends the inserted text; lengths count characters, not bytes.
-    long start = 0;
-    long end = 0;
-    GetSel(start, end);
-    SetSel(n, end);
-    SetSelectionColor(colour);
-    SetSelectionTabStops({kTabStopTwips});
-    SetSel(end, end);
+    Append(text, colour);
 }
 
 ui::COLORREF CHistoryEdit::ColourFromName(const std::string& name) {
@@ -84,7 +75,6 @@ void CHistoryEdit::AddMessage(const std::string& nickname, const std::string& te
     AppendText("\t:  ", colour);
     AppendText(coloured ? text.substr(space + 1) : text, colour);
     AppendText("\n", colour);
-    LineScroll(1);
 }
 
 void CHistoryEdit::AddWhisper(const std::string& nickname, const std::string& text, bool bSent) {
@@ -92,13 +82,11 @@ void CHistoryEdit::AddWhisper(const std::string& nickname, const std::string& te
     AppendText(bSent ? "\t<- " : "\t-> ", kWhisperColour);
     AppendText(text, kWhisperColour);
     AppendText("\n", kWhisperColour);
-    LineScroll(1);
 }
 
 void CHistoryEdit::AddEvent(const std::string& text) {
     AppendText(text, kEventColour);
     AppendText("\n", kBlack);
-    LineScroll(1);
 }
 
 void CHistoryEdit::AddJoined(const std::string& nickname) {
@@ -127,22 +115,19 @@ void CHistoryEdit::AddKicked(const std::string& nickname, const std::string& rea
     }
 }
 
-// The text carries its own line break; with the host bit clear nothing shows, yet the
-// view still scrolls on.
+// The text carries its own line break; with the host bit clear nothing shows.
 void CHistoryEdit::AddNewHost(const std::string& nickname, long modes) {
     std::string text;
     if (modes & kHostBit) {
         text = FormatText(KO("'%s'님이 새로운 방장이 되었습니다.\n"), {nickname});
     }
     AppendText(text, kEventColour);
-    LineScroll(1);
 }
 
 void CHistoryEdit::ShowHelp() {
     struct HelpLine {
         const std::string& text;
         ui::COLORREF colour;
-        int scroll;
     };
     const ui::COLORREF blue = ui::RGB(0, 0, 255);
     const ui::COLORREF green = ui::RGB(0, 255, 0);
@@ -151,24 +136,23 @@ void CHistoryEdit::ShowHelp() {
     const ui::COLORREF magenta = ui::RGB(255, 0, 255);
     const ui::COLORREF yellow = ui::RGB(255, 255, 0);
     const HelpLine lines[] = {
-        {KO("\n글자 색상 선택하기\n"), kBlack, 2},
-        {KO("/blue 내용\n"), blue, 1},
-        {KO("/green 내용\n"), green, 1},
-        {KO("/cyan 내용\n"), cyan, 1},
-        {KO("/red 내용\n"), red, 1},
-        {KO("/magenta 내용\n"), magenta, 1},
-        {KO("/yellow 내용\n"), yellow, 1},
-        {KO("\n기본 글자 색상 설정하기\n"), kBlack, 1},
-        {KO("/color black\n"), kBlack, 1},
-        {KO("/color blue\n"), blue, 1},
-        {KO("/color green\n"), green, 1},
-        {KO("/color cyan\n"), cyan, 1},
-        {KO("/color red\n"), red, 1},
-        {KO("/color magenta\n"), magenta, 1},
-        {KO("/color yellow\n\n"), yellow, 2},
+        {KO("\n글자 색상 선택하기\n"), kBlack},
+        {KO("/blue 내용\n"), blue},
+        {KO("/green 내용\n"), green},
+        {KO("/cyan 내용\n"), cyan},
+        {KO("/red 내용\n"), red},
+        {KO("/magenta 내용\n"), magenta},
+        {KO("/yellow 내용\n"), yellow},
+        {KO("\n기본 글자 색상 설정하기\n"), kBlack},
+        {KO("/color black\n"), kBlack},
+        {KO("/color blue\n"), blue},
+        {KO("/color green\n"), green},
+        {KO("/color cyan\n"), cyan},
+        {KO("/color red\n"), red},
+        {KO("/color magenta\n"), magenta},
+        {KO("/color yellow\n\n"), yellow},
     };
     for (const HelpLine& line : lines) {
         AppendText(line.text, line.colour);
-        LineScroll(line.scroll);
     }
 }

@@ -38,12 +38,18 @@ protected:
         ASSERT_TRUE(history.Create(kRoomStyle, CRect(0, 0, 480, 120), &top, 1));
     }
 
-    // Lines that scroll nothing, to give the view something to scroll through.
+    // Lines to scroll through.
     void Fill(int lines) {
         for (int i = 0; i < lines; ++i) {
             history.AppendText("line " + std::to_string(i) + "\n", kBlack);
         }
-        ASSERT_EQ(history.GetFirstVisibleLine(), 0);
+    }
+    // Whether the newest line (the one before the empty last line) is wholly on screen.
+    bool ShowsNewest() {
+        CRect client;
+        history.GetClientRect(client);
+        const ui::CPoint at = history.GetCharPos(history.GetTextLength() - 1);
+        return at.y >= 0 && at.y + 12 <= client.bottom;
     }
 
     ui::CWnd top;
@@ -177,33 +183,50 @@ TEST_F(HistoryEditTest, NewHostLineCarriesItsOwnBreakInBlue) {
     EXPECT_EQ(history.GetRuns(), expected);
 }
 
-TEST_F(HistoryEditTest, EveryLineScrollsOneLineFromWhereTheViewStands) {
+// Every line operation, the help's many lines and a line long enough to wrap among them:
+// a view at its end shows the newest line after it; a view the user scrolled up stays.
+TEST_F(HistoryEditTest, TheNewestLineStaysInViewAndAReaderScrolledUpStays) {
+    const std::vector<std::function<void(CHistoryEdit&)>> operations = {
+        [](CHistoryEdit& h) { h.AddMessage("a", "b"); },
+        [](CHistoryEdit& h) { h.AddMessage("a", std::string(400, 'x') + " " + "y z"); },
+        [](CHistoryEdit& h) { h.AddWhisper("a", "b", true); },
+        [](CHistoryEdit& h) { h.AddJoined("a"); },
+        [](CHistoryEdit& h) { h.AddLeft("a"); },
+        [](CHistoryEdit& h) { h.AddNicknameChange("a", "b"); },
+        [](CHistoryEdit& h) { h.AddTopicChange("t"); },
+        [](CHistoryEdit& h) { h.AddKicked("a", ""); },
+        [](CHistoryEdit& h) { h.AddNewHost("a", 0x100); },
+        [](CHistoryEdit& h) { h.ShowHelp(); },
+    };
     Fill(60);
-    history.AddMessage("a", "b");
-    EXPECT_EQ(history.GetFirstVisibleLine(), 1);
-    history.AddWhisper("a", "b", true);
-    EXPECT_EQ(history.GetFirstVisibleLine(), 2);
-    history.AddJoined("a");
-    history.AddLeft("a");
-    history.AddNicknameChange("a", "b");
-    history.AddTopicChange("t");
-    history.AddKicked("a", "");
-    EXPECT_EQ(history.GetFirstVisibleLine(), 7);
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        operations[i](history);
+        EXPECT_TRUE(ShowsNewest()) << i;
+    }
+    // Scrolled up by the user with the wheel: nothing moves.
+    const int atEnd = history.GetFirstVisibleLine();
+    ui::CUserInput::Wheel(history, ui::CPoint{40, 40}, 5);
+    const int first = history.GetFirstVisibleLine();
+    ASSERT_LT(first, atEnd);
+    for (const auto& operation : operations) {
+        operation(history);
+    }
+    ui::CApplication::ProcessPendingEvents();
+    EXPECT_EQ(history.GetFirstVisibleLine(), first);
+    EXPECT_FALSE(ShowsNewest());
 }
 
-TEST_F(HistoryEditTest, NewHostWithTheHostBitClearStillScrolls) {
-    Fill(60);
+TEST_F(HistoryEditTest, NewHostWithTheHostBitClearAddsNothing) {
+    Fill(3);
     const std::string before = history.GetText();
     history.AddNewHost("Kim", 0);
     EXPECT_EQ(history.GetText(), before);
-    EXPECT_EQ(history.GetFirstVisibleLine(), 1);
 }
 
-TEST_F(HistoryEditTest, HelpIsFifteenPiecesScrollingSeventeenLines) {
+TEST_F(HistoryEditTest, HelpIsFifteenColouredPieces) {
     Fill(60);
     const std::string before = history.GetText();
     history.ShowHelp();
-    EXPECT_EQ(history.GetFirstVisibleLine(), 17);
     const std::vector<CTextRun> expected = {
         {before + KO("\n글자 색상 선택하기\n"), kBlack},
         {KO("/blue 내용\n"), kBlue},
@@ -227,7 +250,7 @@ TEST_F(HistoryEditTest, TabStopLinesUpTheSeparatorAt1300Twips) {
     ASSERT_EQ(ui::GetScreenDeviceCaps(ui::LOGPIXELSX), 96);
     history.AddMessage("a", "hello");
     history.AddWhisper(KO("영희"), "x", false);
-    EXPECT_EQ(history.GetTabStopsAt(0), (std::vector<int>{1300}));
+    EXPECT_EQ(history.GetTabStops(), (std::vector<int>{1300}));
     // 1300 twips at 96 pixels per inch: 86.67 pixels from the line's start.
     const int lineStart = history.GetCharPos(0).x;
     EXPECT_NEAR(history.GetCharPos(2).x - lineStart, 86.67, 1.0);  // the ':' after "a\t"
