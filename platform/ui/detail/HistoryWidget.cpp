@@ -335,15 +335,19 @@ QRect HistoryWidget::CharRect(HistoryPos pos) {
     Flush();
     pos = m_lines.Clamp(pos);
     const Start start = VisibleStart();
+    // Lines off screen are not laid out for this: past the edge a row height each will do.
+    const int spacing = fontMetrics().lineSpacing();
     int y = start.y;
     if (pos.line >= start.line) {
         for (int line = start.line; line < pos.line; ++line) {
+            if (y > viewport()->height()) {
+                y += (pos.line - line) * spacing;
+                break;
+            }
             y += HeightOf(line);
         }
     } else {
-        for (int line = start.line; line > pos.line; --line) {
-            y -= HeightOf(line - 1);
-        }
+        y -= (start.line - pos.line) * spacing;
     }
     QTextLayout& layout = LayoutOf(pos.line);
     QTextLine row = layout.lineForTextPosition(pos.column);
