@@ -164,13 +164,14 @@ std::string ControlViews::Describe(ScriptView view) const {
         if (history == nullptr) {
             return "(no room tab is selected)";
         }
-        const std::vector<HistoryLine>& lines = Lines(*history);
-        const std::size_t shown = std::min<std::size_t>(lines.size(), kDescribedLines);
-        if (lines.size() > shown) {
-            out += "  ... " + std::to_string(lines.size() - shown) + " earlier lines\n";
+        std::size_t total = 0;
+        const std::vector<HistoryLine> lines =
+            HistoryMirror::Tail(*history, kDescribedLines, &total);
+        if (total > lines.size()) {
+            out += "  ... " + std::to_string(total - lines.size()) + " earlier lines\n";
         }
-        for (std::size_t i = lines.size() - shown; i < lines.size(); ++i) {
-            out += "  " + lines[i].text + "\n";
+        for (const HistoryLine& line : lines) {
+            out += "  " + line.text + "\n";
         }
     } else {
         ui::CReportList* list = List(view);

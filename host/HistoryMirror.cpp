@@ -33,8 +33,6 @@ const std::vector<HistoryLine>& HistoryMirror::Update(const ui::CHistoryView& vi
         m_lines.clear();
         m_complete = 0;
         m_open = false;
-        m_searched.clear();
-        m_searchedUpTo = 0;
     }
     if (m_open) {
         m_lines.pop_back();
@@ -58,31 +56,48 @@ const std::vector<HistoryLine>& HistoryMirror::Update(const ui::CHistoryView& vi
 }
 
 bool HistoryMirror::Holds(const ui::CHistoryView& view, const std::string& text) {
-    Update(view);
     if (text.empty()) {
         return true;
     }
-    if (text != m_searched) {
+    if (text != m_searched || view.GetEditCount() != m_searchEdits) {
         m_searched = text;
-        m_searchedUpTo = 0;
+        m_searchEdits = view.GetEditCount();
+        m_searchFrom = 0;
     }
     // A match starting in one line reaches over as many breaks as the text holds.
-    const std::size_t breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    const std::size_t from = m_searchedUpTo > breaks ? m_searchedUpTo - breaks : 0;
-    for (std::size_t i = from; i < m_lines.size(); ++i) {
+    const int breaks = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    const int count = view.GetLineCount();
+    const int from = std::max(0, m_searchFrom - breaks);
+    std::vector<std::string> texts;  // lines from `from` on, with their breaks
+    for (int i = from; i < count; ++i) {
+        texts.push_back(text::Cp949ToUtf8(view.GetLine(i).text));
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
         std::string window;
-        for (std::size_t j = i; j < m_lines.size() && j <= i + breaks; ++j) {
-            window += m_lines[j].text;
-            if (j < m_complete) {
-                window += '\n';
-            }
+        for (std::size_t j = i; j < texts.size() && j <= i + std::size_t(breaks); ++j) {
+            window += texts[j];
         }
         if (window.find(text) != std::string::npos) {
             return true;
         }
     }
-    m_searchedUpTo = m_complete;
+    // The open last line may still grow into a match.
+    m_searchFrom = std::max(0, count - 1);
     return false;
+}
+
+std::vector<HistoryLine> HistoryMirror::Tail(const ui::CHistoryView& view, std::size_t count,
+                                             std::size_t* total) {
+    int end = view.GetLineCount();
+    if (end > 0 && view.GetLine(end - 1).text.empty()) {
+        --end;
+    }
+    *total = static_cast<std::size_t>(end);
+    std::vector<HistoryLine> lines;
+    for (int i = std::max(0, end - static_cast<int>(count)); i < end; ++i) {
+        lines.push_back(Convert(view.GetLine(i)));
+    }
+    return lines;
 }
 
 }  // namespace host

@@ -158,7 +158,9 @@ TEST_F(ControlViewsTest, AHistoryIsReadOnlyWhereItChanged) {
     EXPECT_EQ(views.Lines(history).size(), 502u);
     EXPECT_EQ(views.Lines(history)[1].runs[0].text, "lee\t:  half a line");
 
-    // The user types into a line read before: it is read again.
+    // The user types into a line read before: it is read again, by a wait for a text it
+    // looked for before as well.
+    EXPECT_FALSE(views.ViewHolds(ScriptView::History, "typed line 499"));
     const long lastLine =
         history.GetTextLength() - static_cast<long>(std::string("line 499\n").size());
     ui::CUserInput::Click(history, history.GetCharPos(lastLine));
