@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "platform/text/Cp949.h"
+#include "platform/ui/HistoryView.h"
 #include "platform/ui/ReportList.h"
-#include "platform/ui/RichText.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/UserInput.h"
 
@@ -36,10 +36,10 @@ std::vector<ControlViews::Room> ControlViews::Rooms() const {
     std::vector<Room> rooms;
     for (ui::CWnd* w : m_control.GetChildWindows()) {
         if (dynamic_cast<ui::CReportList*>(w) || dynamic_cast<ui::CTabStrip*>(w) ||
-            dynamic_cast<ui::CRichText*>(w)) {
+            dynamic_cast<ui::CHistoryView*>(w)) {
             continue;
         }
-        auto* history = ChildOfKind<ui::CRichText>(*w);
+        auto* history = ChildOfKind<ui::CHistoryView>(*w);
         auto* members = ChildOfKind<ui::CReportList>(*w);
         if (history != nullptr && members != nullptr) {
             rooms.push_back({static_cast<int>(rooms.size()), w, history, members});
@@ -113,7 +113,7 @@ ui::CReportList* ControlViews::List(ScriptView view) const {
     return nullptr;
 }
 
-ui::CRichText* ControlViews::History() const {
+ui::CHistoryView* ControlViews::History() const {
     auto room = CurrentRoom();
     return room ? room->history : nullptr;
 }
@@ -139,30 +139,8 @@ std::vector<std::string> ControlViews::Columns(const ui::CReportList& list) {
     return columns;
 }
 
-std::vector<HistoryLine> ControlViews::Lines(const ui::CRichText& text) {
-    // Runs are split at line breaks; an empty last line (after the final break) is left out.
-    std::vector<HistoryLine> lines(1);
-    for (const ui::CTextRun& run : text.GetRuns()) {
-        std::string piece = Utf8(run.text);
-        std::size_t start = 0;
-        for (;;) {
-            std::size_t end = piece.find('\n', start);
-            std::string part = piece.substr(start, end == std::string::npos ? end : end - start);
-            if (!part.empty()) {
-                lines.back().text += part;
-                lines.back().runs.push_back({part, run.colour});
-            }
-            if (end == std::string::npos) {
-                break;
-            }
-            lines.emplace_back();
-            start = end + 1;
-        }
-    }
-    if (lines.back().text.empty()) {
-        lines.pop_back();
-    }
-    return lines;
+const std::vector<HistoryLine>& ControlViews::Lines(const ui::CHistoryView& history) const {
+    return m_histories[&history].Update(history);
 }
 
 std::string ControlViews::ColourName(ui::COLORREF colour) {
@@ -183,8 +161,8 @@ int ControlViews::FindRow(const ui::CReportList& list, const std::string& text) 
 
 bool ControlViews::ViewHolds(ScriptView view, const std::string& text) const {
     if (view == ScriptView::History) {
-        ui::CRichText* history = History();
-        return history != nullptr && Utf8(history->GetText()).find(text) != std::string::npos;
+        ui::CHistoryView* history = History();
+        return history != nullptr && m_histories[history].Holds(*history, text);
     }
     ui::CReportList* list = List(view);
     if (list == nullptr) {
@@ -203,17 +181,18 @@ bool ControlViews::ViewHolds(ScriptView view, const std::string& text) const {
 std::string ControlViews::Describe(ScriptView view) const {
     std::string out;
     if (view == ScriptView::History) {
-        ui::CRichText* history = History();
+        ui::CHistoryView* history = History();
         if (history == nullptr) {
             return "(no room tab is selected)";
         }
-        const std::vector<HistoryLine> lines = Lines(*history);
-        const std::size_t shown = std::min<std::size_t>(lines.size(), kDescribedLines);
-        if (lines.size() > shown) {
-            out += "  ... " + std::to_string(lines.size() - shown) + " earlier lines\n";
+        std::size_t total = 0;
+        const std::vector<HistoryLine> lines =
+            HistoryMirror::Tail(*history, kDescribedLines, &total);
+        if (total > lines.size()) {
+            out += "  ... " + std::to_string(total - lines.size()) + " earlier lines\n";
         }
-        for (std::size_t i = lines.size() - shown; i < lines.size(); ++i) {
-            out += "  " + lines[i].text + "\n";
+        for (const HistoryLine& line : lines) {
+            out += "  " + line.text + "\n";
         }
     } else {
         ui::CReportList* list = List(view);

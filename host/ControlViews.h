@@ -6,8 +6,10 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "host/HistoryMirror.h"
 #include "host/ScriptCommand.h"
 #include "platform/ui/Types.h"
 
@@ -15,19 +17,10 @@ namespace ui {
 class CWnd;
 class CTabStrip;
 class CReportList;
-class CRichText;
+class CHistoryView;
 }  // namespace ui
 
 namespace host {
-
-struct HistoryRun {
-    std::string text;  // UTF-8
-    ui::COLORREF colour = 0;
-};
-struct HistoryLine {
-    std::string text;  // UTF-8
-    std::vector<HistoryRun> runs;
-};
 
 class ControlViews {
 public:
@@ -41,7 +34,7 @@ public:
     struct Room {
         int slot = 0;
         ui::CWnd* window = nullptr;
-        ui::CRichText* history = nullptr;
+        ui::CHistoryView* history = nullptr;
         ui::CReportList* members = nullptr;
     };
 
@@ -61,12 +54,13 @@ public:
     bool ClickTab(int index) const;
     // A list by its script name (members: the current room's), or nullptr.
     ui::CReportList* List(ScriptView view) const;
-    ui::CRichText* History() const;
+    ui::CHistoryView* History() const;
 
     // Cells (UTF-8) row by row.
     static std::vector<std::vector<std::string>> Rows(const ui::CReportList& list);
     static std::vector<std::string> Columns(const ui::CReportList& list);
-    static std::vector<HistoryLine> Lines(const ui::CRichText& text);
+    // A history's lines, read incrementally (see HistoryMirror).
+    const std::vector<HistoryLine>& Lines(const ui::CHistoryView& history) const;
     // "#rrggbb"
     static std::string ColourName(ui::COLORREF colour);
     // The first row whose first column is text (UTF-8), -1 when none.
@@ -80,6 +74,7 @@ public:
 
 private:
     ui::CWnd& m_control;
+    mutable std::unordered_map<const ui::CHistoryView*, HistoryMirror> m_histories;
 };
 
 }  // namespace host

@@ -4,8 +4,8 @@
 #include <QString>
 
 #include "platform/text/Cp949.h"
+#include "platform/ui/HistoryView.h"
 #include "platform/ui/ReportList.h"
-#include "platform/ui/RichText.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Wnd.h"
 
@@ -39,9 +39,9 @@ QJsonObject ListJson(const ui::CReportList& list) {
             {"visible", list.IsWindowVisible()}};
 }
 
-QJsonArray HistoryJson(const ui::CRichText& history) {
+QJsonArray HistoryJson(const ControlViews& views, const ui::CHistoryView& history) {
     QJsonArray lines;
-    for (const HistoryLine& line : ControlViews::Lines(history)) {
+    for (const HistoryLine& line : views.Lines(history)) {
         QJsonArray runs;
         for (const HistoryRun& run : line.runs) {
             runs.append(QJsonObject{{"text", Q(run.text)},
@@ -105,7 +105,7 @@ QJsonObject ViewDump::Views(const ControlViews& views) {
                                         : QJsonValue()},
                       {"current", current && current->slot == room.slot},
                       {"visible", room.window->IsWindowVisible()},
-                      {"history", HistoryJson(*room.history)},
+                      {"history", HistoryJson(views, *room.history)},
                       {"members", MembersJson(*room.members)}};
         rooms.append(r);
     }

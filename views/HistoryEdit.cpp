@@ -22,21 +22,10 @@ constexpr NamedColour kColours[] = {
     {"magenta", ui::RGB(255, 0, 255)}, {"yellow", ui::RGB(255, 255, 0)},
 };
 
-// A line keeps the newest text in view while the view shows its end, however many lines
-// it adds (the help, a line that wraps); a reader scrolled up stays where they are.
-template <class Append>
-void AddLine(CHistoryEdit& view, Append&& append) {
-    const bool atEnd = view.IsLastLineVisible();
-    append();
-    if (atEnd) {
-        view.ScrollToEnd();
-    }
-}
-
 }  // namespace
 
 const ui::CMessageMap<CHistoryEdit> CHistoryEdit::kMessageMap{
-    &ui::CRichText::kMessageMap,
+    &ui::CHistoryView::kMessageMap,
     {
         ui::OnCreateRow(&CHistoryEdit::OnCreate),
     }};
@@ -46,30 +35,21 @@ CHistoryEdit::~CHistoryEdit() = default;
 
 bool CHistoryEdit::PreCreateWindow(ui::CCreateStruct& cs) {
     cs.exStyle |= ui::WS_EX_CLIENTEDGE | ui::WS_EX_NOPARENTNOTIFY;
-    return ui::CRichText::PreCreateWindow(cs);
+    return ui::CHistoryView::PreCreateWindow(cs);
 }
 
 int CHistoryEdit::OnCreate(ui::CCreateStruct& cs) {
-    if (ui::CRichText::OnCreate(cs) == -1) {
+    if (ui::CHistoryView::OnCreate(cs) == -1) {
         return -1;
     }
-    // Appending selects every piece to colour it; none of that may ever show.
-    HideSelection(true, true);
+    HideSelection(true);
+    // One stop for every line: it lines up the text after the nickname and separator.
+    SetTabStops({kTabStopTwips});
     return 0;
 }
 
 void CHistoryEdit::AppendText(const std::string& text, ui::COLORREF colour) {
-    long n = GetTextLength();
-    SetSel(n, n);
-    ReplaceSel(text, false);
-    // The caret now ends the inserted text; lengths count characters, not bytes.
-    long start = 0;
-    long end = 0;
-    GetSel(start, end);
-    SetSel(n, end);
-    SetSelectionColor(colour);
-    SetSelectionTabStops({kTabStopTwips});
-    SetSel(end, end);
+    Append(text, colour);
 }
 
 ui::COLORREF CHistoryEdit::ColourFromName(const std::string& name) {
@@ -91,28 +71,22 @@ void CHistoryEdit::AddMessage(const std::string& nickname, const std::string& te
         colour = ColourFromName(name);
         coloured = colour != 0;
     }
-    AddLine(*this, [&] {
-        AppendText(nickname, colour);
-        AppendText("\t:  ", colour);
-        AppendText(coloured ? text.substr(space + 1) : text, colour);
-        AppendText("\n", colour);
-    });
+    AppendText(nickname, colour);
+    AppendText("\t:  ", colour);
+    AppendText(coloured ? text.substr(space + 1) : text, colour);
+    AppendText("\n", colour);
 }
 
 void CHistoryEdit::AddWhisper(const std::string& nickname, const std::string& text, bool bSent) {
-    AddLine(*this, [&] {
-        AppendText(nickname, kWhisperColour);
-        AppendText(bSent ? "\t<- " : "\t-> ", kWhisperColour);
-        AppendText(text, kWhisperColour);
-        AppendText("\n", kWhisperColour);
-    });
+    AppendText(nickname, kWhisperColour);
+    AppendText(bSent ? "\t<- " : "\t-> ", kWhisperColour);
+    AppendText(text, kWhisperColour);
+    AppendText("\n", kWhisperColour);
 }
 
 void CHistoryEdit::AddEvent(const std::string& text) {
-    AddLine(*this, [&] {
-        AppendText(text, kEventColour);
-        AppendText("\n", kBlack);
-    });
+    AppendText(text, kEventColour);
+    AppendText("\n", kBlack);
 }
 
 void CHistoryEdit::AddJoined(const std::string& nickname) {
@@ -151,7 +125,7 @@ void CHistoryEdit::AddNewHost(const std::string& nickname, long modes) {
     if (modes & kHostBit) {
         text = FormatText(KO("'%s'님이 새로운 방장이 되었습니다.\n"), {nickname});
     }
-    AddLine(*this, [&] { AppendText(text, kEventColour); });
+    AppendText(text, kEventColour);
 }
 
 void CHistoryEdit::AddNotSent(const std::string& whisperedTo, const std::string& text) {
@@ -191,9 +165,7 @@ void CHistoryEdit::ShowHelp() {
         {KO("/color magenta\n"), magenta},
         {KO("/color yellow\n\n"), yellow},
     };
-    AddLine(*this, [&] {
-        for (const HelpLine& line : lines) {
-            AppendText(line.text, line.colour);
-        }
-    });
+    for (const HelpLine& line : lines) {
+        AppendText(line.text, line.colour);
+    }
 }

@@ -1,18 +1,18 @@
 // CHistoryEdit: a room's conversation. It only ever grows at its end, one coloured
-// piece at a time; while the view shows its end, it shows the newest line after every
-// line operation, and a reader scrolled up stays where they are.
+// piece at a time; a view that showed its last line goes on showing the newest, and a
+// reader scrolled up stays where they are.
 #pragma once
 
 #include <string>
 
-#include "platform/ui/RichText.h"
+#include "platform/ui/HistoryView.h"
 
-class CHistoryEdit : public ui::CRichText {
+class CHistoryEdit : public ui::CHistoryView {
 public:
     CHistoryEdit();
     ~CHistoryEdit() override;
 
-    // The text at the very end, in that colour, with the chat lines' one tab stop.
+    // The text at the very end, in that colour.
     void AppendText(const std::string& text, ui::COLORREF colour);
 
     void AddMessage(const std::string& nickname, const std::string& text);

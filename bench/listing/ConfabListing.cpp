@@ -5,13 +5,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
 #include <QWidget>
 #include <cstdlib>
-#include <functional>
 
+#include "bench/support/RunUntil.h"
 #include "chatpr/ChatPrControl.h"
 #include "chatpr/EventTable.h"
 #include "control/ConfabCtrl.h"
@@ -28,6 +27,7 @@ namespace benchlisting {
 namespace {
 
 using automation::Variant;
+using benchloop::RunUntil;
 
 // Whether an item view on screen holds exactly rows rows: the room list is the only
 // item view of the control with that many.
@@ -47,18 +47,6 @@ bool NoObject(const Variant& v) {
     } catch (const automation::DispatchError&) {
         return true;
     }
-}
-
-bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeout.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
 }
 
 }  // namespace

@@ -1,104 +1,23 @@
 #include "bench/listing/ListServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstring>
-#include <optional>
+
+#include "bench/support/LoopbackIrc.h"
 
 namespace benchlisting {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void QuickAck(int fd) {
-    int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
-}
-
-void NoDelay(int fd) {
-    int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-}
-
-bool WriteAll(int fd, const std::string& s) {
-    std::size_t off = 0;
-    while (off < s.size()) {
-        ssize_t n = ::send(fd, s.data() + off, s.size() - off, MSG_NOSIGNAL);
-        if (n <= 0) {
-            return false;
-        }
-        off += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// The word after the command: "NICK kim" -> "kim".
-std::string Argument(const std::string& line) {
-    std::size_t space = line.find(' ');
-    if (space == std::string::npos) {
-        return {};
-    }
-    std::string rest = line.substr(space + 1);
-    if (!rest.empty() && rest[0] == ':') {
-        rest.erase(0, 1);
-    }
-    return rest.substr(0, rest.find(' '));
-}
-
-std::string Command(const std::string& line) {
-    std::string c = line.substr(0, line.find(' '));
-    for (char& ch : c) {
-        if (ch >= 'a' && ch <= 'z') {
-            ch = static_cast<char>(ch - 32);
-        }
-    }
-    return c;
-}
-
-// Splits complete lines off a receive buffer.
-class Lines {
-public:
-    void Add(const char* data, std::size_t n) { buffer_.append(data, n); }
-    std::optional<std::string> Next() {
-        std::size_t eol = buffer_.find('\n', scanned_);
-        if (eol == std::string::npos) {
-            scanned_ = buffer_.size();
-            return std::nullopt;
-        }
-        std::string line = buffer_.substr(0, eol);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        buffer_.erase(0, eol + 1);
-        scanned_ = 0;
-        return line;
-    }
-
-private:
-    std::string buffer_;
-    std::size_t scanned_ = 0;
-};
-
-int Connect(std::uint16_t port) {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(s);
-        return -1;
-    }
-    NoDelay(s);
-    return s;
-}
+using benchirc::Argument;
+using benchirc::Command;
+using benchirc::Connect;
+using benchirc::Lines;
+using benchirc::NoDelay;
+using benchirc::QuickAck;
+using benchirc::WriteAll;
 
 }  // namespace
 
@@ -141,20 +60,10 @@ ListServer::~ListServer() {
 }
 
 bool ListServer::Start(std::uint16_t port) {
-    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    int on = 1;
-    ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    if (::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(listen_, 16) != 0) {
+    listen_ = benchirc::Listen(port, &port_);
+    if (listen_ < 0) {
         return false;
     }
-    socklen_t len = sizeof a;
-    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
     acceptor_ = std::thread([this] { Accept(); });
     return true;
 }
@@ -212,18 +121,7 @@ void ListServer::Serve(int fd) {
             } else if (command == "NICK") {
                 nick = Argument(*line);
             } else if (command == "USER") {
-                // The version in 004 names InspIRCd, whose LIST brackets the modes in
-                // front of the topic: clients then read the modes from the list rather
-                // than asking the server for each room's.
-                const std::string p = ":bench.server ";
-                WriteAll(fd, p + "001 " + nick + " :Welcome to the bench network " + nick + "\r\n" +
-                                 p + "002 " + nick + " :Your host is bench.server\r\n" + p +
-                                 "003 " + nick + " :This server was created today\r\n" + p +
-                                 "004 " + nick + " bench.server InspIRCd-3 iow lntk\r\n" + p +
-                                 "005 " + nick +
-                                 " PREFIX=(ov)@+ CHANMODES=b,k,l,imnpst CHANTYPES=# "
-                                 "NETWORK=bench :are supported by this server\r\n" +
-                                 p + "422 " + nick + " :MOTD File is missing\r\n");
+                WriteAll(fd, benchirc::Welcome(nick));
             } else if (command == "PING") {
                 WriteAll(fd, ":bench.server PONG bench.server :" + Argument(*line) + "\r\n");
             } else if (command == "LIST") {

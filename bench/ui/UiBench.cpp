@@ -1,5 +1,5 @@
 // Benchmarks of the window layer: sorted inserts into a report list (against a bare
-// sorted vector of pointers) and coloured appends to the rich-text view.
+// sorted vector of pointers) and coloured appends to the history view.
 //
 //   bench_ui --benchmark_filter=Sorted   time(20000) / time(10000) at most 2.5, and the
 //                                        list at most 3 times the bare vector
@@ -16,8 +16,8 @@
 
 #include "platform/text/Cp949.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/HistoryView.h"
 #include "platform/ui/ReportList.h"
-#include "platform/ui/RichText.h"
 
 namespace {
 
@@ -100,31 +100,18 @@ void BM_HistoryAppend100k(benchmark::State& state) {
     const std::string text = KO("안녕하세요, 반갑습니다.") + " hello";
     const ui::COLORREF colours[] = {ui::RGB(255, 0, 0), ui::RGB(0, 0, 255), ui::RGB(0, 0, 0)};
     for (auto _ : state) {
-        ui::CRichText view;
+        ui::CHistoryView view;
         view.CreateEx(ui::WS_EX_CLIENTEDGE, 0x50200044, ui::CRect(0, 0, 400, 300), &top, -1);
-        view.HideSelection(true, true);
-        auto append = [&](const std::string& piece, ui::COLORREF colour) {
-            long n = view.GetTextLength();
-            view.SetSel(n, n);
-            view.ReplaceSel(piece, false);
-            long s = 0;
-            long e = 0;
-            view.GetSel(s, e);
-            view.SetSel(n, e);
-            view.SetSelectionColor(colour);
-            view.SetSelectionTabStops({1300});
-            view.SetSel(e, e);
-        };
+        view.SetTabStops({1300});
         double first = 0;
         double last = 0;
         auto chunkStart = std::chrono::steady_clock::now();
         for (int i = 0; i < kLines; ++i) {
             ui::COLORREF c = colours[i % 3];
-            append(nick, c);
-            append("\t:  ", c);
-            append(text, c);
-            append("\n", c);
-            view.LineScroll(1);
+            view.Append(nick, c);
+            view.Append("\t:  ", c);
+            view.Append(text, c);
+            view.Append("\n", c);
             if (i % 100 == 99) {
                 QApplication::processEvents();  // the event loop runs between messages
             }

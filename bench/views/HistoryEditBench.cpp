@@ -1,6 +1,6 @@
 // A long conversation: 100,000 history lines of chat, whispers and events. The cost of a
 // line must not grow with the history (the last 10,000 lines at most 1.3 times the first
-// 10,000), and a short line should cost at most about 400 bytes of heap.
+// 10,000), and a short line should cost at most 250 bytes of heap.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -112,7 +112,7 @@ void HistoryShortLineMemory(benchmark::State& state) {
         const std::size_t after = HeapInUse();
         state.counters["heap_bytes_per_short_line"] =
             (static_cast<double>(after) - static_cast<double>(before)) / kLines;
-        state.counters["target_bytes_per_line"] = 400;
+        state.counters["target_bytes_per_line"] = 250;
         benchmark::DoNotOptimize(history.GetTextLength());
     }
 }

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 #include "platform/ui/Wnd.h"
 #include "platform/ui/detail/Convert.h"
@@ -118,6 +119,16 @@ void CUserInput::RightClick(CWnd& window, CPoint clientPoint) {
         QContextMenuEvent e(QContextMenuEvent::Mouse, t.local, t.global);
         QApplication::sendEvent(t.widget, &e);
     }
+}
+
+void CUserInput::Wheel(CWnd& window, CPoint clientPoint, int notches) {
+    Target t = Under(window, clientPoint);
+    if (!t.widget) {
+        return;
+    }
+    QWheelEvent e(QPointF(t.local), QPointF(t.global), QPoint(), QPoint(0, 120 * notches),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(t.widget, &e);
 }
 
 void CUserInput::ContextMenuKey(CWnd& window) {

@@ -20,6 +20,8 @@ public:
     static void DoubleClick(CWnd& window, CPoint clientPoint);
     // Press and release of the right button, then the context-menu request.
     static void RightClick(CWnd& window, CPoint clientPoint);
+    // Turns of the mouse wheel over a client point: positive away from the user (up).
+    static void Wheel(CWnd& window, CPoint clientPoint, int notches);
     // A context-menu request from the keyboard.
     static void ContextMenuKey(CWnd& window);
     // Types text (CP949) character by character into the window, after focusing it;

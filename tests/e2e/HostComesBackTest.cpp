@@ -20,7 +20,6 @@
 #include "platform/text/Cp949.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/RichText.h"
 #include "platform/ui/ScriptedModalRunner.h"
 #include "platform/ui/TabStrip.h"
 #include "tests/support/IrcServer.h"
@@ -102,7 +101,7 @@ protected:
         for (const host::ControlViews::Room& room : views->Rooms()) {
             const int index = views->TabOfSlot(room.slot);
             if (index >= 0 && text::Cp949ToUtf8(views->Tabs()->GetItemText(index)) == tab) {
-                for (const host::HistoryLine& line : host::ControlViews::Lines(*room.history)) {
+                for (const host::HistoryLine& line : views->Lines(*room.history)) {
                     lines.push_back(line.text);
                 }
             }

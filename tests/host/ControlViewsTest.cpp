@@ -12,9 +12,10 @@
 #include "host/ViewDump.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/HistoryView.h"
 #include "platform/ui/ReportList.h"
-#include "platform/ui/RichText.h"
 #include "platform/ui/TabStrip.h"
+#include "platform/ui/UserInput.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using ui::CRect;
 
 struct FakeRoom {
     ui::CWnd window;
-    ui::CRichText history;
+    ui::CHistoryView history;
     ui::CReportList members;
 };
 
@@ -54,15 +55,8 @@ protected:
         tabs.InsertItem(1, KO("사용자 목록"), -1);
     }
 
-    void Append(ui::CRichText& text, const std::string& utf8, ui::COLORREF colour) {
-        long n = text.GetTextLength();
-        text.SetSel(n, n);
-        text.ReplaceSel(text::Utf8ToCp949(utf8));
-        long s = 0;
-        long e = 0;
-        text.GetSel(s, e);
-        text.SetSel(n, e);
-        text.SetSelectionColor(colour);
+    void Append(ui::CHistoryView& text, const std::string& utf8, ui::COLORREF colour) {
+        text.Append(text::Utf8ToCp949(utf8), colour);
     }
 
     ui::CWnd control;
@@ -111,7 +105,8 @@ TEST_F(ControlViewsTest, HistoryLinesKeepTheirColoursAndListsTheirCells) {
     Append(rooms[0]->history, "김철수\t안녕하세요\n", ui::RGB(255, 0, 0));
     Append(rooms[0]->history, "'이영희'님이 ", ui::RGB(0, 0, 255));
     Append(rooms[0]->history, "들어왔습니다.\n", ui::RGB(0, 0, 0));
-    auto lines = ControlViews::Lines(rooms[0]->history);
+    ControlViews views(control);
+    auto lines = views.Lines(rooms[0]->history);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].text, "김철수\t안녕하세요");
     ASSERT_EQ(lines[0].runs.size(), 1u);
@@ -128,7 +123,6 @@ TEST_F(ControlViewsTest, HistoryLinesKeepTheirColoursAndListsTheirCells) {
               (std::vector<std::vector<std::string>>{{"이영희", "~lee"}, {"kim", ""}}));
     EXPECT_EQ(ControlViews::FindRow(lists[2], "kim"), 1);
     EXPECT_EQ(ControlViews::FindRow(lists[2], "ki"), -1);
-    ControlViews views(control);
     EXPECT_TRUE(views.ViewHolds(ScriptView::Users, "~le"));
     EXPECT_FALSE(views.ViewHolds(ScriptView::Users, "park"));
     EXPECT_EQ(views.Describe(ScriptView::Users), "  이영희 | ~lee\n  kim | \n");
@@ -138,6 +132,44 @@ TEST_F(ControlViewsTest, HistoryLinesKeepTheirColoursAndListsTheirCells) {
     tabs.SetCurSel(2);
     EXPECT_TRUE(views.ViewHolds(ScriptView::History, "안녕하세요"));
     EXPECT_FALSE(views.ViewHolds(ScriptView::History, "안녕히"));
+}
+
+// A script's wait reads only what came since its last look, and still sees every change:
+// a line completed later, a text over a line break, the user's typing, a cleared view.
+TEST_F(ControlViewsTest, AHistoryIsReadOnlyWhereItChanged) {
+    tabs.InsertItem(2, KO("방"), 0);
+    tabs.SetCurSel(2);
+    rooms[0]->window.ShowWindow(ui::SW_SHOW);
+    ControlViews views(control);
+    ui::CHistoryView& history = rooms[0]->history;
+    Append(history, "kim\t:  hello\n", ui::RGB(0, 0, 0));
+    Append(history, "lee\t:  half", ui::RGB(0, 0, 255));
+    EXPECT_TRUE(views.ViewHolds(ScriptView::History, "hello"));
+    EXPECT_FALSE(views.ViewHolds(ScriptView::History, "half a line"));
+    Append(history, " a line\n", ui::RGB(0, 0, 255));
+    EXPECT_TRUE(views.ViewHolds(ScriptView::History, "half a line"));
+    EXPECT_TRUE(views.ViewHolds(ScriptView::History, "hello\nlee"));
+    EXPECT_TRUE(views.ViewHolds(ScriptView::History, "line\n"));
+    EXPECT_FALSE(views.ViewHolds(ScriptView::History, "absent"));
+    for (int i = 0; i < 500; ++i) {
+        Append(history, "line " + std::to_string(i) + "\n", ui::RGB(0, 0, 0));
+    }
+    EXPECT_TRUE(views.ViewHolds(ScriptView::History, "line 499"));
+    EXPECT_EQ(views.Lines(history).size(), 502u);
+    EXPECT_EQ(views.Lines(history)[1].runs[0].text, "lee\t:  half a line");
+
+    // The user types into a line read before: it is read again, by a wait for a text it
+    // looked for before as well.
+    EXPECT_FALSE(views.ViewHolds(ScriptView::History, "typed line 499"));
+    const long lastLine =
+        history.GetTextLength() - static_cast<long>(std::string("line 499\n").size());
+    ui::CUserInput::Click(history, history.GetCharPos(lastLine));
+    ui::CUserInput::TypeText(history, "typed ");
+    EXPECT_TRUE(views.ViewHolds(ScriptView::History, "typed line 499"));
+    EXPECT_EQ(views.Lines(history)[501].text, "typed line 499");
+    history.SetWindowText("");
+    EXPECT_FALSE(views.ViewHolds(ScriptView::History, "hello"));
+    EXPECT_TRUE(views.Lines(history).empty());
 }
 
 // What a wait that timed out shows of a long list or history: enough to see what was

@@ -38,12 +38,18 @@ protected:
         ASSERT_TRUE(history.Create(kRoomStyle, CRect(0, 0, 480, 120), &top, 1));
     }
 
-    // Lines that scroll nothing, to give the view something to scroll through.
+    // Lines to scroll through.
     void Fill(int lines) {
         for (int i = 0; i < lines; ++i) {
             history.AppendText("line " + std::to_string(i) + "\n", kBlack);
         }
-        ASSERT_EQ(history.GetFirstVisibleLine(), 0);
+    }
+    // Whether the newest line (the one before the empty last line) is wholly on screen.
+    bool ShowsNewest() {
+        CRect client;
+        history.GetClientRect(client);
+        const ui::CPoint at = history.GetCharPos(history.GetTextLength() - 1);
+        return at.y >= 0 && at.y + 12 <= client.bottom;
     }
 
     ui::CWnd top;
@@ -203,6 +209,19 @@ std::vector<LineOp> EveryLineOp() {
     };
 }
 
+// Scrolls as a reader does, a wheel notch at a time, until the first line shown is at or
+// past line, upwards or downwards; returns the first line shown then.
+int ScrollAsAReader(CHistoryEdit& h, int line) {
+    for (int i = 0; i < 10000 && h.GetFirstVisibleLine() > line; ++i) {
+        ui::CUserInput::Wheel(h, ui::CPoint{40, 40}, 1);
+    }
+    for (int i = 0; i < 10000 && h.GetFirstVisibleLine() < line && !h.IsFollowingEnd(); ++i) {
+        ui::CUserInput::Wheel(h, ui::CPoint{40, 40}, -1);
+    }
+    ui::CApplication::ProcessPendingEvents();
+    return h.GetFirstVisibleLine();
+}
+
 // What the user sees of the end: the last line of text lies wholly inside the view.
 bool LastLineShows(const CHistoryEdit& h) {
     CRect client;
@@ -229,9 +248,9 @@ TEST_F(HistoryEditTest, AViewAtItsEndShowsTheNewestLine) {
 // lines arrive; scrolled back to the end, they see the newest lines again.
 TEST_F(HistoryEditTest, AReaderScrolledUpStaysWhereTheyAre) {
     Fill(60);
-    for (int scrolled : {0, 20}) {
-        history.LineScroll(scrolled - history.GetFirstVisibleLine());
-        ASSERT_EQ(history.GetFirstVisibleLine(), scrolled);
+    for (int line : {0, 20}) {
+        const int scrolled = ScrollAsAReader(history, line);
+        ASSERT_LE(scrolled, line + 3);
         for (const LineOp& op : EveryLineOp()) {
             SCOPED_TRACE(std::string(op.name) + " at line " + std::to_string(scrolled));
             const std::string before = history.GetText();
@@ -245,7 +264,7 @@ TEST_F(HistoryEditTest, AReaderScrolledUpStaysWhereTheyAre) {
             }
         }
     }
-    history.LineScroll(100000);
+    ScrollAsAReader(history, 1000000);
     for (const LineOp& op : EveryLineOp()) {
         SCOPED_TRACE(std::string(op.name) + " after scrolling to the end");
         op.add(history);
@@ -264,7 +283,7 @@ TEST_F(HistoryEditTest, AHiddenViewFollowsItsEndToo) {
             view.AddJoined("a");
         }
         if (!atEnd) {
-            view.LineScroll(-10);
+            ScrollAsAReader(view, view.GetFirstVisibleLine() - 10);
         }
         const int first = view.GetFirstVisibleLine();
         view.ShowWindow(ui::SW_HIDE);
@@ -280,7 +299,48 @@ TEST_F(HistoryEditTest, AHiddenViewFollowsItsEndToo) {
     }
 }
 
-TEST_F(HistoryEditTest, HelpIsFifteenPiecesInTheirColours) {
+
+// Every line operation, the help's many lines and a line long enough to wrap among them:
+// a view at its end shows the newest line after it; a view the user scrolled up stays.
+TEST_F(HistoryEditTest, TheNewestLineStaysInViewAndAReaderScrolledUpStays) {
+    const std::vector<std::function<void(CHistoryEdit&)>> operations = {
+        [](CHistoryEdit& h) { h.AddMessage("a", "b"); },
+        [](CHistoryEdit& h) { h.AddMessage("a", std::string(400, 'x') + " " + "y z"); },
+        [](CHistoryEdit& h) { h.AddWhisper("a", "b", true); },
+        [](CHistoryEdit& h) { h.AddJoined("a"); },
+        [](CHistoryEdit& h) { h.AddLeft("a"); },
+        [](CHistoryEdit& h) { h.AddNicknameChange("a", "b"); },
+        [](CHistoryEdit& h) { h.AddTopicChange("t"); },
+        [](CHistoryEdit& h) { h.AddKicked("a", ""); },
+        [](CHistoryEdit& h) { h.AddNewHost("a", 0x100); },
+        [](CHistoryEdit& h) { h.ShowHelp(); },
+    };
+    Fill(60);
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+        operations[i](history);
+        EXPECT_TRUE(ShowsNewest()) << i;
+    }
+    // Scrolled up by the user with the wheel: nothing moves.
+    const int atEnd = history.GetFirstVisibleLine();
+    ui::CUserInput::Wheel(history, ui::CPoint{40, 40}, 5);
+    const int first = history.GetFirstVisibleLine();
+    ASSERT_LT(first, atEnd);
+    for (const auto& operation : operations) {
+        operation(history);
+    }
+    ui::CApplication::ProcessPendingEvents();
+    EXPECT_EQ(history.GetFirstVisibleLine(), first);
+    EXPECT_FALSE(ShowsNewest());
+}
+
+TEST_F(HistoryEditTest, NewHostWithTheHostBitClearAddsNothing) {
+    Fill(3);
+    const std::string before = history.GetText();
+    history.AddNewHost("Kim", 0);
+    EXPECT_EQ(history.GetText(), before);
+}
+
+TEST_F(HistoryEditTest, HelpIsFifteenColouredPieces) {
     Fill(60);
     const std::string before = history.GetText();
     history.ShowHelp();
@@ -307,7 +367,7 @@ TEST_F(HistoryEditTest, TabStopLinesUpTheSeparatorAt1300Twips) {
     ASSERT_EQ(ui::GetScreenDeviceCaps(ui::LOGPIXELSX), 96);
     history.AddMessage("a", "hello");
     history.AddWhisper(KO("영희"), "x", false);
-    EXPECT_EQ(history.GetTabStopsAt(0), (std::vector<int>{1300}));
+    EXPECT_EQ(history.GetTabStops(), (std::vector<int>{1300}));
     // 1300 twips at 96 pixels per inch: 86.67 pixels from the line's start.
     const int lineStart = history.GetCharPos(0).x;
     EXPECT_NEAR(history.GetCharPos(2).x - lineStart, 86.67, 1.0);  // the ':' after "a\t"

@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -267,13 +268,30 @@ QRegion ReportView::visualRegionForSelection(const QItemSelection& selection) co
     return region;
 }
 
+int ReportView::HeaderHeight() const {
+    // The header's own size hint measures its sections in bold, for highlighted sections
+    // that a report list never shows, and so loads the bold face of every font it meets.
+    int height = 0;
+    for (int i = 0; i < m_header->count(); ++i) {
+        QStyleOptionHeader opt;
+        opt.initFrom(m_header);
+        opt.section = i;
+        opt.text = model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        height = std::max(height,
+                          m_header->style()
+                              ->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), m_header)
+                              .height());
+    }
+    return height;
+}
+
 void ReportView::updateGeometries() {
     // Setting the margins resizes the viewport, which comes back here.
     if (m_inGeometries || !m_header) {
         return;
     }
     m_inGeometries = true;
-    const int headerHeight = m_header->isHidden() ? 0 : m_header->sizeHint().height();
+    const int headerHeight = m_header->isHidden() ? 0 : HeaderHeight();
     setViewportMargins(0, headerHeight, 0, 0);
     const QRect vg = viewport()->geometry();
     m_header->setGeometry(vg.left(), vg.top() - headerHeight, vg.width(), headerHeight);

@@ -48,6 +48,7 @@ private:
     // Rows shown whole in the viewport (at least 1), the first one shown, and the last
     // one the viewport shows whole or in part.
     int VisibleRows() const;
+    int HeaderHeight() const;
     int TopRow() const;
     int LastShownRow() const;
     // Draws again what changed from row first on, if any of it is on screen.

@@ -25,7 +25,7 @@ enum class WindowKind {
     Plain,
     ReportList,
     TabStrip,
-    RichText,
+    History,
     Edit,
     Button,
     Label,

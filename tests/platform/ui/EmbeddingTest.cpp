@@ -8,9 +8,9 @@
 
 #include "UiFixture.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/HistoryView.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/ReportList.h"
-#include "platform/ui/RichText.h"
 #include "platform/ui/TabStrip.h"
 
 namespace {
@@ -38,7 +38,7 @@ using EmbeddingTest = uitest::UiTest;
 TEST_F(EmbeddingTest, ChildrenAreListedInTheOrderTheyWereMade) {
     ui::CTabStrip tabs;
     ui::CReportList list;
-    ui::CRichText text;
+    ui::CHistoryView text;
     ui::CWnd plain;
     ui::CReportList grandchild;
     ASSERT_TRUE(tabs.Create(ui::WS_CHILD | ui::WS_VISIBLE, CRect(), &top, 1));

@@ -15,10 +15,10 @@
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/HistoryView.h"
 #include "platform/ui/QtEventLoop.h"
 #include "platform/ui/ReportList.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/RichText.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabStrip.h"
 
@@ -198,26 +198,14 @@ TEST_F(PlatformTest, ScreenshotOfATabStrip) {
 }
 
 TEST_F(PlatformTest, ScreenshotOfAColouredHangulHistory) {
-    ui::CRichText view;
+    ui::CHistoryView view;
     ASSERT_TRUE(view.CreateEx(ui::WS_EX_CLIENTEDGE, 0x50200044, CRect(0, 0, 360, 120), &top, -1));
-    view.HideSelection(true, true);
     ui::CFont font;
     font.CreateFont(-12, 0, 0, 0, 400, false, false, false, 1, 2, 1, 0, 0, KO("굴림"));
     view.SetFont(&font, true);
-    auto append = [&](const std::string& text, COLORREF colour) {
-        long n = view.GetTextLength();
-        view.SetSel(n, n);
-        view.ReplaceSel(text);
-        long s = 0;
-        long e = 0;
-        view.GetSel(s, e);
-        view.SetSel(n, e);
-        view.SetSelectionColor(colour);
-        view.SetSel(e, e);
-    };
-    append(KO("김철수\t:  빨간 인사말입니다\n"), RGB(255, 0, 0));
-    append(KO("'영희'님이 들어오셨습니다."), RGB(0, 0, 255));
-    append("\n", RGB(0, 0, 0));
+    view.Append(KO("김철수\t:  빨간 인사말입니다\n"), RGB(255, 0, 0));
+    view.Append(KO("'영희'님이 들어오셨습니다."), RGB(0, 0, 255));
+    view.Append("\n", RGB(0, 0, 0));
     QImage img(QString::fromStdString(Shot(view, "ui_history.png")));
     ASSERT_EQ(img.size(), QSize(360, 120));
     // Text pixels of both colours, red in the first line and blue in the second.
