@@ -11,13 +11,6 @@
 
 namespace chatpr {
 
-// Member "Modes" bits.
-inline constexpr std::int32_t kMemberHost = 0x100;
-inline constexpr std::int32_t kMemberOrdinary = 0x200;
-// Channel "Modes" values.
-inline constexpr std::int32_t kChannelPrivate = 1;
-inline constexpr std::int32_t kChannelPublic = 0x30;
-
 class ChannelRecord {
 public:
     // Suspended: the connection was lost while the channel was open; it waits to be entered

@@ -8,12 +8,14 @@
 #include "chatpr/ItemCollection.h"
 #include "chatpr/ModuleCount.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/mschatpr/Dispids.h"
 #include "platform/settings/UserSettings.h"
 
 namespace chatpr {
 
 using automation::DispatchError;
 using automation::Variant;
+namespace dispid = mschatpr::dispid;
 
 namespace {
 
@@ -70,14 +72,14 @@ const automation::DispatchMap<ChatPrControl>& ChatPrControl::Map() {
     using automation::DispMethod;
     using automation::DispProperty;
     static const automation::DispatchMap<C> map{
-        DispReadOnly(46, "Channels", &C::Channels),
-        DispReadOnly(47, "NewItems", &C::NewItems),
-        DispMethod(92, "Login", &C::Login),
-        DispMethod(95, "ListChannels", &C::ListChannels),
-        DispMethod(98, "ListUsers", &C::ListUsers),
-        DispMethod(104, "ChangeNickname", &C::ChangeNickname),
-        DispMethod(108, "SendPrivateMessage", &C::SendPrivateMessage),
-        DispProperty(200, "WireEncoding", &C::WireEncoding, &C::SetWireEncoding),
+        DispReadOnly(dispid::kChannels, "Channels", &C::Channels),
+        DispReadOnly(dispid::kNewItems, "NewItems", &C::NewItems),
+        DispMethod(dispid::kLogin, "Login", &C::Login),
+        DispMethod(dispid::kListChannels, "ListChannels", &C::ListChannels),
+        DispMethod(dispid::kListUsers, "ListUsers", &C::ListUsers),
+        DispMethod(dispid::kChangeNickname, "ChangeNickname", &C::ChangeNickname),
+        DispMethod(dispid::kSendPrivateMessage, "SendPrivateMessage", &C::SendPrivateMessage),
+        DispProperty(dispid::kWireEncoding, "WireEncoding", &C::WireEncoding, &C::SetWireEncoding),
     };
     return map;
 }
@@ -115,7 +117,8 @@ void ChatPrControl::ListUsers(const Variant& query) {
         auto copy = automation::MakeRef<ItemCollection>();
         try {
             std::vector<Variant> args{Variant::Text("Channels")};
-            copy->Set("Channels", d->Invoke(4, automation::InvokeKind::PropertyGet, args));
+            copy->Set("Channels",
+                      d->Invoke(dispid::kItem, automation::InvokeKind::PropertyGet, args));
         } catch (const DispatchError&) {
         }
         session_->ListUsers(copy.get());

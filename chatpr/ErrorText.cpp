@@ -9,26 +9,22 @@ namespace {
 
 struct Description {
     std::uint16_t code;
-    std::size_t position;  // the byte length of before, in CP949
-    const char* before;    // UTF-8; its last byte the apostrophe before the name
-    const char* after;     // UTF-8; begins with the apostrophe that ends the name
+    const char* before;  // UTF-8; its CP949 bytes end where the control reads the name
+    const char* after;   // UTF-8; begins with the apostrophe that ends the name
 };
 
-// Hangul takes two bytes in CP949, so each lead-in was counted for its position; the table
-// test holds them to it.
+// Hangul takes two bytes in CP949, so each lead-in was counted for mschatpr::NameStart; the
+// table test holds them to it.
 constexpr Description kDescriptions[] = {
-    {code::kBadKey, std::string_view::npos, "대화방 '", "'에 들어가려면 맞는 암호가 필요합니다."},
-    {code::kChannelFull, 13, "만원 대화방 '", "'에는 들어갈 수 없습니다."},
-    {code::kAlreadyInChannel, 12, "초대 불가: '", "'님은 이미 대화방에 있습니다."},
-    {code::kChannelExists, 13, "대화방 생성 '", "' 실패: 같은 이름의 대화방이 이미 있습니다."},
-    {code::kNicknameInUse, 14, "대화명 중복: '", "'은(는) 이미 사용되고 있습니다."},
-    {code::kNoSuchNickname, 36, "접속하지 않은 사용자입니다. 대화명 '", "'을(를) 확인하십시오."},
-    {code::kBanned, 34, "출입 금지: 들어갈 수 없는 대화방 '", "'에서 대화 거부를 당했습니다."},
-    {code::kWhisperNotSent, 1, "'", "'님께 보낼 귓속말을 연결이 끊어져 보내지 못했습니다:"},
+    {code::kPasswordNeeded, "대화방 '", "'에 들어가려면 맞는 암호가 필요합니다."},
+    {code::kChannelFull, "만원 대화방 '", "'에는 들어갈 수 없습니다."},
+    {code::kAlreadyInChannel, "초대 불가: '", "'님은 이미 대화방에 있습니다."},
+    {code::kChannelExists, "대화방 생성 '", "' 실패: 같은 이름의 대화방이 이미 있습니다."},
+    {code::kNicknameInUse, "대화명 중복: '", "'은(는) 이미 사용되고 있습니다."},
+    {code::kNoSuchNickname, "접속하지 않은 사용자입니다. 대화명 '", "'을(를) 확인하십시오."},
+    {code::kBanned, "출입 금지: 들어갈 수 없는 대화방 '", "'에서 대화 거부를 당했습니다."},
+    {code::kWhisperNotSent, "'", "'님께 보낼 귓속말을 연결이 끊어져 보내지 못했습니다:"},
 };
-
-// Between a report's words and the text it names.
-constexpr std::string_view kTextFollows = "\r\n";
 
 const Description* Find(std::uint16_t c) {
     for (const auto& d : kDescriptions) {
@@ -54,11 +50,6 @@ std::string Numbered(const char* before, std::int32_t n) {
 }
 
 }  // namespace
-
-std::size_t NamePosition(std::uint16_t c) {
-    const Description* d = Find(c);
-    return d != nullptr ? d->position : std::string_view::npos;
-}
 
 std::string DescribeError(std::uint16_t c, std::string_view name) {
     const Description* d = Find(c);
@@ -235,17 +226,18 @@ std::string TooMuchToSend(std::size_t limitKilobytes) {
 }
 
 std::string NotSent(std::string_view text) {
-    return Ko("연결이 끊어져 보내지 못했습니다:") + std::string(kTextFollows) + std::string(text);
+    return Ko("연결이 끊어져 보내지 못했습니다:") + std::string(mschatpr::kTextFollows) +
+           std::string(text);
 }
 
 std::string WhisperNotSent(std::string_view wireNick, std::string_view text) {
-    return DescribeError(code::kWhisperNotSent, wireNick) + std::string(kTextFollows) +
+    return DescribeError(code::kWhisperNotSent, wireNick) + std::string(mschatpr::kTextFollows) +
            std::string(text);
 }
 
 std::string NoteNotSent(std::string_view nick, std::string_view text) {
     return Named("'", nick, "'님께 보낼 쪽지를 연결이 끊어져 다 보내지 못했습니다:") +
-           std::string(kTextFollows) + std::string(text);
+           std::string(mschatpr::kTextFollows) + std::string(text);
 }
 
 std::string NotSentCount(int chatLines, int whispers, int notes) {

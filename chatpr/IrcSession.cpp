@@ -18,6 +18,7 @@
 #include "chatpr/irc/ServerAddress.h"
 #include "chatpr/irc/Splitter.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 
 namespace chatpr {
@@ -33,9 +34,6 @@ namespace {
 
 // A whisper names its channel in this client tag.
 constexpr std::string_view kChannelContextTag = "+draft/channel-context";
-
-// A room whose kind could not be learnt: the control shows it as unconfirmed.
-constexpr std::int32_t kChannelUnconfirmed = 0;
 
 std::optional<int> ToInt(std::string_view s) {
     int v = 0;
@@ -612,7 +610,7 @@ void IrcSession::OnJoin(const irc::Message& m) {
     if (r.phase() != Phase::Open && r.phase() != Phase::Creating) {
         return;
     }
-    ChannelRecord::Member& member = r.AddMember(Key(nick), nick, kMemberOrdinary);
+    ChannelRecord::Member& member = r.AddMember(Key(nick), nick, mschatpr::member::kOrdinary);
     RememberUser(m.prefix);
     if (r.namesDone && r.phase() == Phase::Open) {
         PostMember(*ch, member);
@@ -633,7 +631,7 @@ void IrcSession::OnNames(const irc::Message& m) {
         irc::ServerFeatures::NamesEntry entry =
             features_.ReadNamesEntry(names.substr(pos, end - pos));
         pos = end;
-        std::int32_t modes = entry.host ? kMemberHost : kMemberOrdinary;
+        std::int32_t modes = entry.host ? mschatpr::member::kHost : mschatpr::member::kOrdinary;
         std::string nick = Name(entry.nick);
         if (!entry.user.empty()) {
             userNames_[Key(nick)] = Text(entry.user);
@@ -655,8 +653,8 @@ void IrcSession::FinishNames(ChannelObject& ch) {
     const bool created = r.phase() == Phase::Creating;
     const bool rejoined = std::exchange(r.rejoining, false);
     const auto& members = r.members();
-    const bool fresh =
-        members.size() == 1 && IsMe(members.front().nick) && members.front().modes == kMemberHost;
+    const bool fresh = members.size() == 1 && IsMe(members.front().nick) &&
+                       members.front().modes == mschatpr::member::kHost;
     if (created && !fresh) {
         // Someone was there first: the channel is theirs, not a new one.
         std::string name = ch.Name();
@@ -701,8 +699,8 @@ void IrcSession::FinishNames(ChannelObject& ch) {
     // report of our modes, not from the member list. A created room is the control's own.
     if (!created) {
         const ChannelRecord::Member* me = r.FindMember(Key(nick_));
-        if (me != nullptr && me->modes == kMemberHost) {
-            PostModes(ch, me->nick, kMemberHost, std::string());
+        if (me != nullptr && me->modes == mschatpr::member::kHost) {
+            PostModes(ch, me->nick, mschatpr::member::kHost, std::string());
         }
     }
     // After the member list: a joined room reads a topic before it as its own to push.
@@ -855,7 +853,8 @@ void IrcSession::ApplyModes(ChannelObject& ch, const std::vector<std::string>& p
             if (!change.hostRank) {
                 continue;
             }
-            std::int32_t value = change.adding ? kMemberHost : kMemberOrdinary;
+            std::int32_t value =
+                change.adding ? mschatpr::member::kHost : mschatpr::member::kOrdinary;
             ChannelRecord::Member* member = r.FindMember(Key(nick));
             if (member == nullptr) {
                 continue;  // only members have modes
@@ -881,7 +880,7 @@ void IrcSession::PostModes(ChannelObject& ch, const std::string& nick, std::int3
                                             .Add(std::string("Modes"))
                                             .Add(Variant())
                                             .AddByRef(Variant(modes)));
-    if (modes == kMemberHost) {
+    if (modes == mschatpr::member::kHost) {
         LogRoom(ch, ChatLog::NewHost(nick));
     }
 }
@@ -1132,16 +1131,17 @@ void IrcSession::OnListEntry(const irc::Message& m) {
     // arguments, so no capacity).
     if (ChannelObject* ch = Channel(room.name); ch != nullptr && ch->record().namesDone) {
         const ChannelRecord& r = ch->record();
-        PostRoom(room, r.hasKey() ? kChannelPrivate : kChannelPublic, r.limit());
+        PostRoom(room, r.hasKey() ? mschatpr::channel::kPrivate : mschatpr::channel::kPublic,
+                 r.limit());
         return;
     }
     if (bracket) {
-        std::int32_t modes = kChannelPublic;
+        std::int32_t modes = mschatpr::channel::kPublic;
         std::int32_t limit = -1;
         using Kind = irc::ServerFeatures::ModeChange::Kind;
         for (const auto& change : features_.Walk(bracket->modes, bracket->args)) {
             if (change.kind == Kind::Key) {
-                modes = kChannelPrivate;
+                modes = mschatpr::channel::kPrivate;
             } else if (change.kind == Kind::Limit && !change.arg.empty()) {
                 limit = ToInt(change.arg).value_or(-1);
             }
@@ -1151,12 +1151,12 @@ void IrcSession::OnListEntry(const irc::Message& m) {
     }
     // No modes in the reply: ask for them, and answer when they come.
     if (!listings_.MayAskModes()) {
-        PostRoom(room, kChannelUnconfirmed, -1);
+        PostRoom(room, mschatpr::channel::kUnconfirmed, -1);
         return;
     }
     irc::OutLine query = Serializer::Mode(m.param(1), {}, {}, Rules());
     if (!query.ok()) {
-        PostRoom(room, kChannelUnconfirmed, -1);  // a name we would not send
+        PostRoom(room, mschatpr::channel::kUnconfirmed, -1);  // a name we would not send
         return;
     }
     // Behind every line of the user's, however many rooms there are.
@@ -1194,7 +1194,7 @@ void IrcSession::OnModeIs(const irc::Message& m) {
                 limit = change.adding ? ToInt(change.arg).value_or(-1) : -1;
             }
         }
-        PostRoom(*room, hasKey ? kChannelPrivate : kChannelPublic, limit);
+        PostRoom(*room, hasKey ? mschatpr::channel::kPrivate : mschatpr::channel::kPublic, limit);
         PostListEnds();
     }
     if (ChannelObject* ch = Channel(name)) {
@@ -1216,7 +1216,7 @@ void IrcSession::OnChannelRefused(const irc::Message& m) {
     // own to come.
     if (!entering) {
         if (auto room = listings_.TakeRoom(Key(name))) {
-            PostRoom(*room, kChannelUnconfirmed, -1);
+            PostRoom(*room, mschatpr::channel::kUnconfirmed, -1);
             PostListEnds();
             return;
         }
@@ -1242,7 +1242,7 @@ void IrcSession::OnChannelRefused(const irc::Message& m) {
     } else if (c == err::kBannedFromChan) {
         result = code::kBanned;
     } else if (c == err::kBadChannelKey) {
-        result = code::kBadKey;
+        result = code::kPasswordNeeded;
     }
     if (text.empty()) {
         text = result == code::kChannelRefused ? DescribeRefusal(describe::CannotJoin(name), why)
@@ -1482,7 +1482,7 @@ void IrcSession::Create(ChannelObject& ch, std::string_view name, std::string_vi
     if (!join.ok()) {
         throw DispatchError::Raised(code::kChannelRefused, describe::BadChannelName(name));
     }
-    bool isPrivate = (mode & 0xFF) == kChannelPrivate;
+    bool isPrivate = (mode & mschatpr::channel::kKind) == mschatpr::channel::kPrivate;
     r.pendingKey = isPrivate ? std::string(key) : std::string();
     if (!r.pendingKey.empty() &&
         !Serializer::Mode(WireName(name), "+k", {Wire(key)}, Rules()).ok()) {
@@ -1605,9 +1605,9 @@ void IrcSession::AskUserName(ChannelObject& ch, std::string_view nick) {
 void IrcSession::SetMemberModes(ChannelObject& ch, std::int32_t modes, std::string_view nick) {
     RequireOpen(ch);
     std::string wire = WireName(IrcNickFromWire(nick));
-    if (modes & kMemberHost) {
+    if (modes & mschatpr::member::kHost) {
         Write(Serializer::Mode(WireName(ch.Name()), "+o", {wire}, Rules()));
-    } else if (modes & kMemberOrdinary) {
+    } else if (modes & mschatpr::member::kOrdinary) {
         Write(Serializer::Mode(WireName(ch.Name()), "-o", {wire}, Rules()));
     } else {
         throw DispatchError::Raised(code::kBadArgument, describe::UnknownMemberModes(modes));

@@ -6,7 +6,7 @@ list(REMOVE_ITEM CONFAB_CHATPR_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Connection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ChatPrModule.cpp)
 add_library(confab_chatpr STATIC ${CONFAB_CHATPR_SOURCES})
-target_link_libraries(confab_chatpr PUBLIC confab_chatpr_net confab_irc confab_automation confab_settings
+target_link_libraries(confab_chatpr PUBLIC confab_chatpr_net confab_irc confab_automation confab_mschatpr confab_settings
     Qt6::Core Qt6::Network)
 
 add_library(confab_chatpr_module MODULE ${CMAKE_CURRENT_LIST_DIR}/ChatPrModule.cpp)

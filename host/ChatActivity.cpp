@@ -4,6 +4,9 @@
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/EventSource.h"
+#include "platform/mschatpr/Dispids.h"
+#include "platform/mschatpr/Events.h"
+#include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Wnd.h"
 
@@ -11,13 +14,11 @@ namespace host {
 
 namespace {
 
-// The component's child id in the control, and the events and reads used here.
+// The component's child id in the control.
 constexpr int kComponentId = 1000;
-constexpr automation::DispId kUserPropertyChanged = 119;
-constexpr automation::DispId kMessage = 130;
-constexpr automation::DispId kChannelName = 12;
-constexpr std::int32_t kChat = 0;
-constexpr std::int32_t kWhisper = 32;
+
+using mschatpr::message::kChat;
+using mschatpr::message::kWhisper;
 
 std::string TextAt(const std::vector<automation::Variant>& args, std::size_t i) {
     return i < args.size() ? automation::TextOf(args[i]).value_or(std::string()) : std::string();
@@ -73,15 +74,16 @@ void ChatActivity::Stop() {
 }
 
 void ChatActivity::Deliver(automation::DispId id, const std::vector<automation::Variant>& args) {
-    if (id == kUserPropertyChanged && TextAt(args, 2) == "Nickname" && m_onNickname) {
+    if (id == mschatpr::event::kUserPropertyChanged && TextAt(args, 2) == "Nickname" &&
+        m_onNickname) {
         const std::string nickname = TextAt(args, 4);
         if (!nickname.empty()) {
             m_onNickname(text::Cp949ToUtf8(ToDisplayNickname(nickname)));
         }
         return;
     }
-    if (id != kMessage || args.size() < 4 || args[0].type() != automation::VarType::Dispatch ||
-        !m_onRoomLine) {
+    if (id != mschatpr::event::kMessage || args.size() < 4 ||
+        args[0].type() != automation::VarType::Dispatch || !m_onRoomLine) {
         return;
     }
     const std::int32_t kind =
@@ -91,8 +93,9 @@ void ChatActivity::Deliver(automation::DispId id, const std::vector<automation::
     }
     std::string channel;
     try {
-        channel =
-            automation::DispatchDriver(args[0].ToDispatch()).GetProperty(kChannelName).ToCp949();
+        channel = automation::DispatchDriver(args[0].ToDispatch())
+                      .GetProperty(mschatpr::dispid::kChannelName)
+                      .ToCp949();
     } catch (const automation::DispatchError&) {
         return;  // a channel closing under the event
     }

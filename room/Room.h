@@ -30,15 +30,6 @@ public:
     static constexpr int ID_MEMBER_KICK = 411;
     static constexpr int ID_MEMBER_GRANT_HOST = 421;
 
-    // Member modes.
-    static constexpr std::int32_t kHostMode = 0x100;
-    static constexpr std::int32_t kHostGivenAwayMode = 0x200;
-    // Channel modes: at creation, and when the host changes the room.
-    static constexpr std::int32_t kCreatePrivate = 0x10000001;
-    static constexpr std::int32_t kCreatePublic = 0x10000030;
-    static constexpr std::int32_t kPrivate = 1;
-    static constexpr std::int32_t kPublic = 0x30;
-
     CRoom();
     ~CRoom() override;
 

@@ -5,6 +5,7 @@
 #include "control/WireNames.h"
 #include "dialogs/KickDlg.h"
 #include "dialogs/WhisperDlg.h"
+#include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
 #include "platform/ui/PopupMenu.h"
@@ -89,7 +90,7 @@ std::string CRoom::HostActionTarget(const std::string& selfText, const std::stri
 // Sent as typed: no colour prefix, no text commands, an empty text too.
 void CRoom::Whisper(const std::string& member, const std::string& text) {
     RunGuarded(*this, "CRoom::SendMessage", [&] {
-        m_channel.SendMessage(CChannelDispatch::kWhisper, text, ToWireNickname(member));
+        m_channel.SendMessage(mschatpr::message::kWhisper, text, ToWireNickname(member));
         m_edtHistory.AddWhisper(member, text, true);
     });
 }
@@ -150,8 +151,9 @@ void CRoom::OnMemberGrantHost() {
         return;
     }
     RunGuarded(*this, "CRoom::SendMessage", [&] {
-        m_channel.ChangeMemberProperty("Modes", Variant(kHostMode), ToWireNickname(member));
-        m_channel.ChangeMemberProperty("Modes", Variant(kHostGivenAwayMode),
+        m_channel.ChangeMemberProperty("Modes", Variant(mschatpr::member::kHost),
+                                       ToWireNickname(member));
+        m_channel.ChangeMemberProperty("Modes", Variant(mschatpr::member::kOrdinary),
                                        ToWireNickname(g_strMyNickname));
     });
 }

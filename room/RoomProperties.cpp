@@ -5,6 +5,7 @@
 #include "control/GuardedBlock.h"
 #include "control/WireNames.h"
 #include "dialogs/CreateRoomDlg.h"
+#include "platform/mschatpr/Modes.h"
 #include "room/Room.h"
 
 using automation::Variant;
@@ -55,7 +56,7 @@ void CRoom::ChangeProperty() {
             ChannelProperty(m_channel, "MaxMemberCount").GetItemLong("MaxMemberCount"));
         // Private only for exactly 1; a value with further bits counts as public.
         const bool wasPrivate =
-            ChannelProperty(m_channel, "Modes").GetItemLong("Modes") == kPrivate;
+            ChannelProperty(m_channel, "Modes").GetItemLong("Modes") == mschatpr::channel::kPrivate;
         dlg.m_nKind = wasPrivate ? 1 : 0;
         if (wasPrivate) {
             dlg.m_strPassword = ChannelProperty(m_channel, "Keyword").GetItemText("Keyword");
@@ -72,7 +73,8 @@ void CRoom::ChangeProperty() {
             m_channel.ChangeChannelProperty("MaxMemberCount",
                                             Variant(dlg.m_nCapacity + kCapacityBase));
         }
-        m_channel.ChangeChannelProperty("Modes", Variant(nowPrivate ? kPrivate : kPublic));
+        m_channel.ChangeChannelProperty("Modes", Variant(nowPrivate ? mschatpr::channel::kPrivate
+                                                                    : mschatpr::channel::kPublic));
         // A private room's password box was read-only: it stays private with its password.
         if (!nowPrivate) {
             m_channel.ChangeChannelProperty("Keyword", Variant::Text(""));

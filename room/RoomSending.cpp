@@ -4,6 +4,7 @@
 
 #include "control/ConfabCtrl.h"
 #include "control/GuardedBlock.h"
+#include "platform/mschatpr/Modes.h"
 #include "room/Room.h"
 
 namespace {
@@ -36,7 +37,7 @@ void CRoom::SendMessage(const std::string& text) {
     }
     const std::string composed = m_strColor.empty() ? text : m_strColor + " " + text;
     RunGuarded(*this, "CRoom::SendMessage", [&] {
-        m_channel.SendMessage(CChannelDispatch::kChat, composed);
+        m_channel.SendMessage(mschatpr::message::kChat, composed);
         m_edtHistory.AddMessage(g_strMyNickname, composed);
     });
 }

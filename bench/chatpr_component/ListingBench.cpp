@@ -21,8 +21,11 @@
 #include "chatpr/EventTable.h"
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/EventLoop.h"
+#include "platform/mschatpr/Dispids.h"
 
 namespace {
+
+namespace dispid = mschatpr::dispid;
 
 using automation::Variant;
 
@@ -224,7 +227,7 @@ void BM_RoomListing(benchmark::State& state) {
     automation::Ref<Counter> counter(new Counter());
     control->Events().Advise(automation::Ref<automation::Dispatch>(counter.get()));
     automation::DispatchDriver d(automation::Ref<automation::Dispatch>(control.get()));
-    d.InvokeMethod(92, "127.0.0.1:" + std::to_string(peer.port()), std::string("_me_"),
+    d.InvokeMethod(dispid::kLogin, "127.0.0.1:" + std::to_string(peer.port()), std::string("_me_"),
                    Variant::Text("bench"), Variant(), Variant(), Variant());
     if (!RunUntil([&] { return control->session().state() == chatpr::state::kLoggedIn; })) {
         state.SkipWithError("no login");
@@ -236,7 +239,7 @@ void BM_RoomListing(benchmark::State& state) {
         counter->rooms = 0;
         counter->done = false;
         auto start = std::chrono::steady_clock::now();
-        d.InvokeMethod(95, d.GetProperty(47));
+        d.InvokeMethod(dispid::kListChannels, d.GetProperty(dispid::kNewItems));
         if (!RunUntil([&] { return counter->done; })) {
             state.SkipWithError("listing did not end");
             return;

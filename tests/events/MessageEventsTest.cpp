@@ -4,13 +4,16 @@
 namespace eventstest {
 namespace {
 
+namespace dispid = mschatpr::dispid;
+
 class MessageEventsTest : public EventsTest {
 protected:
     void Note(const std::string& sender, std::int32_t kind, Variant message) {
-        Fire(128, EventArgs().Add(sender).Add(kind).Add(std::move(message)).Add(Variant()));
+        Fire(event::kPrivateMessage,
+             EventArgs().Add(sender).Add(kind).Add(std::move(message)).Add(Variant()));
     }
     void Invitation(const std::string& channel, const std::string& inviter) {
-        Fire(126,
+        Fire(event::kInvitation,
              EventArgs().Add(channel).Add(Items({{"Nickname", Variant::Text(inviter)}}).get()));
     }
 };
@@ -33,30 +36,31 @@ TEST_F(MessageEventsTest, RoomMessagesByKind) {
         SCOPED_TRACE(c.name);
         Ref<FakeObject> channel = OpenRoom("#lobby");
         CRoom& room = RoomOf(channel.get());
-        Fire(130, EventArgs()
-                      .Add(channel.get())
-                      .Add("_lee_")
-                      .Add(c.kind)
-                      .AddByRef(c.message)
-                      .Add(Variant())
-                      .Add(Variant()));
+        Fire(event::kMessage, EventArgs()
+                                  .Add(channel.get())
+                                  .Add("_lee_")
+                                  .Add(c.kind)
+                                  .AddByRef(c.message)
+                                  .Add(Variant())
+                                  .Add(Variant()));
         EXPECT_EQ(History(room), c.line);
         if (!c.line.empty()) {
             const auto runs = room.m_edtHistory.GetRuns();
             ASSERT_FALSE(runs.empty());
             EXPECT_EQ(runs.front().colour, c.colour);
         }
-        Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
+        Fire(event::kChannelState,
+             EventArgs().Add(channel.get()).Add(mschatpr::channelstate::kClosed));
     }
     // A channel that no room holds.
     Ref<FakeObject> stray = fake.NewChannel();
-    Fire(130, EventArgs()
-                  .Add(stray.get())
-                  .Add("_lee_")
-                  .Add(std::int32_t{0})
-                  .Add(Variant::Text("x"))
-                  .Add(Variant())
-                  .Add(Variant()));
+    Fire(event::kMessage, EventArgs()
+                              .Add(stray.get())
+                              .Add("_lee_")
+                              .Add(std::int32_t{0})
+                              .Add(Variant::Text("x"))
+                              .Add(Variant())
+                              .Add(Variant()));
     for (CRoom& room : ctrl->m_room) {
         EXPECT_EQ(History(room), "");
     }
@@ -92,7 +96,7 @@ TEST_F(MessageEventsTest, NotesAndTheirReply) {
         Note("_lee_", 0, Variant::Text(KO("안녕하세요")));
         ExpectNoErrors();
         ASSERT_EQ(runner.Dialogs().size(), 1u);
-        const auto sent = fake.CallsOf(Kind::Control, 108);
+        const auto sent = fake.CallsOf(Kind::Control, dispid::kSendPrivateMessage);
         ASSERT_EQ(sent.size(), c.sent ? 1u : 0u) << fake.Transcript();
         if (c.sent) {
             EXPECT_EQ(sent[0].args, (std::vector<Variant>{Variant(0), Variant::Text(c.reply),
@@ -107,7 +111,7 @@ TEST_F(MessageEventsTest, NotesThatShowNothing) {
     EXPECT_TRUE(runner.Dialogs().empty());
 
     // A reply that fails is lost, with a message.
-    fake.FailCall(Kind::Control, 108, KO("보낼 수 없음"));
+    fake.FailCall(Kind::Control, dispid::kSendPrivateMessage, KO("보낼 수 없음"));
     runner.ExpectDialog(170, {step::Click(ui::IDOK), step::Click(ui::IDOK)});
     Note("_lee_", 0, Variant::Text("hi"));
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box("LogIn", KO("보낼 수 없음"))}));
@@ -124,7 +128,7 @@ TEST_F(MessageEventsTest, InvitationAcceptedOrDeclined) {
     Invitation("#my_room", "_lee_");
     ExpectNoErrors();
     EXPECT_EQ(runner.Dialogs().at(0).caption, KO("초대 받음"));
-    const auto joins = fake.CallsOf(Kind::Channel, 61);
+    const auto joins = fake.CallsOf(Kind::Channel, dispid::kJoinChannel);
     ASSERT_EQ(joins.size(), 1u) << fake.Transcript();
     EXPECT_EQ(joins[0].args, (std::vector<Variant>{Variant::Text("#my_room"), Variant::Text("")}));
     EXPECT_EQ(Slots()[0], joins[0].object);
@@ -134,13 +138,13 @@ TEST_F(MessageEventsTest, InvitationAcceptedOrDeclined) {
         runner.ExpectDialog(160, {answer});
         Invitation("#other", "_lee_");
         ExpectNoErrors();
-        EXPECT_TRUE(fake.CallsOf(Kind::Maker, 80).empty()) << fake.Transcript();
-        EXPECT_TRUE(fake.CallsOf(Kind::Channel, 61).empty());
+        EXPECT_TRUE(fake.CallsOf(Kind::Maker, dispid::kAddChannel).empty()) << fake.Transcript();
+        EXPECT_TRUE(fake.CallsOf(Kind::Channel, dispid::kJoinChannel).empty());
     }
 }
 
 TEST_F(MessageEventsTest, InvitationWithoutInviterOrWithoutAFreeSlot) {
-    Fire(126, EventArgs().Add("#my_room").Add(Items({}).get()));
+    Fire(event::kInvitation, EventArgs().Add("#my_room").Add(Items({}).get()));
     EXPECT_TRUE(runner.Dialogs().empty());
     ASSERT_EQ(runner.MessageBoxes().size(), 1u);
     EXPECT_EQ(runner.MessageBoxes()[0].caption, "List Channels");
@@ -153,7 +157,7 @@ TEST_F(MessageEventsTest, InvitationWithoutInviterOrWithoutAFreeSlot) {
     Invitation("#my_room", "_lee_");
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("대화방 들어가기"),
                                                      KO("더 이상 대화방에 참여할 수 없습니다."))}));
-    EXPECT_TRUE(fake.CallsOf(Kind::Maker, 80).empty()) << fake.Transcript();
+    EXPECT_TRUE(fake.CallsOf(Kind::Maker, dispid::kAddChannel).empty()) << fake.Transcript();
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST(ActionLines, ARoomLineTypedAsMeGoesAsAnAction) {
         LinkedComponent comp;
         comp.LogIn();
         auto ch = comp.Enter();
-        DispatchDriver(ch).InvokeMethod(63, 0, Variant::Text(c.text), Variant(), Variant());
+        DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                        Variant::Text(c.text), Variant(), Variant());
         EXPECT_EQ(comp.TakeSent(), c.lines);
     }
 }
@@ -53,9 +54,10 @@ TEST(ActionLines, WhispersAndNotesAreNeverActions) {
     LinkedComponent comp;
     comp.LogIn();
     auto ch = comp.Enter();
-    DispatchDriver(ch).InvokeMethod(63, 32, Variant::Text("/me waves"), Variant::Text("_x_"),
-                                    Variant());
-    comp.driver().InvokeMethod(108, 0, Variant::Text("/me waves"), Variant::Text("_x_"), Variant());
+    DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                    Variant::Text("/me waves"), Variant::Text("_x_"), Variant());
+    comp.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                               Variant::Text("/me waves"), Variant::Text("_x_"), Variant());
     EXPECT_EQ(comp.TakeSent(), (LinesOut{"PRIVMSG x :[#a] /me waves", "PRIVMSG x :/me waves"}));
 }
 
@@ -70,8 +72,9 @@ TEST(ActionLines, ALongActionGoesAsActionsInPieces) {
     for (int i = 0; i < 200; ++i) {
         said += "웃는다 ";
     }
-    DispatchDriver(ch).InvokeMethod(63, 0, Variant::Text(text::Utf8ToCp949("/me /red " + said)),
-                                    Variant(), Variant());
+    DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                    Variant::Text(text::Utf8ToCp949("/me /red " + said)), Variant(),
+                                    Variant());
     const LinesOut sent = comp.TakeSent();
     ASSERT_GE(sent.size(), 3u);
     std::string joined;

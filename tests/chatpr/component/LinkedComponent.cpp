@@ -29,7 +29,7 @@ void LinkedComponent::Drain() {
 }
 
 void LinkedComponent::LogIn() {
-    driver_.InvokeMethod(92, std::string("127.0.0.1:6667"), std::string("_me_"),
+    driver_.InvokeMethod(dispid::kLogin, std::string("127.0.0.1:6667"), std::string("_me_"),
                          Variant::Text("tester"), Variant(), Variant(), Variant());
     ASSERT_NE(script_->listener, nullptr);
     script_->listener->LinkRegistering();
@@ -70,18 +70,21 @@ std::vector<std::string> LinkedComponent::TakeSent() {
 }
 
 Ref<automation::Dispatch> LinkedComponent::NewChannel() {
-    Ref<automation::Dispatch> maker = driver_.GetProperty(46).ToDispatch();
-    return automation::DispatchDriver(maker).InvokeMethod(80, Variant(), Variant()).ToDispatch();
+    Ref<automation::Dispatch> maker = driver_.GetProperty(dispid::kChannels).ToDispatch();
+    return automation::DispatchDriver(maker)
+        .InvokeMethod(dispid::kAddChannel, Variant(), Variant())
+        .ToDispatch();
 }
 
 Ref<automation::Dispatch> LinkedComponent::NewItems() {
-    return driver_.GetProperty(47).ToDispatch();
+    return driver_.GetProperty(dispid::kNewItems).ToDispatch();
 }
 
 Ref<automation::Dispatch> LinkedComponent::Enter(const std::string& channel,
                                                  const std::string& others) {
     auto ch = NewChannel();
-    automation::DispatchDriver(ch).InvokeMethod(61, Variant::Text(channel), Variant::Text(""));
+    automation::DispatchDriver(ch).InvokeMethod(dispid::kJoinChannel, Variant::Text(channel),
+                                                Variant::Text(""));
     Feed({":me!tester@127.0.0.1 JOIN " + channel,
           ":irc.local 353 me = " + channel + " :" + others + " me",
           ":irc.local 366 me " + channel + " :End of /NAMES list."});
