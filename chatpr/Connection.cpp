@@ -185,8 +185,8 @@ void Connection::quit(std::string_view reasonCp949) {
     }
     // What waited is dropped; what is out the server handles before the QUIT.
     unconfirmed_ = throttle_.firstQueued();
-    throttle_.reset();
-    throttle_.pushUrgent(line.bytes());
+    throttle_.Reset();
+    throttle_.PushUrgent(line.bytes());
     quitSent_ = true;
     setState(State::Closing);
     flush();
@@ -213,17 +213,17 @@ bool Connection::send(const irc::OutLine& line, std::uint64_t number) {
     if (!line.ok() || (state_ != State::Registering && state_ != State::Registered)) {
         return false;
     }
-    throttle_.push(line.bytes(), number);
+    throttle_.Push(line.bytes(), number);
     flush();
     return true;
 }
 
 bool Connection::sendUrgent(const irc::OutLine& line) {
-    return enqueue(line, &irc::OutputThrottle::pushUrgent);
+    return enqueue(line, &irc::OutputThrottle::PushUrgent);
 }
 
 bool Connection::sendLater(const irc::OutLine& line) {
-    return enqueue(line, &irc::OutputThrottle::pushLater);
+    return enqueue(line, &irc::OutputThrottle::PushLater);
 }
 
 bool Connection::enqueue(const irc::OutLine& line, void (irc::OutputThrottle::*push)(std::string)) {
@@ -268,13 +268,13 @@ void Connection::onConnected() {
 void Connection::sendRegistration() {
     using S = irc::Serializer;
     if (settings_.negotiateCapabilities) {
-        throttle_.pushUrgent(S::CapLs().bytes());
+        throttle_.PushUrgent(S::CapLs().bytes());
     }
     if (!settings_.password.empty()) {
-        throttle_.pushUrgent(S::Pass(settings_.password).bytes());
+        throttle_.PushUrgent(S::Pass(settings_.password).bytes());
     }
-    throttle_.pushUrgent(S::Nick(nickname_).bytes());
-    throttle_.pushUrgent(S::User(irc::MakeIdent(settings_.userName), RealName(settings_)).bytes());
+    throttle_.PushUrgent(S::Nick(nickname_).bytes());
+    throttle_.PushUrgent(S::User(irc::MakeIdent(settings_.userName), RealName(settings_)).bytes());
     flush();
 }
 
@@ -282,7 +282,7 @@ void Connection::flush() {
     if (socket_ == nullptr || state_ == State::Connecting || state_ == State::Disconnected) {
         return;
     }
-    for (const std::string& line : throttle_.takeReady()) {
+    for (const std::string& line : throttle_.TakeReady()) {
         // A write can find the connection broken at once, and that ends it.
         if (socket_ == nullptr) {
             return;
@@ -315,10 +315,10 @@ void Connection::onReadyRead() {
     }
     restartSilenceTimer();
     std::size_t droppedBefore = reader_.dropped();
-    reader_.append(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+    reader_.Append(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
     dropped_ += reader_.dropped() - droppedBefore;
     QPointer<Connection> self(this);
-    while (auto line = reader_.next()) {
+    while (auto line = reader_.Next()) {
         auto message = irc::ParseLine(*line);
         if (!message) {
             ++dropped_;
@@ -335,10 +335,10 @@ void Connection::onReadyRead() {
 
 void Connection::handle(const irc::Message& m) {
     if (m.command == "PING") {
-        throttle_.pushPong(irc::Serializer::Pong(m.param(0)).bytes());
+        throttle_.PushPong(irc::Serializer::Pong(m.param(0)).bytes());
         flush();
     } else if (m.command == "PONG") {
-        if (throttle_.confirm(m.params)) {
+        if (throttle_.Confirm(m.params)) {
             // The next PING of ours has its own time to be answered.
             probeTimer_.stop();
             flush();
@@ -359,7 +359,7 @@ void Connection::handle(const irc::Message& m) {
         }
         capEnded_ = true;
         if (state_ == State::Registering) {  // not after a QUIT
-            throttle_.startConfirming();
+            throttle_.StartConfirming();
             deadlineTimer_.stop();
             setState(State::Registered);
             emit registered();
@@ -405,7 +405,7 @@ void Connection::handleCap(const irc::Message& m) {
                     }
                 }
                 if (!req.empty()) {
-                    throttle_.pushUrgent(irc::Serializer::CapReq(req).bytes());
+                    throttle_.PushUrgent(irc::Serializer::CapReq(req).bytes());
                     flush();
                 }
             }
@@ -419,9 +419,9 @@ void Connection::handleCap(const irc::Message& m) {
         }
         if (req.empty()) {
             capEnded_ = true;
-            throttle_.pushUrgent(irc::Serializer::CapEnd().bytes());
+            throttle_.PushUrgent(irc::Serializer::CapEnd().bytes());
         } else {
-            throttle_.pushUrgent(irc::Serializer::CapReq(req).bytes());
+            throttle_.PushUrgent(irc::Serializer::CapReq(req).bytes());
         }
         flush();
     } else if (sub == "ACK" || sub == "NAK" || sub == "DEL") {
@@ -434,7 +434,7 @@ void Connection::handleCap(const irc::Message& m) {
         }
         if (sub != "DEL" && !capEnded_) {
             capEnded_ = true;
-            throttle_.pushUrgent(irc::Serializer::CapEnd().bytes());
+            throttle_.PushUrgent(irc::Serializer::CapEnd().bytes());
             flush();
         }
     }
@@ -501,7 +501,7 @@ void Connection::onSilence() {
     }
     // Unanswered, it ends the connection (onProbeTimeout); one already out serves as well.
     if (state_ == State::Registered && !throttle_.probeOutstanding()) {
-        throttle_.pushProbe();
+        throttle_.PushProbe();
         flush();
     }
 }
@@ -529,8 +529,8 @@ void Connection::finish(CloseReason reason, const QString& detail) {
     probeTimer_.stop();
     silenceTimer_.stop();
     deadlineTimer_.stop();
-    throttle_.reset();
-    reader_.clear();
+    throttle_.Reset();
+    reader_.Clear();
     if (socket_ != nullptr) {
         socket_->disconnect(this);
         if (quitSent_) {

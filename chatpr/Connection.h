@@ -70,7 +70,7 @@ public:
     // Sends a line ahead of the queue, unpaced; for the few lines that must not wait.
     bool sendUrgent(const irc::OutLine& line);
     // Queues a line of the component's own that waits until nothing else does (see
-    // OutputThrottle::pushLater).
+    // OutputThrottle::PushLater).
     bool sendLater(const irc::OutLine& line);
 
     State state() const { return state_; }

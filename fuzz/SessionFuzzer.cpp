@@ -237,9 +237,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         w.Drain();
 
         chatpr::irc::LineReader reader;
-        reader.append(bytes);
-        reader.append("\n");
-        while (auto line = reader.next()) {
+        reader.Append(bytes);
+        reader.Append("\n");
+        while (auto line = reader.Next()) {
             try {
                 if (line->size() >= 2 && (*line)[0] == '~') {
                     w.Operate((*line)[1], std::string_view(*line).substr(2));
