@@ -8,6 +8,7 @@
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/DispatchError.h"
 #include "platform/mschatpr/Dispids.h"
+#include "platform/mschatpr/Events.h"
 #include "platform/mschatpr/Modes.h"
 
 namespace chatpr {
@@ -35,12 +36,22 @@ std::string LowerAscii(std::string_view s) {
 }  // namespace
 
 ChannelObject::ChannelObject(std::int32_t number, std::weak_ptr<ChannelOperations> session)
-    : number_(number), session_(std::move(session)) {
+    : client::Channel(number), number_(number), session_(std::move(session)) {
     LiveObjects().Add();
 }
 
 ChannelObject::~ChannelObject() {
     LiveObjects().Remove();
+}
+
+std::shared_ptr<client::Channel> ChannelObject::Keep() {
+    // A reference of the object's own goes with the pointer, however many hold it.
+    return std::shared_ptr<client::Channel>(
+        this, [held = automation::Ref<ChannelObject>(this)](client::Channel*) {});
+}
+
+std::int32_t ChannelObject::State() const {
+    return ours() ? mschatpr::channelstate::kOpen : mschatpr::channelstate::kClosed;
 }
 
 const automation::DispatchMap<ChannelObject>& ChannelObject::Map() {
@@ -87,18 +98,18 @@ Variant ChannelObject::Property(std::string name) const {
     auto items = automation::MakeRef<ItemCollection>();
     std::string key = LowerAscii(name);
     if (key == "topic") {
-        items->SetText("Topic", record_.topic());
+        items->SetText("Topic", topic());
     } else if (key == "maxmembercount") {
-        items->Set("MaxMemberCount", Variant(record_.limit()));
+        items->Set("MaxMemberCount", Variant(limit()));
     } else if (key == "modes") {
-        items->Set("Modes", Variant(record_.hasKey() ? mschatpr::channel::kPrivate
-                                                     : mschatpr::channel::kPublic));
+        items->Set("Modes",
+                   Variant(hasKey() ? mschatpr::channel::kPrivate : mschatpr::channel::kPublic));
     } else if (key == "keyword") {
-        items->SetText("Keyword", record_.key());
+        items->SetText("Keyword", client::Channel::key());
     } else if (key == "name") {
-        items->SetText("Name", record_.name());
+        items->SetText("Name", shownName_);
     } else if (key == "membercount") {
-        items->Set("MemberCount", Variant(std::int32_t(record_.memberCount())));
+        items->Set("MemberCount", Variant(std::int32_t(memberCount())));
     } else {
         throw DispatchError::Raised(code::kBadArgument, describe::NoChannelProperty(name));
     }

@@ -1,5 +1,6 @@
 #include "chatpr/ErrorText.h"
 
+#include "chatpr/TlsErrorText.h"
 #include "platform/automation/DispatchError.h"
 #include "platform/text/Cp949.h"
 
@@ -257,6 +258,43 @@ std::string NotSentCount(int chatLines, int whispers, int notes) {
         }
     }
     return out;
+}
+
+std::string Closed(const client::Link::CloseDetail& detail) {
+    using Cause = client::Link::CloseDetail::Cause;
+    switch (detail.cause) {
+        case Cause::None:
+            break;
+        case Cause::Said:
+            return detail.text;
+        case Cause::NoWelcome:
+            return Ko("서버가 제때 로그인을 받아 주지 않았습니다");
+        case Cause::NoAnswer:
+            return Ko("서버가 응답하지 않습니다");
+        case Cause::NotReading:
+            return Ko("서버가 보내는 내용을 받아 가지 않습니다");
+        case Cause::NoSecureConnection:
+            // An ircs:// address with a plain port: the handshake fails or is never answered.
+            return Ko("보안 연결을 맺지 못했습니다: 이 포트는 보안 연결을 받지 않는 것 같습니다");
+        case Cause::Certificate:
+            return text::Utf8ToCp949(TlsErrorsText(detail.certificate).toStdString());
+        case Cause::Refused:
+            return Ko("서버가 접속을 받지 않습니다");
+        case Cause::RemoteClosed:
+            return Ko("서버가 연결을 닫았습니다");
+        case Cause::HostNotFound:
+            return Ko("서버 주소를 찾을 수 없습니다");
+        case Cause::SocketTimeout:
+            return Ko("서버의 응답을 기다리다 시간이 지났습니다");
+        case Cause::Network:
+            return Ko("네트워크에 문제가 있습니다");
+        case Cause::Unknown:
+            return Ko("연결이 끊어졌습니다");
+        case Cause::Other:
+            // Rare ones keep the system's words beside ours, for whoever has to look into it.
+            return Ko("연결 오류 (") + detail.text + ")";
+    }
+    return std::string();
 }
 
 }  // namespace describe

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "chatpr/client/Link.h"
 #include "chatpr/irc/Serializer.h"
 #include "platform/mschatpr/Errors.h"
 
@@ -63,6 +64,9 @@ std::string NotSent(std::string_view text);
 std::string WhisperNotSent(std::string_view wireNick, std::string_view text);
 std::string NoteNotSent(std::string_view nick, std::string_view text);
 std::string NotSentCount(int chatLines, int whispers, int notes);
+// How a connection ended, in the user's words: the server's or the system's own where they
+// said something (Qt's texts are English), ours otherwise.
+std::string Closed(const client::Link::CloseDetail& detail);
 }  // namespace describe
 
 }  // namespace chatpr

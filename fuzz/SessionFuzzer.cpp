@@ -105,7 +105,7 @@ struct World {
             return;
         }
         script->listener->LinkRegistering();
-        script->nickname = "me";
+        script->server.setNickname("me");
         script->listener->LinkRegistered();
         Drain();
     }
@@ -120,7 +120,7 @@ struct World {
     void Server(std::string_view line) {
         auto m = chatpr::irc::ParseLine(line);
         if (m && script->listener != nullptr) {
-            script->listener->LinkMessage(*m);
+            script->Receive(*m);
         }
     }
 
@@ -160,7 +160,9 @@ struct World {
             case '8':
                 if (script->listener != nullptr) {
                     script->open = false;
-                    script->listener->LinkClosed(chatpr::Link::Closed::Lost, "gone");
+                    script->listener->LinkClosed(
+                        chatpr::client::Link::Closed::Lost,
+                        {chatpr::client::Link::CloseDetail::Cause::Said, "gone", {}});
                 }
                 Drain();
                 LogIn();
@@ -216,6 +218,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         w.control = automation::MakeRef<chatpr::ChatPrControl>(
             chatpr::test::ScriptedLink::Factory(w.script));
+        // Fuzzed lines are no conversation of the user's: nothing goes to the logs.
+        w.control->settings().logFolder.clear();
         if (flags & 4) {
             w.control->settings().encoding = chatpr::irc::WireEncoding::Cp949;
         }

@@ -229,7 +229,9 @@ void BM_RoomListing(benchmark::State& state) {
     automation::DispatchDriver d(automation::Ref<automation::Dispatch>(control.get()));
     d.InvokeMethod(dispid::kLogin, "127.0.0.1:" + std::to_string(peer.port()), std::string("_me_"),
                    Variant::Text("bench"), Variant(), Variant(), Variant());
-    if (!RunUntil([&] { return control->session().state() == chatpr::state::kLoggedIn; })) {
+    if (!RunUntil([&] {
+            return control->session().state() == chatpr::client::Session::State::LoggedIn;
+        })) {
         state.SkipWithError("no login");
         return;
     }

@@ -33,10 +33,10 @@ void LinkedComponent::LogIn() {
                          Variant::Text("tester"), Variant(), Variant(), Variant());
     ASSERT_NE(script_->listener, nullptr);
     script_->listener->LinkRegistering();
-    script_->nickname = "me";
+    script_->server.setNickname("me");
     script_->listener->LinkRegistered();
     Drain();
-    ASSERT_EQ(control_->session().state(), state::kLoggedIn);
+    ASSERT_EQ(control_->session().state(), client::Session::State::LoggedIn);
     TakeSent();
 }
 
@@ -44,7 +44,7 @@ void LinkedComponent::Feed(const std::string& line) {
     auto m = irc::ParseLine(line);
     ASSERT_TRUE(m) << "the parser refuses " << line;
     ASSERT_NE(script_->listener, nullptr) << "no link open for " << line;
-    script_->listener->LinkMessage(*m);
+    script_->Receive(*m);
     Drain();
 }
 
@@ -58,7 +58,7 @@ void LinkedComponent::Close(Link::Closed why, const std::string& detail) {
     ASSERT_NE(script_->listener, nullptr);
     Link::Listener* listener = script_->listener;
     script_->open = false;
-    listener->LinkClosed(why, detail);
+    listener->LinkClosed(why, {Link::CloseDetail::Cause::Said, detail, {}});
     Drain();
 }
 

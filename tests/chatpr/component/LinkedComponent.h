@@ -13,6 +13,8 @@
 
 namespace chatpr::test {
 
+using client::Link;
+
 // A component whose session runs on a scripted link, logged in as "_me_" ("me" on IRC).
 class LinkedComponent {
 public:

@@ -10,7 +10,7 @@
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
 #include "platform/automation/DispatchError.h"
-#include "tests/chatpr/FakeIrcServer.h"
+#include "tests/chatpr/client/FakeIrcServer.h"
 #include "tests/chatpr/component/Harness.h"
 
 namespace chatpr::test {

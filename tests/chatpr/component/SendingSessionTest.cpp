@@ -7,7 +7,7 @@
 
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
-#include "chatpr/IrcSession.h"
+#include "chatpr/client/Session.h"
 #include "platform/automation/DispatchError.h"
 #include "platform/text/Cp949.h"
 #include "tests/chatpr/component/ComponentFixture.h"
@@ -84,7 +84,7 @@ TEST(SessionSending, ATextThatWouldPassTheWaitingLimitIsRefusedWholeAndNothingGo
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->wCode(), code::kTooMuchToSend);
     EXPECT_TRUE(comp.TakeSent().empty());
-    EXPECT_EQ(comp.control().session().state(), state::kLoggedIn);
+    EXPECT_EQ(comp.control().session().state(), client::Session::State::LoggedIn);
 }
 
 // Told right after the lost connection: rooms that wait to be entered again stay, rooms

@@ -6,7 +6,7 @@
 
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
-#include "chatpr/IrcSession.h"
+#include "chatpr/client/Session.h"
 #include "platform/automation/DispatchError.h"
 #include "tests/chatpr/component/ComponentFixture.h"
 #include "tests/support/ChannelReader.h"
@@ -76,7 +76,7 @@ TEST_P(EverySending, FullMessageLinesOfHangulReachAPeerWholeAndInOrder) {
     auto huge = SendChat(ch, std::string(1200 * 1024, 'x'));
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->wCode(), code::kTooMuchToSend);
-    EXPECT_EQ(huge->description(), describe::TooMuchToSend(kMaxWaitingText / 1024));
+    EXPECT_EQ(huge->description(), describe::TooMuchToSend(client::kMaxWaitingText / 1024));
 
     constexpr int kPastes = 11;
     std::size_t total = 0;

@@ -614,7 +614,7 @@ TEST(SessionLines, RoomsDoNotWaitForALoginElsewhereOrAfterANewLogin) {
         EXPECT_EQ(closed.back().IntAt(1), 0);
         EXPECT_EQ(DispatchDriver(a).GetProperty(dispid::kChannelState).ToI4(), 0);
         comp.link().listener->LinkRegistering();
-        comp.link().nickname = "me";
+        comp.link().server.setNickname("me");
         comp.link().listener->LinkRegistered();
         comp.TakeSent();
         comp.Feed(":irc.local 376 me :End of MOTD");
@@ -840,11 +840,11 @@ TEST(SessionLines, APlainNameStaysWithItsBytesWhileItCanBeAnswered) {
 TEST(SessionLines, UserIdsAreKeptOnlyForMembersOfOurChannels) {
     LinkedComponent comp;
     comp.LogIn();
-    const IrcSession& session = comp.control().session();
+    const client::Membership& members = comp.control().session().membership();
     auto ch = comp.Enter("#a", "@x y");
     comp.Feed({":irc.local 352 me #a xid h irc.local x H@ :0 X",
                ":irc.local 352 me #a yid h irc.local y H :0 Y", ":irc.local 315 me #a :End"});
-    EXPECT_EQ(session.knownUserNames(), 2u);
+    EXPECT_EQ(members.knownUserNames(), 2u);
     // Strangers seen in messages, invitations, other channels and user listings are not kept.
     comp.driver().InvokeMethod(dispid::kListUsers, comp.NewItems());
     std::vector<std::string> strangers;
@@ -857,20 +857,20 @@ TEST(SessionLines, UserIdsAreKeptOnlyForMembersOfOurChannels) {
     strangers.push_back(":irc.local 315 me * :End");
     comp.Feed(strangers);
     EXPECT_EQ(comp.rec().Count(event::kUserProperty), 200u);
-    EXPECT_EQ(session.knownUserNames(), 2u);
+    EXPECT_EQ(members.knownUserNames(), 2u);
     // A newcomer is kept while there; a member who leaves is forgotten.
     comp.Feed(std::vector<std::string>{":z!zid@h JOIN #a", ":y!yid@h PART #a"});
-    EXPECT_EQ(session.knownUserNames(), 2u);
+    EXPECT_EQ(members.knownUserNames(), 2u);
     comp.Feed(":x!xid@h KICK #a z :out");
-    EXPECT_EQ(session.knownUserNames(), 1u);
+    EXPECT_EQ(members.knownUserNames(), 1u);
     // Leaving the channel forgets its members; so does a lost connection.
     auto b = comp.Enter("#b", "w!wid@h");
-    EXPECT_EQ(session.knownUserNames(), 2u);
+    EXPECT_EQ(members.knownUserNames(), 2u);
     DispatchDriver(ch).InvokeMethod(dispid::kLeaveChannel);
     comp.Feed(":me!tester@h PART #a");
-    EXPECT_EQ(session.knownUserNames(), 1u);
+    EXPECT_EQ(members.knownUserNames(), 1u);
     comp.Close(Link::Closed::Lost);
-    EXPECT_EQ(session.knownUserNames(), 0u);
+    EXPECT_EQ(members.knownUserNames(), 0u);
 }
 
 TEST(SessionLines, AListingAskedAgainBeforeItsAnswerCameIsAnsweredOnce) {
@@ -1078,7 +1078,7 @@ TEST(SessionLines, AWelcomeUnderAnotherNicknameIsReportedAsOurNewNickname) {
                                    Variant(), Variant());
         ASSERT_NE(comp.link().listener, nullptr);
         comp.link().listener->LinkRegistering();
-        comp.link().nickname = c.welcomed;
+        comp.link().server.setNickname(c.welcomed);
         comp.link().listener->LinkRegistered();
         comp.Drain();
         auto renames = comp.rec().Of(event::kUserPropertyChanged);

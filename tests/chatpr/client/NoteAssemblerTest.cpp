@@ -1,11 +1,11 @@
-#include "chatpr/NoteAssembler.h"
+#include "chatpr/client/NoteAssembler.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace chatpr {
+namespace chatpr::client {
 namespace {
 
 struct Part {
@@ -74,4 +74,4 @@ TEST(NoteAssembler, ANoteIsCutWithTagsOrWithMarkers) {
 }
 
 }  // namespace
-}  // namespace chatpr
+}  // namespace chatpr::client

@@ -6,7 +6,7 @@
 #include <QSslCertificate>
 #include <QSslSocket>
 
-#include "tests/chatpr/ConnectionFixture.h"
+#include "tests/chatpr/client/ConnectionFixture.h"
 
 namespace chatpr {
 namespace {
@@ -79,7 +79,7 @@ TEST_F(TlsRefusal, ARefusedCertificateIsToldInKorean) {
             ASSERT_EQ(s.caCertificates.size(), 1);
         }
         reasons_.clear();
-        ASSERT_TRUE(conn_->open(s));
+        ASSERT_TRUE(Open(s));
         ASSERT_TRUE(WaitClosed());
         EXPECT_EQ(reasons_, std::vector<Reason>{Reason::TlsFailed});
         EXPECT_EQ(detail_.toStdString(), c.told.toStdString());

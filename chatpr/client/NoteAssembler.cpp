@@ -1,4 +1,4 @@
-#include "chatpr/NoteAssembler.h"
+#include "chatpr/client/NoteAssembler.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "chatpr/irc/Lines.h"
 #include "chatpr/irc/Splitter.h"
 
-namespace chatpr {
+namespace chatpr::client {
 
 namespace {
 
@@ -137,4 +137,4 @@ void NoteAssembler::Flush(bool all) {
     }
 }
 
-}  // namespace chatpr
+}  // namespace chatpr::client

@@ -11,7 +11,7 @@
 #include "chatpr/irc/Encoding.h"
 #include "chatpr/irc/OutputThrottle.h"
 
-namespace chatpr {
+namespace chatpr::client {
 
 struct ConnectionSettings {
     // "host", "host:port", "irc://host:port" or "ircs://host:port" (TLS).
@@ -49,4 +49,4 @@ struct ConnectionSettings {
     std::chrono::milliseconds quitTimeout{5000};
 };
 
-}  // namespace chatpr
+}  // namespace chatpr::client

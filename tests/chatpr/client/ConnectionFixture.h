@@ -1,5 +1,6 @@
-// The fixture of the connection tests: a Connection, what it received and how it closed,
-// and waits that run the event loop until a condition holds.
+// The fixture of the connection tests: a Connection and its listener, what it received and
+// how it closed (in the words the user is told), and waits that run the event loop until a
+// condition holds.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,23 +8,28 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "chatpr/Connection.h"
+#include "chatpr/ErrorText.h"
+#include "chatpr/client/Connection.h"
+#include "platform/text/Cp949.h"
 #include "tests/support/InspircdServer.h"
 
 namespace chatpr::test {
 
 using namespace std::chrono_literals;
+using client::Connection;
+using client::ConnectionSettings;
 using confab::test::InspircdOptions;
 using confab::test::InspircdServer;
 using confab::test::IrcServer;
 using confab::test::RawIrcClient;
 using confab::test::ServerKind;
-using Reason = Connection::CloseReason;
+using Reason = client::Link::Closed;
 
 // What the user is told of a closed connection is Korean: Hangul, and no English words.
 inline bool InKorean(const QString& text) {
@@ -46,17 +52,28 @@ inline void EnsureApp() {
     (void)app;
 }
 
-class ConnectionFixture : public ::testing::Test {
+class ConnectionFixture : public ::testing::Test, public client::Link::Listener {
 protected:
     void SetUp() override {
         EnsureApp();
         conn_ = std::make_unique<Connection>();
-        QObject::connect(conn_.get(), &Connection::messageReceived,
-                         [this](const irc::Message& m) { received_.push_back(m); });
-        QObject::connect(conn_.get(), &Connection::closed, [this](Reason r, const QString& detail) {
-            reasons_.push_back(r);
-            detail_ = detail;
-        });
+    }
+
+    bool Open(const ConnectionSettings& s) { return conn_->Open(s, *this); }
+    // Also told of every message, after it is recorded.
+    void OnMessage(std::function<void(const irc::Message&)> f) { onMessage_.push_back(f); }
+
+    void LinkRegistering() override {}
+    void LinkRegistered() override {}
+    void LinkMessage(const irc::Message& m) override {
+        received_.push_back(m);
+        for (const auto& f : onMessage_) {
+            f(m);
+        }
+    }
+    void LinkClosed(Reason r, const client::Link::CloseDetail& detail) override {
+        reasons_.push_back(r);
+        detail_ = QString::fromStdString(text::Cp949ToUtf8(describe::Closed(detail)));
     }
 
     static InspircdServer& Shared() {
@@ -110,6 +127,7 @@ protected:
     }
 
     std::unique_ptr<Connection> conn_;
+    std::vector<std::function<void(const irc::Message&)>> onMessage_;
     std::vector<irc::Message> received_;
     std::vector<Reason> reasons_;
     QString detail_;

@@ -1,20 +1,20 @@
-#include "chatpr/Connection.h"
+#include "chatpr/client/Connection.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QSslSocket>
 
 #include <algorithm>
 
-#include "chatpr/TlsErrorText.h"
 #include "chatpr/irc/Encoding.h"
 #include "chatpr/irc/Parser.h"
-#include "chatpr/irc/Splitter.h"
-#include "platform/text/Cp949.h"
 
-namespace chatpr {
+namespace chatpr::client {
 namespace {
+
+using Cause = Link::CloseDetail::Cause;
 
 std::string RealName(const ConnectionSettings& s) {
     const std::string& real = !s.realName.empty()   ? s.realName
@@ -46,59 +46,49 @@ std::vector<std::string_view> Words(std::string_view s) {
     return words;
 }
 
-// A secure connection asked for where the server speaks plain IRC (an ircs:// address
-// with a plain port): the handshake fails or is never answered.
-QString NoSecureConnectionText() {
-    return QStringLiteral(
-        "보안 연결을 맺지 못했습니다: 이 포트는 보안 연결을 받지 않는 것 같습니다");
-}
-
-// Why the socket went, in the user's words; Qt's own texts are English.
-QString SocketErrorText(QAbstractSocket::SocketError error, const QString& qtText) {
+// Why the socket went.
+Link::CloseDetail SocketCause(QAbstractSocket::SocketError error, const QString& qtText) {
     switch (error) {
         case QAbstractSocket::SslHandshakeFailedError:
-            return NoSecureConnectionText();
+            // A secure connection asked for where the server speaks plain IRC (an ircs://
+            // address with a plain port).
+            return {Cause::NoSecureConnection, {}, {}};
         case QAbstractSocket::ConnectionRefusedError:
-            return QStringLiteral("서버가 접속을 받지 않습니다");
+            return {Cause::Refused, {}, {}};
         case QAbstractSocket::RemoteHostClosedError:
-            return QStringLiteral("서버가 연결을 닫았습니다");
+            return {Cause::RemoteClosed, {}, {}};
         case QAbstractSocket::HostNotFoundError:
-            return QStringLiteral("서버 주소를 찾을 수 없습니다");
+            return {Cause::HostNotFound, {}, {}};
         case QAbstractSocket::SocketTimeoutError:
-            return QStringLiteral("서버의 응답을 기다리다 시간이 지났습니다");
+            return {Cause::SocketTimeout, {}, {}};
         case QAbstractSocket::NetworkError:
-            return QStringLiteral("네트워크에 문제가 있습니다");
+            return {Cause::Network, {}, {}};
         case QAbstractSocket::UnknownSocketError:
-            return QStringLiteral("연결이 끊어졌습니다");
+            return {Cause::Unknown, {}, {}};
         default:
-            // Rare ones keep Qt's words beside ours, for whoever has to look into it.
-            return QStringLiteral("연결 오류 (%1)").arg(qtText);
+            return {Cause::Other,
+                    irc::DecodeFromWire(qtText.toStdString(), irc::WireEncoding::Utf8),
+                    {}};
     }
-}
-
-QString WireToQString(std::string_view wire, irc::WireEncoding enc) {
-    std::u16string wide = text::Cp949ToUtf16(irc::DecodeFromWire(wire, enc));
-    return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
 }
 
 }  // namespace
 
-Connection::Connection(QObject* parent) : QObject(parent) {
+Connection::Connection() {
     probeTimer_.setSingleShot(true);
     silenceTimer_.setSingleShot(true);
     deadlineTimer_.setSingleShot(true);
-    connect(&probeTimer_, &QTimer::timeout, this, &Connection::onProbeTimeout);
-    connect(&silenceTimer_, &QTimer::timeout, this, &Connection::onSilence);
+    connect(&probeTimer_, &QTimer::timeout, this, &Connection::OnProbeTimeout);
+    connect(&silenceTimer_, &QTimer::timeout, this, &Connection::OnSilence);
     connect(&deadlineTimer_, &QTimer::timeout, this, [this] {
         if (state_ == State::Closing) {
-            finish(CloseReason::Quit, QString());
+            Finish(Closed::Quit, {});
         } else if (state_ == State::Connecting && address_.tls && socket_ != nullptr &&
                    socket_->state() == QAbstractSocket::ConnectedState) {
             // Connected, but the server never answered the handshake.
-            finish(CloseReason::TlsFailed, NoSecureConnectionText());
+            Finish(Closed::TlsFailed, {Cause::NoSecureConnection, {}, {}});
         } else if (state_ == State::Connecting || state_ == State::Registering) {
-            finish(CloseReason::Timeout,
-                   QStringLiteral("서버가 제때 로그인을 받아 주지 않았습니다"));
+            Finish(Closed::Timeout, {Cause::NoWelcome, {}, {}});
         }
     });
 }
@@ -110,7 +100,7 @@ Connection::~Connection() {
     }
 }
 
-bool Connection::open(const ConnectionSettings& settings) {
+bool Connection::Open(const ConnectionSettings& settings, Listener& listener) {
     if (state_ != State::Disconnected) {
         return false;
     }
@@ -120,33 +110,38 @@ bool Connection::open(const ConnectionSettings& settings) {
     }
     std::string nick = irc::EncodeForWire(settings.nickname, settings.encoding);
     std::string caps = JoinCaps(settings.capabilities);
-    if (!irc::Serializer::Nick(nick) ||
-        !irc::Serializer::User(irc::MakeIdent(settings.userName), RealName(settings)) ||
-        (!settings.password.empty() && !irc::Serializer::Pass(settings.password)) ||
+    irc::OutLine nickLine = irc::Serializer::Nick(nick);
+    irc::OutLine userLine =
+        irc::Serializer::User(irc::MakeIdent(settings.userName), RealName(settings));
+    irc::OutLine passLine = irc::Serializer::Pass(settings.password);
+    if (!nickLine || !userLine || (!settings.password.empty() && !passLine) ||
         (!caps.empty() && !irc::Serializer::CapReq(caps))) {
         return false;
     }
     settings_ = settings;
+    listener_ = &listener;
+    ++opened_;
     address_ = *address;
+    nickLine_ = nickLine.bytes();
+    userLine_ = userLine.bytes();
+    passLine_ = settings.password.empty() ? std::string() : passLine.bytes();
     throttle_ = irc::OutputThrottle(settings.throttle);
     reader_ = irc::LineReader();
     quitSent_ = false;
     unconfirmed_ = 0;
     capEnded_ = !settings.negotiateCapabilities;
     finished_ = false;
-    serverError_.clear();
-    nickname_ = nick;
-    userHostLength_ = 0;
-    features_.Reset();
+    told_ = {};
+    server_.Reset(nick);
     offeredCaps_.clear();
     caps_.clear();
     dropped_ = 0;
 
     socket_ = new QSslSocket(this);
-    connect(socket_, &QSslSocket::readyRead, this, &Connection::onReadyRead);
-    connect(socket_, &QSslSocket::errorOccurred, this, &Connection::onSocketError);
-    connect(socket_, &QSslSocket::disconnected, this, &Connection::onDisconnected);
-    setState(State::Connecting);
+    connect(socket_, &QSslSocket::readyRead, this, &Connection::OnReadyRead);
+    connect(socket_, &QSslSocket::errorOccurred, this, &Connection::OnSocketError);
+    connect(socket_, &QSslSocket::disconnected, this, &Connection::OnDisconnected);
+    SetState(State::Connecting);
     deadlineTimer_.start(settings_.registrationTimeout);
     QString host = QString::fromStdString(address_.host);
     if (address_.tls) {
@@ -157,23 +152,23 @@ bool Connection::open(const ConnectionSettings& settings) {
         conf.setPeerVerifyMode(settings_.verifyPeer ? QSslSocket::VerifyPeer
                                                     : QSslSocket::VerifyNone);
         socket_->setSslConfiguration(conf);
-        connect(socket_, &QSslSocket::encrypted, this, &Connection::onConnected);
-        connect(socket_, &QSslSocket::sslErrors, this, &Connection::onSslErrors);
+        connect(socket_, &QSslSocket::encrypted, this, &Connection::OnConnected);
+        connect(socket_, &QSslSocket::sslErrors, this, &Connection::OnSslErrors);
         socket_->connectToHostEncrypted(host, address_.port);
     } else {
-        connect(socket_, &QSslSocket::connected, this, &Connection::onConnected);
+        connect(socket_, &QSslSocket::connected, this, &Connection::OnConnected);
         socket_->connectToHost(host, address_.port);
     }
     return true;
 }
 
-void Connection::quit(std::string_view reasonCp949) {
+void Connection::Quit(std::string_view reasonCp949) {
     switch (state_) {
         case State::Disconnected:
         case State::Closing:
             return;
         case State::Connecting:
-            finish(CloseReason::Quit, QString());
+            Finish(Closed::Quit, {});
             return;
         case State::Registering:
         case State::Registered:
@@ -188,50 +183,47 @@ void Connection::quit(std::string_view reasonCp949) {
     throttle_.Reset();
     throttle_.PushUrgent(line.bytes());
     quitSent_ = true;
-    setState(State::Closing);
-    flush();
+    SetState(State::Closing);
+    Flush();
     deadlineTimer_.start(settings_.quitTimeout);
 }
 
-void Connection::abort() {
+void Connection::Abort() {
     if (state_ != State::Disconnected) {
-        finish(CloseReason::Quit, QString());
+        Finish(Closed::Quit, {});
     }
 }
 
-bool Connection::setRegistrationNickname(std::string_view nicknameCp949) {
+bool Connection::SetRegistrationNickname(std::string_view nicknameCp949) {
     std::string nick = irc::EncodeForWire(nicknameCp949, settings_.encoding);
-    if (state_ != State::Connecting || !irc::Serializer::Nick(nick)) {
+    irc::OutLine line = irc::Serializer::Nick(nick);
+    if (state_ != State::Connecting || !line) {
         return false;
     }
-    settings_.nickname = std::string(nicknameCp949);
-    nickname_ = nick;
+    nickLine_ = line.bytes();
+    server_.setNickname(nick);
     return true;
 }
 
-bool Connection::send(const irc::OutLine& line, std::uint64_t number) {
+bool Connection::Send(const irc::OutLine& line, std::uint64_t number) {
     if (!line.ok() || (state_ != State::Registering && state_ != State::Registered)) {
         return false;
     }
     throttle_.Push(line.bytes(), number);
-    flush();
+    Flush();
     return true;
 }
 
-bool Connection::sendUrgent(const irc::OutLine& line) {
-    return enqueue(line, &irc::OutputThrottle::PushUrgent);
+bool Connection::SendLater(const irc::OutLine& line) {
+    return Enqueue(line, &irc::OutputThrottle::PushLater);
 }
 
-bool Connection::sendLater(const irc::OutLine& line) {
-    return enqueue(line, &irc::OutputThrottle::PushLater);
-}
-
-bool Connection::enqueue(const irc::OutLine& line, void (irc::OutputThrottle::*push)(std::string)) {
+bool Connection::Enqueue(const irc::OutLine& line, void (irc::OutputThrottle::*push)(std::string)) {
     if (!line.ok() || (state_ != State::Registering && state_ != State::Registered)) {
         return false;
     }
     (throttle_.*push)(line.bytes());
-    flush();
+    Flush();
     return true;
 }
 
@@ -239,7 +231,7 @@ std::uint64_t Connection::firstUnconfirmed() const {
     return finished_ || quitSent_ ? unconfirmed_ : throttle_.firstUnconfirmed();
 }
 
-bool Connection::overfull() {
+bool Connection::Overfull() {
     // Only what the socket was given and has not written: our own queue waits for the
     // server's pace, however long it is.
     if (socket_ == nullptr) {
@@ -250,35 +242,29 @@ bool Connection::overfull() {
     if (waiting <= settings_.maxQueuedBytes) {
         return false;
     }
-    finish(CloseReason::Lost, QStringLiteral("서버가 보내는 내용을 받아 가지 않습니다"));
+    Finish(Closed::Lost, {Cause::NotReading, {}, {}});
     return true;
 }
 
-std::size_t Connection::ownPrefixLength() const {
-    return userHostLength_ > 0 ? nickname_.size() + userHostLength_
-                               : irc::PrefixLengthEstimate(nickname_);
+void Connection::OnConnected() {
+    SetState(State::Registering);
+    SendRegistration();
+    RestartSilenceTimer();
 }
 
-void Connection::onConnected() {
-    setState(State::Registering);
-    sendRegistration();
-    restartSilenceTimer();
-}
-
-void Connection::sendRegistration() {
-    using S = irc::Serializer;
+void Connection::SendRegistration() {
     if (settings_.negotiateCapabilities) {
-        throttle_.PushUrgent(S::CapLs().bytes());
+        throttle_.PushUrgent(irc::Serializer::CapLs().bytes());
     }
-    if (!settings_.password.empty()) {
-        throttle_.PushUrgent(S::Pass(settings_.password).bytes());
+    if (!passLine_.empty()) {
+        throttle_.PushUrgent(passLine_);
     }
-    throttle_.PushUrgent(S::Nick(nickname_).bytes());
-    throttle_.PushUrgent(S::User(irc::MakeIdent(settings_.userName), RealName(settings_)).bytes());
-    flush();
+    throttle_.PushUrgent(nickLine_);
+    throttle_.PushUrgent(userLine_);
+    Flush();
 }
 
-void Connection::flush() {
+void Connection::Flush() {
     if (socket_ == nullptr || state_ == State::Connecting || state_ == State::Disconnected) {
         return;
     }
@@ -289,7 +275,7 @@ void Connection::flush() {
         }
         socket_->write(line.data(), static_cast<qint64>(line.size()));
     }
-    if (socket_ == nullptr || overfull()) {
+    if (socket_ == nullptr || Overfull()) {
         return;
     }
     if (!throttle_.probeOutstanding()) {
@@ -299,13 +285,13 @@ void Connection::flush() {
     }
 }
 
-void Connection::onProbeTimeout() {
+void Connection::OnProbeTimeout() {
     if (state_ == State::Registered && throttle_.probeOutstanding()) {
-        finish(CloseReason::Timeout, QStringLiteral("서버가 응답하지 않습니다"));
+        Finish(Closed::Timeout, {Cause::NoAnswer, {}, {}});
     }
 }
 
-void Connection::onReadyRead() {
+void Connection::OnReadyRead() {
     if (socket_ == nullptr) {
         return;
     }
@@ -313,73 +299,60 @@ void Connection::onReadyRead() {
     if (data.isEmpty()) {
         return;
     }
-    restartSilenceTimer();
+    RestartSilenceTimer();
     std::size_t droppedBefore = reader_.dropped();
     reader_.Append(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
     dropped_ += reader_.dropped() - droppedBefore;
     QPointer<Connection> self(this);
+    const std::uint64_t open = opened_;
     while (auto line = reader_.Next()) {
         auto message = irc::ParseLine(*line);
         if (!message) {
             ++dropped_;
             continue;
         }
-        handle(*message);
-        emit messageReceived(*message);
-        // A receiver may have closed or deleted us.
-        if (!self || finished_) {
+        Handle(*message);
+        if (self && listener_ != nullptr && open == opened_) {
+            listener_->LinkMessage(*message);
+        }
+        // A listener may have closed or reopened us.
+        if (!self || finished_ || open != opened_) {
             return;
         }
     }
 }
 
-void Connection::handle(const irc::Message& m) {
+void Connection::Handle(const irc::Message& m) {
+    server_.Learn(m);
     if (m.command == "PING") {
         throttle_.PushPong(irc::Serializer::Pong(m.param(0)).bytes());
-        flush();
+        Flush();
     } else if (m.command == "PONG") {
         if (throttle_.Confirm(m.params)) {
             // The next PING of ours has its own time to be answered.
             probeTimer_.stop();
-            flush();
+            Flush();
         }
     } else if (m.command == "001") {
-        nickname_ = m.param(0);
-        // A welcome for another nickname says nothing of the one learnt before.
-        userHostLength_ = 0;
-        auto words = Words(m.param(1));
-        if (!words.empty()) {
-            std::string_view last = words.back();
-            auto bang = last.find('!');
-            auto at = last.find('@');
-            if (bang != std::string_view::npos && at != std::string_view::npos && bang < at &&
-                last.substr(0, bang) == nickname_) {
-                userHostLength_ = last.size() - bang;
-            }
-        }
         capEnded_ = true;
         if (state_ == State::Registering) {  // not after a QUIT
             throttle_.StartConfirming();
             deadlineTimer_.stop();
-            setState(State::Registered);
-            emit registered();
+            SetState(State::Registered);
+            if (listener_ != nullptr) {
+                listener_->LinkRegistered();
+            }
         }
-    } else if (m.command == "NICK" && features_.Fold(m.prefix.nick) == features_.Fold(nickname_)) {
-        nickname_ = m.param(0);
-    } else if (m.command == "JOIN" && features_.Fold(m.prefix.nick) == features_.Fold(nickname_)) {
-        learnPrefix(m.prefix);
-    } else if (m.command == "005") {
-        features_.Read(m);
     } else if (m.command == "CAP") {
-        handleCap(m);
+        HandleCap(m);
     } else if (m.command == "421" && m.param(1) == "CAP" && !capEnded_) {
         capEnded_ = true;  // an old server: it registers us without CAP
     } else if (m.command == "ERROR") {
-        serverError_ = WireToQString(m.param(0), settings_.encoding);
+        told_ = {Cause::Said, irc::DecodeFromWire(m.param(0), settings_.encoding), {}};
     }
 }
 
-void Connection::handleCap(const irc::Message& m) {
+void Connection::HandleCap(const irc::Message& m) {
     std::string sub = m.param(1);
     std::transform(sub.begin(), sub.end(), sub.begin(),
                    [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; });
@@ -406,7 +379,7 @@ void Connection::handleCap(const irc::Message& m) {
                 }
                 if (!req.empty()) {
                     throttle_.PushUrgent(irc::Serializer::CapReq(req).bytes());
-                    flush();
+                    Flush();
                 }
             }
             return;
@@ -423,7 +396,7 @@ void Connection::handleCap(const irc::Message& m) {
         } else {
             throttle_.PushUrgent(irc::Serializer::CapReq(req).bytes());
         }
-        flush();
+        Flush();
     } else if (sub == "ACK" || sub == "NAK" || sub == "DEL") {
         for (auto& n : names(list)) {
             if (sub == "DEL" || (!n.empty() && n.front() == '-')) {
@@ -435,18 +408,12 @@ void Connection::handleCap(const irc::Message& m) {
         if (sub != "DEL" && !capEnded_) {
             capEnded_ = true;
             throttle_.PushUrgent(irc::Serializer::CapEnd().bytes());
-            flush();
+            Flush();
         }
     }
 }
 
-void Connection::learnPrefix(const irc::Prefix& p) {
-    if (!p.user.empty() && !p.host.empty()) {
-        userHostLength_ = 1 + p.user.size() + 1 + p.host.size();
-    }
-}
-
-void Connection::onSslErrors(const QList<QSslError>& errors) {
+void Connection::OnSslErrors(const QList<QSslError>& errors) {
     if (socket_ == nullptr) {
         return;
     }
@@ -455,10 +422,10 @@ void Connection::onSslErrors(const QList<QSslError>& errors) {
         socket_->ignoreSslErrors();
         return;
     }
-    serverError_ = TlsErrorsText(errors);
+    told_ = {Cause::Certificate, {}, errors};
 }
 
-void Connection::onSocketError() {
+void Connection::OnSocketError() {
     if (socket_ == nullptr || finished_) {
         return;
     }
@@ -466,59 +433,60 @@ void Connection::onSocketError() {
     if (state_ == State::Connecting) {
         bool tls = error == QAbstractSocket::SslHandshakeFailedError ||
                    error == QAbstractSocket::SslInternalError ||
-                   error == QAbstractSocket::SslInvalidUserDataError || !serverError_.isEmpty();
-        QString detail =
-            serverError_.isEmpty() ? SocketErrorText(error, socket_->errorString()) : serverError_;
-        finish(tls ? CloseReason::TlsFailed : CloseReason::ConnectFailed, detail);
+                   error == QAbstractSocket::SslInvalidUserDataError || told_.cause != Cause::None;
+        CloseDetail detail =
+            told_.cause == Cause::None ? SocketCause(error, socket_->errorString()) : told_;
+        Finish(tls ? Closed::TlsFailed : Closed::ConnectFailed, std::move(detail));
         return;
     }
-    onDisconnected();
+    OnDisconnected();
 }
 
-void Connection::onDisconnected() {
+void Connection::OnDisconnected() {
     if (socket_ == nullptr || finished_) {
         return;
     }
-    onReadyRead();  // lines that came just before the close, an ERROR among them
+    OnReadyRead();  // lines that came just before the close, an ERROR among them
     if (finished_) {
         return;
     }
     if (quitSent_) {
-        finish(CloseReason::Quit, serverError_);
-    } else if (!serverError_.isEmpty()) {
-        finish(CloseReason::ServerClosed, serverError_);
+        Finish(Closed::Quit, told_);
+    } else if (told_.cause != Cause::None) {
+        Finish(Closed::ServerClosed, told_);
     } else if (state_ == State::Connecting) {
-        finish(CloseReason::ConnectFailed,
-               SocketErrorText(socket_->error(), socket_->errorString()));
+        Finish(Closed::ConnectFailed, SocketCause(socket_->error(), socket_->errorString()));
     } else {
-        finish(CloseReason::Lost, SocketErrorText(socket_->error(), socket_->errorString()));
+        Finish(Closed::Lost, SocketCause(socket_->error(), socket_->errorString()));
     }
 }
 
-void Connection::onSilence() {
+void Connection::OnSilence() {
     if (state_ != State::Registered && state_ != State::Registering) {
         return;
     }
-    // Unanswered, it ends the connection (onProbeTimeout); one already out serves as well.
+    // Unanswered, it ends the connection (OnProbeTimeout); one already out serves as well.
     if (state_ == State::Registered && !throttle_.probeOutstanding()) {
         throttle_.PushProbe();
-        flush();
+        Flush();
     }
 }
 
-void Connection::restartSilenceTimer() {
+void Connection::RestartSilenceTimer() {
     silenceTimer_.start(settings_.pingAfterSilence);
 }
 
-void Connection::setState(State s) {
+void Connection::SetState(State s) {
     if (state_ == s) {
         return;
     }
     state_ = s;
-    emit stateChanged(s);
+    if (s == State::Registering && listener_ != nullptr) {
+        listener_->LinkRegistering();
+    }
 }
 
-void Connection::finish(CloseReason reason, const QString& detail) {
+void Connection::Finish(Closed reason, CloseDetail detail) {
     if (finished_) {
         return;
     }
@@ -545,14 +513,16 @@ void Connection::finish(CloseReason reason, const QString& detail) {
         socket_ = nullptr;
     }
     state_ = State::Disconnected;
-    // Told from the event loop, never from inside the call that closed us.
+    // Told from the event loop, never from inside the call that closed us, and not once a
+    // new connection has opened.
     QMetaObject::invokeMethod(
         this,
-        [this, reason, detail] {
-            emit stateChanged(State::Disconnected);
-            emit closed(reason, detail);
+        [this, reason, detail = std::move(detail), open = opened_] {
+            if (listener_ != nullptr && open == opened_) {
+                listener_->LinkClosed(reason, detail);
+            }
         },
         Qt::QueuedConnection);
 }
 
-}  // namespace chatpr
+}  // namespace chatpr::client

@@ -17,7 +17,7 @@
 #include "chatpr/irc/Markers.h"
 #include "chatpr/irc/Serializer.h"
 
-namespace chatpr {
+namespace chatpr::client {
 
 // A note cut into several messages names its id, part number and part count in the first
 // tag; the second marks a part that continues the line before it.
@@ -26,7 +26,7 @@ inline constexpr std::string_view kNoteContinuesTag = "+confab/cont";
 
 class NoteAssembler {
 public:
-    // sender is the IRC nickname as the session keeps it; text is CP949, lines ended by CR LF.
+    // sender is the nickname as the server spelt it; text is CP949, lines ended by CR LF.
     using Deliver = std::function<void(const std::string& sender, const std::string& text)>;
 
     explicit NoteAssembler(Deliver deliver);
@@ -73,4 +73,4 @@ private:
     QTimer timer_;
 };
 
-}  // namespace chatpr
+}  // namespace chatpr::client

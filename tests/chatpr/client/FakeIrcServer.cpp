@@ -1,4 +1,4 @@
-#include "tests/chatpr/FakeIrcServer.h"
+#include "tests/chatpr/client/FakeIrcServer.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "chatpr/Connection.h"
+#include "chatpr/client/Connection.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "chatpr/irc/Serializer.h"
 #include "chatpr/irc/Splitter.h"
 #include "platform/text/Cp949.h"
-#include "tests/chatpr/ConnectionFixture.h"
-#include "tests/chatpr/FakeIrcServer.h"
+#include "tests/chatpr/client/ConnectionFixture.h"
+#include "tests/chatpr/client/FakeIrcServer.h"
 
 namespace chatpr {
 namespace {
@@ -30,9 +30,9 @@ TEST_F(ConnectionTest, RegistersWithCapabilitiesAndAnAsciiIdent) {
     InspircdServer& server = Shared();
     ConnectionSettings s = Settings("127.0.0.1:" + std::to_string(server.port()), KO("한글닉"));
     s.userName = KO("김민수 kim");
-    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(Open(s));
     ASSERT_TRUE(WaitRegistered());
-    EXPECT_EQ(conn_->nickname(), "한글닉");
+    EXPECT_EQ(conn_->server().nickname(), "한글닉");
     EXPECT_EQ(conn_->capabilities().count("message-tags"), 1u);
     // The welcome shows our full prefix, so its length is exact.
     EXPECT_EQ(conn_->ownPrefixLength(), std::string("한글닉!kim@127.0.0.1").size());
@@ -50,13 +50,13 @@ TEST_F(ConnectionTest, Cp949WireEncodingCarriesCp949Bytes) {
     InspircdServer& server = Shared();
     ConnectionSettings s = Settings("irc://127.0.0.1:" + std::to_string(server.port()), KO("가나"));
     s.encoding = irc::WireEncoding::Cp949;
-    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(Open(s));
     ASSERT_TRUE(WaitRegistered());
-    EXPECT_EQ(conn_->nickname(), KO("가나"));
+    EXPECT_EQ(conn_->server().nickname(), KO("가나"));
     RawIrcClient peer;
     ASSERT_TRUE(peer.connect(server.host(), server.port()));
     ASSERT_TRUE(peer.registerAs("cp949peer"));
-    ASSERT_TRUE(conn_->send(S::Privmsg("cp949peer", irc::EncodeForWire(KO("안녕"), s.encoding))));
+    ASSERT_TRUE(conn_->Send(S::Privmsg("cp949peer", irc::EncodeForWire(KO("안녕"), s.encoding))));
     auto line = PeerWaitFor(peer, "PRIVMSG cp949peer");
     ASSERT_TRUE(line);
     EXPECT_EQ(line->substr(0, 1 + KO("가나").size()), ":" + KO("가나"));
@@ -72,25 +72,25 @@ TEST_P(EveryServerConnection, NicknameInUseDuringRegistrationCanBeReplaced) {
     RawIrcClient holder;
     ASSERT_TRUE(holder.connect(server.host(), server.port()));
     ASSERT_TRUE(holder.registerAs("taken"));
-    QObject::connect(conn_.get(), &Connection::messageReceived, [this](const irc::Message& m) {
+    OnMessage([this](const irc::Message& m) {
         if (m.command == "433") {
-            conn_->send(S::Nick("taken_2"));
+            conn_->Send(S::Nick("taken_2"));
         }
     });
-    ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "taken")));
+    ASSERT_TRUE(Open(Settings("127.0.0.1:" + std::to_string(server.port()), "taken")));
     ASSERT_TRUE(WaitRegistered());
-    EXPECT_EQ(conn_->nickname(), "taken_2");
+    EXPECT_EQ(conn_->server().nickname(), "taken_2");
 }
 
 TEST_P(EveryServerConnection, PastedLinesArriveWholeAndInOrder) {
     IrcServer& server = Server();
-    ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "paster")));
+    ASSERT_TRUE(Open(Settings("127.0.0.1:" + std::to_string(server.port()), "paster")));
     ASSERT_TRUE(WaitRegistered());
     RawIrcClient peer;
     ASSERT_TRUE(peer.connect(server.host(), server.port()));
     ASSERT_TRUE(peer.registerAs("pastee"));
     for (int i = 0; i < 50; ++i) {
-        ASSERT_TRUE(conn_->send(S::Privmsg("pastee", "line " + std::to_string(i))));
+        ASSERT_TRUE(conn_->Send(S::Privmsg("pastee", "line " + std::to_string(i))));
     }
     for (int i = 0; i < 50; ++i) {
         auto line = PeerWaitFor(peer, "PRIVMSG pastee :");
@@ -101,18 +101,18 @@ TEST_P(EveryServerConnection, PastedLinesArriveWholeAndInOrder) {
 
 TEST_P(EveryServerConnection, CleanQuitIsToldApartFromALostConnection) {
     IrcServer& server = Server();
-    ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "leaver")));
+    ASSERT_TRUE(Open(Settings("127.0.0.1:" + std::to_string(server.port()), "leaver")));
     ASSERT_TRUE(WaitRegistered());
     RawIrcClient peer;
     ASSERT_TRUE(peer.connect(server.host(), server.port()));
     ASSERT_TRUE(peer.registerAs("watcher"));
     peer.sendLine("JOIN #exit");
-    conn_->send(S::Join("#exit"));
+    conn_->Send(S::Join("#exit"));
     ASSERT_TRUE(PeerWaitFor(peer, "JOIN :#exit"));  // ours, after the peer's own
     ASSERT_TRUE(PeerWaitFor(peer, ":leaver!"));
-    conn_->quit(KO("잘 있어"));
+    conn_->Quit(KO("잘 있어"));
     EXPECT_EQ(conn_->state(), Connection::State::Closing);
-    EXPECT_FALSE(conn_->send(S::Privmsg("#exit", "too late")));
+    EXPECT_FALSE(conn_->Send(S::Privmsg("#exit", "too late")));
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Quit});
     EXPECT_EQ(conn_->state(), Connection::State::Disconnected);
@@ -128,18 +128,18 @@ TEST_P(EveryServerConnection, ServerKilledWhileConnectedIsALostConnection) {
     auto own = IrcServer::Make(GetParam());
     IrcServer& server = *own;
     ASSERT_TRUE(server.start()) << server.lastError();
-    ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "victim")));
+    ASSERT_TRUE(Open(Settings("127.0.0.1:" + std::to_string(server.port()), "victim")));
     ASSERT_TRUE(WaitRegistered());
-    conn_->send(S::Join("#doomed"));
+    conn_->Send(S::Join("#doomed"));
     ASSERT_TRUE(WaitReceived("JOIN"));
     server.kill();
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Lost});
     EXPECT_TRUE(InKorean(detail_)) << detail_.toStdString();
     EXPECT_EQ(conn_->state(), Connection::State::Disconnected);
-    EXPECT_FALSE(conn_->send(S::Privmsg("#doomed", "anyone?")));
+    EXPECT_FALSE(conn_->Send(S::Privmsg("#doomed", "anyone?")));
     // The connection can be opened again afterwards (here: nothing listens any more).
-    ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "victim")));
+    ASSERT_TRUE(Open(Settings("127.0.0.1:" + std::to_string(server.port()), "victim")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reasons_.size() == 2; }, 10000));
     EXPECT_EQ(reasons_.back(), Reason::ConnectFailed);
     EXPECT_TRUE(InKorean(detail_)) << detail_.toStdString();
@@ -154,10 +154,10 @@ TEST_P(EveryServerConnection, AServerKilledWithLinesWaitingTellsTheFirstItNeverC
     RawIrcClient peer;
     ASSERT_TRUE(peer.connect(server.host(), server.port()));
     ASSERT_TRUE(peer.registerAs("listener"));
-    ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "talker")));
+    ASSERT_TRUE(Open(Settings("127.0.0.1:" + std::to_string(server.port()), "talker")));
     ASSERT_TRUE(WaitRegistered());
     for (int i = 1; i <= 5; ++i) {
-        conn_->send(S::Privmsg("listener", "said " + std::to_string(i)), std::uint64_t(i));
+        conn_->Send(S::Privmsg("listener", "said " + std::to_string(i)), std::uint64_t(i));
     }
     for (int i = 1; i <= 5; ++i) {
         ASSERT_TRUE(PeerWaitFor(peer, ":said " + std::to_string(i))) << i;
@@ -165,7 +165,7 @@ TEST_P(EveryServerConnection, AServerKilledWithLinesWaitingTellsTheFirstItNeverC
     ASSERT_TRUE(QTest::qWaitFor([&] { return conn_->firstUnconfirmed() == 0; }, 5000));
     server.pause();
     for (int i = 6; i <= 12; ++i) {
-        conn_->send(S::Privmsg("listener", "said " + std::to_string(i)), std::uint64_t(i));
+        conn_->Send(S::Privmsg("listener", "said " + std::to_string(i)), std::uint64_t(i));
     }
     QTest::qWait(200);
     EXPECT_EQ(conn_->firstUnconfirmed(), 6u);
@@ -182,7 +182,7 @@ TEST_F(ConnectionTest, TlsWithASelfSignedCertificateIsRefusedUnlessTrusted) {
     InspircdServer server(InspircdOptions{.tls = true});
     ASSERT_TRUE(server.start()) << server.lastError();
     std::string url = "ircs://127.0.0.1:" + std::to_string(server.tlsPort());
-    ASSERT_TRUE(conn_->open(Settings(url, "tlsuser")));
+    ASSERT_TRUE(Open(Settings(url, "tlsuser")));
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(reasons_, std::vector<Reason>{Reason::TlsFailed});
     EXPECT_FALSE(detail_.isEmpty());
@@ -191,12 +191,12 @@ TEST_F(ConnectionTest, TlsWithASelfSignedCertificateIsRefusedUnlessTrusted) {
     trusted.trustedCertificates =
         QSslCertificate::fromData(QByteArray::fromStdString(server.certificatePem()));
     ASSERT_EQ(trusted.trustedCertificates.size(), 1);
-    ASSERT_TRUE(conn_->open(trusted));
+    ASSERT_TRUE(Open(trusted));
     ASSERT_TRUE(WaitRegistered()) << detail_.toStdString();
     RawIrcClient peer;
     ASSERT_TRUE(peer.connect(server.host(), server.port()));
     ASSERT_TRUE(peer.registerAs("plainpeer"));
-    conn_->send(S::Privmsg("plainpeer", "over TLS"));
+    conn_->Send(S::Privmsg("plainpeer", "over TLS"));
     EXPECT_TRUE(PeerWaitFor(peer, "PRIVMSG plainpeer :over TLS"));
 }
 
@@ -213,7 +213,7 @@ TEST_F(ConnectionTest, TlsToAPlainPortSaysSoInKorean) {
         FakeIrcServer fake;
         ConnectionSettings s = Settings("ircs://" + fake.address(), "kim");
         s.registrationTimeout = 500ms;
-        ASSERT_TRUE(conn_->open(s));
+        ASSERT_TRUE(Open(s));
         ASSERT_TRUE(fake.waitForClient());
         if (talksFirst) {
             fake.send(":s NOTICE * :*** Looking up your hostname...\r\n");
@@ -226,27 +226,27 @@ TEST_F(ConnectionTest, TlsToAPlainPortSaysSoInKorean) {
 }
 
 TEST_F(ConnectionTest, RefusedLinesAndSettingsSendNothing) {
-    EXPECT_FALSE(conn_->send(S::Privmsg("#a", "not connected")));
+    EXPECT_FALSE(conn_->Send(S::Privmsg("#a", "not connected")));
     ConnectionSettings bad = Settings("127.0.0.1:1", "ok");
     for (std::string server : {"", "http://x", "host:99999"}) {
         bad.server = server;
-        EXPECT_FALSE(conn_->open(bad)) << server;
+        EXPECT_FALSE(Open(bad)) << server;
     }
     bad = Settings("127.0.0.1:1", "evil\r\nQUIT");
-    EXPECT_FALSE(conn_->open(bad));
+    EXPECT_FALSE(Open(bad));
     bad = Settings("127.0.0.1:1", "ok");
     bad.userName = "name\r\nQUIT";
-    EXPECT_FALSE(conn_->open(bad));
+    EXPECT_FALSE(Open(bad));
     EXPECT_EQ(conn_->state(), Connection::State::Disconnected);
 
     FakeIrcServer fake;
-    ASSERT_TRUE(conn_->open(Settings(fake.address(), "kim")));
-    EXPECT_FALSE(conn_->open(Settings(fake.address(), "again")));  // already open
+    ASSERT_TRUE(Open(Settings(fake.address(), "kim")));
+    EXPECT_FALSE(Open(Settings(fake.address(), "again")));  // already open
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.welcome("kim");
     ASSERT_TRUE(WaitRegistered());
-    EXPECT_FALSE(conn_->send(S::Privmsg("#a", "two\r\nlines")));
-    EXPECT_TRUE(conn_->send(S::Privmsg("#a", "fine")));
+    EXPECT_FALSE(conn_->Send(S::Privmsg("#a", "two\r\nlines")));
+    EXPECT_TRUE(conn_->Send(S::Privmsg("#a", "fine")));
     ASSERT_TRUE(fake.waitForLine("PRIVMSG #a :fine"));
     for (const auto& l : fake.lines()) {
         EXPECT_EQ(l.find("lines"), std::string::npos);
@@ -255,7 +255,7 @@ TEST_F(ConnectionTest, RefusedLinesAndSettingsSendNothing) {
 
 TEST_F(ConnectionTest, MalformedAndOverlongServerLinesAreDroppedNotFatal) {
     FakeIrcServer fake;
-    ASSERT_TRUE(conn_->open(Settings(fake.address(), "kim")));
+    ASSERT_TRUE(Open(Settings(fake.address(), "kim")));
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.welcome("kim");
     ASSERT_TRUE(WaitRegistered());
@@ -284,7 +284,7 @@ TEST_F(ConnectionTest, MalformedAndOverlongServerLinesAreDroppedNotFatal) {
 
 TEST_F(ConnectionTest, InvalidTextInNicknamesTopicsAndMessagesIsKeptAndDecodable) {
     FakeIrcServer fake;
-    ASSERT_TRUE(conn_->open(Settings(fake.address(), "kim")));
+    ASSERT_TRUE(Open(Settings(fake.address(), "kim")));
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.welcome("kim");
     ASSERT_TRUE(WaitRegistered());
@@ -306,7 +306,7 @@ TEST_F(ConnectionTest, SilentServerIsPingedThenDropped) {
     ConnectionSettings s = Settings(fake.address(), "kim");
     s.pingAfterSilence = 200ms;
     s.pingTimeout = 400ms;
-    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(Open(s));
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.welcome("kim");
     ASSERT_TRUE(WaitRegistered());
@@ -324,12 +324,12 @@ TEST_F(ConnectionTest, PingIsAnsweredAtOnceWhileOutputIsQueued) {
     FakeIrcServer fake;
     ConnectionSettings s = Settings(fake.address(), "kim");
     s.throttle = {.lines = 3};
-    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(Open(s));
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.welcome("kim");
     ASSERT_TRUE(WaitRegistered());
     for (int i = 0; i < 30; ++i) {
-        conn_->send(S::Privmsg("#a", "queued " + std::to_string(i)));
+        conn_->Send(S::Privmsg("#a", "queued " + std::to_string(i)));
     }
     // Two lines and our PING, which this server never answers: the rest waits.
     ASSERT_TRUE(fake.waitForLine("queued 1"));
@@ -343,12 +343,12 @@ TEST_F(ConnectionTest, PingIsAnsweredAtOnceWhileOutputIsQueued) {
 TEST_F(ConnectionTest, LinesGoAsFastAsTheServerAnswersOurPings) {
     FakeIrcServer fake;
     fake.answerPings(true);
-    ASSERT_TRUE(conn_->open(Settings(fake.address(), "kim")));
+    ASSERT_TRUE(Open(Settings(fake.address(), "kim")));
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.welcome("kim");
     ASSERT_TRUE(WaitRegistered());
     for (int i = 0; i < 300; ++i) {
-        conn_->send(S::Privmsg("#a", "paced " + std::to_string(i)));
+        conn_->Send(S::Privmsg("#a", "paced " + std::to_string(i)));
     }
     // No clock in between: each answer lets the next lines go.
     ASSERT_TRUE(fake.waitForLine("paced 299"));
@@ -373,7 +373,7 @@ TEST_F(ConnectionTest, APingFloodIsAnsweredWithoutHoldingBackTheUsersLine) {
     fake.answerPings(true);
     ConnectionSettings s = Settings(fake.address(), "kim");
     s.throttle = {.lines = 2};
-    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(Open(s));
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.welcome("kim");
     ASSERT_TRUE(WaitRegistered());
@@ -383,7 +383,7 @@ TEST_F(ConnectionTest, APingFloodIsAnsweredWithoutHoldingBackTheUsersLine) {
     }
     fake.send(flood);
     ASSERT_TRUE(fake.waitForLine("PONG :p"));
-    conn_->send(S::Privmsg("#a", "after the flood"));
+    conn_->Send(S::Privmsg("#a", "after the flood"));
     ASSERT_TRUE(fake.waitForLine("after the flood"));
     // At most one PONG waits, and it takes turns with the user's line: never thirty ahead.
     int pongs = 0;
@@ -401,11 +401,11 @@ TEST_F(ConnectionTest, APingOfOursUnansweredWhileTheServerTalksIsATimeout) {
     FakeIrcServer fake;
     ConnectionSettings s = Settings(fake.address(), "kim");
     s.pingTimeout = 1500ms;
-    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(Open(s));
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.welcome("kim");
     ASSERT_TRUE(WaitRegistered());
-    conn_->send(S::Privmsg("#a", "anyone?"));
+    conn_->Send(S::Privmsg("#a", "anyone?"));
     ASSERT_TRUE(fake.waitForLine("PING confab-1"));
     // Talk that answers nothing does not keep the connection.
     for (int i = 0; i < 5 && reasons_.empty(); ++i) {
@@ -422,13 +422,13 @@ TEST_F(ConnectionTest, WhatWaitsForTheServersPaceIsNotCountedAgainstTheBound) {
     FakeIrcServer fake;
     ConnectionSettings s = Settings(fake.address(), "kim");
     s.maxQueuedBytes = 8192;
-    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(Open(s));
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.welcome("kim");
     ASSERT_TRUE(WaitRegistered());
     const std::string text(400, 'x');
     for (int i = 0; i < 3000; ++i) {
-        ASSERT_TRUE(conn_->send(S::Privmsg("#a", text), std::uint64_t(i + 1)));
+        ASSERT_TRUE(conn_->Send(S::Privmsg("#a", text), std::uint64_t(i + 1)));
     }
     QTest::qWait(300);
     EXPECT_EQ(conn_->state(), Connection::State::Registered);
@@ -443,7 +443,7 @@ TEST_F(ConnectionTest, ASocketTheServerStopsTakingFromLosesTheConnectionPastItsB
     // A window wide enough to give the socket more than the server takes.
     s.throttle = {.lines = 10000000, .bytes = std::size_t(1) << 40};
     s.maxQueuedBytes = 64 * 1024;
-    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(Open(s));
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.welcome("kim");
     ASSERT_TRUE(WaitRegistered());
@@ -453,7 +453,7 @@ TEST_F(ConnectionTest, ASocketTheServerStopsTakingFromLosesTheConnectionPastItsB
     timer.start();
     while (conn_->state() == Connection::State::Registered && timer.elapsed() < 20000) {
         for (int i = 0; i < 100; ++i) {
-            conn_->send(S::Privmsg("#a", text));
+            conn_->Send(S::Privmsg("#a", text));
         }
         QTest::qWait(1);
     }
@@ -461,23 +461,23 @@ TEST_F(ConnectionTest, ASocketTheServerStopsTakingFromLosesTheConnectionPastItsB
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Lost});
     EXPECT_TRUE(InKorean(detail_)) << detail_.toStdString();
-    EXPECT_FALSE(conn_->send(S::Privmsg("#a", "later")));
+    EXPECT_FALSE(conn_->Send(S::Privmsg("#a", "later")));
 }
 
 TEST_F(ConnectionTest, AQuitDropsWhatWaitsAndTellsItsFirstNumber) {
     FakeIrcServer fake;
     ConnectionSettings s = Settings(fake.address(), "kim");
     s.throttle = {.lines = 3};
-    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(Open(s));
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.welcome("kim");
     ASSERT_TRUE(WaitRegistered());
     for (int i = 1; i <= 6; ++i) {
-        conn_->send(S::Privmsg("#a", "n" + std::to_string(i)), std::uint64_t(i));
+        conn_->Send(S::Privmsg("#a", "n" + std::to_string(i)), std::uint64_t(i));
     }
     EXPECT_EQ(conn_->firstUnconfirmed(), 1u);
     // 1 and 2 are out and go before the QUIT; 3 to 6 never go.
-    conn_->quit("bye");
+    conn_->Quit("bye");
     EXPECT_EQ(conn_->firstUnconfirmed(), 3u);
     ASSERT_TRUE(fake.waitForLine("QUIT :bye"));
     fake.closeClient();
@@ -488,7 +488,7 @@ TEST_F(ConnectionTest, AQuitDropsWhatWaitsAndTellsItsFirstNumber) {
 
 TEST_F(ConnectionTest, OurPrefixLengthFollowsWelcomesAndNicknameChanges) {
     FakeIrcServer fake;
-    ASSERT_TRUE(conn_->open(Settings(fake.address(), "a")));
+    ASSERT_TRUE(Open(Settings(fake.address(), "a")));
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.send(":s 001 a :Welcome a!id@host.example\r\n");
     ASSERT_TRUE(WaitRegistered());
@@ -497,10 +497,10 @@ TEST_F(ConnectionTest, OurPrefixLengthFollowsWelcomesAndNicknameChanges) {
     // and a nickname change after it must not wrap around.
     fake.send(":s 001 longernickname :Welcome\r\n:longernickname!id@h NICK b\r\n");
     ASSERT_TRUE(WaitReceived("NICK"));
-    EXPECT_EQ(conn_->nickname(), "b");
+    EXPECT_EQ(conn_->server().nickname(), "b");
     EXPECT_EQ(conn_->ownPrefixLength(), irc::PrefixLengthEstimate("b"));
     fake.send(":b!id@host.example JOIN #a\r\n:b!id@host.example NICK ccc\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return conn_->nickname() == "ccc"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return conn_->server().nickname() == "ccc"; }, 5000));
     EXPECT_EQ(conn_->ownPrefixLength(), std::string("ccc!id@host.example").size());
 }
 
@@ -508,7 +508,7 @@ TEST_F(ConnectionTest, NoWelcomeInTimeIsATimeout) {
     FakeIrcServer fake;
     ConnectionSettings s = Settings(fake.address(), "kim");
     s.registrationTimeout = 500ms;
-    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(Open(s));
     ASSERT_TRUE(fake.waitForLine("USER "));
     // Registration goes out in order: capabilities first, then PASS-less NICK and USER.
     ASSERT_GE(fake.lines().size(), 3u);
@@ -522,7 +522,7 @@ TEST_F(ConnectionTest, NoWelcomeInTimeIsATimeout) {
 
 TEST_F(ConnectionTest, ServerErrorThenCloseIsServerClosed) {
     FakeIrcServer fake;
-    ASSERT_TRUE(conn_->open(Settings(fake.address(), "kim")));
+    ASSERT_TRUE(Open(Settings(fake.address(), "kim")));
     ASSERT_TRUE(fake.waitForLine("USER "));
     fake.welcome("kim");
     ASSERT_TRUE(WaitRegistered());
@@ -546,7 +546,7 @@ TEST_F(ConnectionTest, CapabilityNegotiationEndsWhateverTheServerSays) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
         FakeIrcServer fake;
-        ASSERT_TRUE(conn_->open(Settings(fake.address(), "kim")));
+        ASSERT_TRUE(Open(Settings(fake.address(), "kim")));
         ASSERT_TRUE(fake.waitForLine("CAP LS"));
         fake.send(c.reply);
         ASSERT_TRUE(fake.waitForLine(c.expect));
@@ -558,7 +558,7 @@ TEST_F(ConnectionTest, CapabilityNegotiationEndsWhateverTheServerSays) {
         ASSERT_TRUE(WaitRegistered());
         EXPECT_EQ(conn_->capabilities().count("message-tags"),
                   std::string(c.expect) == "CAP END" ? 0u : 1u);
-        conn_->abort();
+        conn_->Abort();
         ASSERT_TRUE(WaitClosed());
         reasons_.clear();
     }
@@ -591,11 +591,11 @@ TEST_F(ConnectionTest, TlsVerifiesAgainstExtraAuthoritiesOrNotAtAllWhenTurnedOff
             ASSERT_EQ(s.caCertificates.size(), 1);
         }
         s.verifyPeer = c.verify;
-        ASSERT_TRUE(conn_->open(s));
+        ASSERT_TRUE(Open(s));
         if (c.registers) {
             ASSERT_TRUE(WaitRegistered()) << detail_.toStdString();
             EXPECT_TRUE(reasons_.empty());
-            conn_->abort();
+            conn_->Abort();
         }
         ASSERT_TRUE(WaitClosed());
         EXPECT_EQ(reasons_.back(), c.registers ? Reason::Quit : Reason::TlsFailed);
@@ -608,7 +608,7 @@ TEST_F(ConnectionTest, CapabilitiesAndRealNameAreTheSettings) {
     ConnectionSettings s = Settings(fake.address(), "kim");
     s.capabilities = {"message-tags", "userhost-in-names"};
     s.realName = "Someone Else";
-    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(Open(s));
     ASSERT_TRUE(fake.waitForLine("USER ConfabTest 0 * :Someone Else"));
     fake.send(":s CAP * LS :userhost-in-names sasl message-tags\r\n");
     ASSERT_TRUE(fake.waitForLine("CAP REQ :message-tags userhost-in-names"));
@@ -619,20 +619,20 @@ TEST_F(ConnectionTest, CapabilitiesAndRealNameAreTheSettings) {
     EXPECT_EQ(conn_->capabilities(), s.capabilities);
 
     // A capability name that would change the line is refused with the rest.
-    conn_->abort();
+    conn_->Abort();
     ASSERT_TRUE(WaitClosed());
     s.capabilities = {"message-tags\r\nQUIT"};
-    EXPECT_FALSE(conn_->open(s));
+    EXPECT_FALSE(Open(s));
 }
 
 TEST_F(ConnectionTest, NicknameCanChangeUntilRegistrationBegins) {
     FakeIrcServer fake;
-    ASSERT_TRUE(conn_->open(Settings(fake.address(), "first")));
+    ASSERT_TRUE(Open(Settings(fake.address(), "first")));
     EXPECT_EQ(conn_->state(), Connection::State::Connecting);
-    EXPECT_FALSE(conn_->setRegistrationNickname("bad\r\nQUIT"));
-    EXPECT_TRUE(conn_->setRegistrationNickname(KO("두번째")));
+    EXPECT_FALSE(conn_->SetRegistrationNickname("bad\r\nQUIT"));
+    EXPECT_TRUE(conn_->SetRegistrationNickname(KO("두번째")));
     ASSERT_TRUE(fake.waitForLine("USER "));
-    EXPECT_FALSE(conn_->setRegistrationNickname("third"));
+    EXPECT_FALSE(conn_->SetRegistrationNickname("third"));
     std::vector<std::string> nicks;
     for (const auto& l : fake.lines()) {
         if (l.starts_with("NICK ")) {
@@ -644,17 +644,17 @@ TEST_F(ConnectionTest, NicknameCanChangeUntilRegistrationBegins) {
 
 TEST_F(ConnectionTest, QuitThenAbortStillSaysGoodbye) {
     InspircdServer& server = Shared();
-    ASSERT_TRUE(conn_->open(Settings("127.0.0.1:" + std::to_string(server.port()), "hasty")));
+    ASSERT_TRUE(Open(Settings("127.0.0.1:" + std::to_string(server.port()), "hasty")));
     ASSERT_TRUE(WaitRegistered());
     RawIrcClient peer;
     ASSERT_TRUE(peer.connect(server.host(), server.port()));
     ASSERT_TRUE(peer.registerAs("hastywatch"));
     peer.sendLine("JOIN #hasty");
     ASSERT_TRUE(PeerWaitFor(peer, "JOIN :#hasty"));
-    conn_->send(S::Join("#hasty"));
+    conn_->Send(S::Join("#hasty"));
     ASSERT_TRUE(PeerWaitFor(peer, ":hasty!"));
-    conn_->quit("in a hurry");
-    conn_->abort();
+    conn_->Quit("in a hurry");
+    conn_->Abort();
     EXPECT_EQ(conn_->state(), Connection::State::Disconnected);
     ASSERT_TRUE(WaitClosed());
     EXPECT_EQ(reasons_, std::vector<Reason>{Reason::Quit});

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "chatpr/irc/Serializer.h"
-#include "tests/chatpr/ConnectionFixture.h"
+#include "tests/chatpr/client/ConnectionFixture.h"
 
 namespace chatpr {
 namespace {
@@ -24,19 +24,18 @@ TEST_F(ConnectionFloodTest, BurstOf200LinesIsDeliveredWithoutAFloodDisconnect) {
     // while we paste: our own pings must get through the fake lag and be answered in time.
     s.pingAfterSilence = 8s;
     s.pingTimeout = 10s;
-    ASSERT_TRUE(conn_->open(s));
+    ASSERT_TRUE(Open(s));
     ASSERT_TRUE(WaitRegistered());
     constexpr int kLines = 200;
     // Long lines make the server's receive queue the tighter limit.
     const std::string filler(150, 'x');
     for (int i = 0; i < kLines; ++i) {
         ASSERT_TRUE(
-            conn_->send(irc::Serializer::Privmsg("reader", std::to_string(i) + " " + filler)));
+            conn_->Send(irc::Serializer::Privmsg("reader", std::to_string(i) + " " + filler)));
     }
     EXPECT_GT(conn_->queuedLines(), 100u);
     int pongs = 0;
-    QObject::connect(conn_.get(), &Connection::messageReceived,
-                     [&](const irc::Message& m) { pongs += m.command == "PONG" ? 1 : 0; });
+    OnMessage([&](const irc::Message& m) { pongs += m.command == "PONG" ? 1 : 0; });
     for (int i = 0; i < kLines; ++i) {
         auto line = PeerWaitFor(peer, "PRIVMSG reader :", 30000);
         ASSERT_TRUE(line) << "line " << i << " never came; closed: " << reasons_.size() << " "

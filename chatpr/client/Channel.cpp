@@ -1,23 +1,22 @@
-#include "chatpr/ChannelRecord.h"
+#include "chatpr/client/Channel.h"
 
-namespace chatpr {
+namespace chatpr::client {
 
-ChannelRecord::Member* ChannelRecord::FindMember(const std::string& folded) {
+Channel::Member* Channel::FindMember(const std::string& folded) {
     auto it = byFold_.find(folded);
     return it == byFold_.end() ? nullptr : &*it->second;
 }
 
-ChannelRecord::Member& ChannelRecord::AddMember(const std::string& folded, std::string nick,
-                                                std::int32_t modes) {
+Channel::Member& Channel::AddMember(const std::string& folded, std::string nick, bool host) {
     if (Member* known = FindMember(folded)) {
         return *known;
     }
-    members_.push_back({std::move(nick), modes});
+    members_.push_back({std::move(nick), host});
     byFold_.emplace(folded, std::prev(members_.end()));
     return members_.back();
 }
 
-void ChannelRecord::RemoveMember(const std::string& folded) {
+void Channel::RemoveMember(const std::string& folded) {
     auto it = byFold_.find(folded);
     if (it != byFold_.end()) {
         members_.erase(it->second);
@@ -25,8 +24,8 @@ void ChannelRecord::RemoveMember(const std::string& folded) {
     }
 }
 
-void ChannelRecord::RenameMember(const std::string& foldedOld, const std::string& foldedNew,
-                                 std::string nick) {
+void Channel::RenameMember(const std::string& foldedOld, const std::string& foldedNew,
+                           std::string nick) {
     auto it = byFold_.find(foldedOld);
     if (it == byFold_.end()) {
         return;
@@ -42,12 +41,12 @@ void ChannelRecord::RenameMember(const std::string& foldedOld, const std::string
     }
 }
 
-void ChannelRecord::ClearMembers() {
+void Channel::ClearMembers() {
     members_.clear();
     byFold_.clear();
 }
 
-void ChannelRecord::Reset() {
+void Channel::Reset() {
     phase_ = Phase::Idle;
     ClearMembers();
     namesDone = false;
@@ -56,10 +55,9 @@ void ChannelRecord::Reset() {
     pendingLimit = 0;
     enteredKey.clear();
     rejoining = false;
-    rejoinWire_.clear();
 }
 
-void ChannelRecord::Suspend(std::string wire) {
+void Channel::Suspend() {
     phase_ = Phase::Suspended;
     ClearMembers();
     namesDone = false;
@@ -67,7 +65,6 @@ void ChannelRecord::Suspend(std::string wire) {
     pendingKey.clear();
     pendingLimit = 0;
     rejoining = false;
-    rejoinWire_ = std::move(wire);
 }
 
-}  // namespace chatpr
+}  // namespace chatpr::client
