@@ -82,6 +82,10 @@ protected:
         return s;
     }
 
+    // On a server of the tests, at its plain port.
+    ConnectionSettings Settings(const IrcServer& server, const std::string& nick) {
+        return Settings("127.0.0.1:" + std::to_string(server.port()), nick);
+    }
     ConnectionSettings Settings(const std::string& server, const std::string& nick) {
         ConnectionSettings s;
         s.server = server;

@@ -19,7 +19,7 @@ TEST_F(ConnectionFloodTest, BurstOf200LinesIsDeliveredWithoutAFloodDisconnect) {
     ASSERT_TRUE(peer.connect(server.host(), server.port()));
     ASSERT_TRUE(peer.registerAs("reader"));
 
-    ConnectionSettings s = Settings("127.0.0.1:" + std::to_string(server.port()), "paster");
+    ConnectionSettings s = Settings(server, "paster");
     // A server never pings a client that keeps talking, and this one is silent towards us
     // while we paste: our own pings must get through the fake lag and be answered in time.
     s.pingAfterSilence = 8s;

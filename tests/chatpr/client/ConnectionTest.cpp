@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryServerConnection,
 
 TEST_F(ConnectionTest, RegistersWithCapabilitiesAndAnAsciiIdent) {
     InspircdServer& server = Shared();
-    ConnectionSettings s = Settings("127.0.0.1:" + std::to_string(server.port()), KO("한글닉"));
+    ConnectionSettings s = Settings(server, KO("한글닉"));
     s.userName = KO("김민수 kim");
     ASSERT_TRUE(Open(s));
     ASSERT_TRUE(WaitRegistered());
@@ -77,14 +77,14 @@ TEST_P(EveryServerConnection, NicknameInUseDuringRegistrationCanBeReplaced) {
             conn_->Send(S::Nick("taken_2"));
         }
     });
-    ASSERT_TRUE(Open(Settings("127.0.0.1:" + std::to_string(server.port()), "taken")));
+    ASSERT_TRUE(Open(Settings(server, "taken")));
     ASSERT_TRUE(WaitRegistered());
     EXPECT_EQ(conn_->server().nickname(), "taken_2");
 }
 
 TEST_P(EveryServerConnection, PastedLinesArriveWholeAndInOrder) {
     IrcServer& server = Server();
-    ASSERT_TRUE(Open(Settings("127.0.0.1:" + std::to_string(server.port()), "paster")));
+    ASSERT_TRUE(Open(Settings(server, "paster")));
     ASSERT_TRUE(WaitRegistered());
     RawIrcClient peer;
     ASSERT_TRUE(peer.connect(server.host(), server.port()));
@@ -101,7 +101,7 @@ TEST_P(EveryServerConnection, PastedLinesArriveWholeAndInOrder) {
 
 TEST_P(EveryServerConnection, CleanQuitIsToldApartFromALostConnection) {
     IrcServer& server = Server();
-    ASSERT_TRUE(Open(Settings("127.0.0.1:" + std::to_string(server.port()), "leaver")));
+    ASSERT_TRUE(Open(Settings(server, "leaver")));
     ASSERT_TRUE(WaitRegistered());
     RawIrcClient peer;
     ASSERT_TRUE(peer.connect(server.host(), server.port()));
@@ -128,7 +128,7 @@ TEST_P(EveryServerConnection, ServerKilledWhileConnectedIsALostConnection) {
     auto own = IrcServer::Make(GetParam());
     IrcServer& server = *own;
     ASSERT_TRUE(server.start()) << server.lastError();
-    ASSERT_TRUE(Open(Settings("127.0.0.1:" + std::to_string(server.port()), "victim")));
+    ASSERT_TRUE(Open(Settings(server, "victim")));
     ASSERT_TRUE(WaitRegistered());
     conn_->Send(S::Join("#doomed"));
     ASSERT_TRUE(WaitReceived("JOIN"));
@@ -139,7 +139,7 @@ TEST_P(EveryServerConnection, ServerKilledWhileConnectedIsALostConnection) {
     EXPECT_EQ(conn_->state(), Connection::State::Disconnected);
     EXPECT_FALSE(conn_->Send(S::Privmsg("#doomed", "anyone?")));
     // The connection can be opened again afterwards (here: nothing listens any more).
-    ASSERT_TRUE(Open(Settings("127.0.0.1:" + std::to_string(server.port()), "victim")));
+    ASSERT_TRUE(Open(Settings(server, "victim")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reasons_.size() == 2; }, 10000));
     EXPECT_EQ(reasons_.back(), Reason::ConnectFailed);
     EXPECT_TRUE(InKorean(detail_)) << detail_.toStdString();
@@ -154,7 +154,7 @@ TEST_P(EveryServerConnection, AServerKilledWithLinesWaitingTellsTheFirstItNeverC
     RawIrcClient peer;
     ASSERT_TRUE(peer.connect(server.host(), server.port()));
     ASSERT_TRUE(peer.registerAs("listener"));
-    ASSERT_TRUE(Open(Settings("127.0.0.1:" + std::to_string(server.port()), "talker")));
+    ASSERT_TRUE(Open(Settings(server, "talker")));
     ASSERT_TRUE(WaitRegistered());
     for (int i = 1; i <= 5; ++i) {
         conn_->Send(S::Privmsg("listener", "said " + std::to_string(i)), std::uint64_t(i));
@@ -644,7 +644,7 @@ TEST_F(ConnectionTest, NicknameCanChangeUntilRegistrationBegins) {
 
 TEST_F(ConnectionTest, QuitThenAbortStillSaysGoodbye) {
     InspircdServer& server = Shared();
-    ASSERT_TRUE(Open(Settings("127.0.0.1:" + std::to_string(server.port()), "hasty")));
+    ASSERT_TRUE(Open(Settings(server, "hasty")));
     ASSERT_TRUE(WaitRegistered());
     RawIrcClient peer;
     ASSERT_TRUE(peer.connect(server.host(), server.port()));

@@ -40,8 +40,7 @@ TEST_P(EveryServer, LoginGoesThroughItsStatesAndANicknameInUseAsksAgain) {
     EXPECT_EQ(states(first), (std::vector<int>{1, 3, 4}));
 
     Peer& second = NewPeer();
-    second.driver().InvokeMethod(dispid::kLogin, ServerAddress(Server()), taken,
-                                 Variant::Text("tester"), Variant(), Variant(), Variant());
+    second.AskLogin(ServerAddress(Server()), taken);
     ASSERT_TRUE(second.rec()->WaitFor(event::kConnectionState,
                                       [](const Event& e) { return e.IntAt(0) == 2; }));
     auto errors = second.rec()->Of(event::kError);
@@ -55,8 +54,7 @@ TEST_P(EveryServer, LoginGoesThroughItsStatesAndANicknameInUseAsksAgain) {
 
     // A new login while registering only sends the new nickname.
     std::string other = Nick("kim2");
-    second.driver().InvokeMethod(dispid::kLogin, ServerAddress(Server()), other,
-                                 Variant::Text("tester"), Variant(), Variant(), Variant());
+    second.AskLogin(ServerAddress(Server()), other);
     ASSERT_TRUE(second.rec()->WaitFor(event::kConnectionState,
                                       [](const Event& e) { return e.IntAt(0) == 4; }));
     EXPECT_EQ(states(second), (std::vector<int>{1, 3, 2, 4}));
@@ -70,8 +68,7 @@ TEST_P(EveryServer, LoginGoesThroughItsStatesAndANicknameInUseAsksAgain) {
 TEST_F(Component, AnErroneousNicknameIsRefusedWithTheServersText) {
     Peer& p = NewPeer();
     // A nickname our grammar lets through (a comma would be refused before anything is sent).
-    p.driver().InvokeMethod(dispid::kLogin, ServerAddress(Server()), std::string("_bad.nick_"),
-                            Variant::Text("t"), Variant(), Variant(), Variant());
+    p.AskLogin(ServerAddress(Server()), "_bad.nick_", "t");
     ASSERT_TRUE(
         p.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 2; }));
     auto errors = p.rec()->Of(event::kError);
@@ -133,13 +130,8 @@ TEST_F(Component, EveryOperationThatNeedsAConnectionFailsWith3025WithoutOne) {
         }
     }
     // Bad input is refused at once, and the runtime's own failures stand.
-    EXPECT_THROW(p.driver().InvokeMethod(dispid::kLogin, std::string("irc://"), std::string("_a_"),
-                                         Variant::Text(""), Variant(), Variant(), Variant()),
-                 DispatchError);
-    EXPECT_THROW(
-        p.driver().InvokeMethod(dispid::kLogin, std::string("127.0.0.1"), std::string("_a b_"),
-                                Variant::Text(""), Variant(), Variant(), Variant()),
-        DispatchError);
+    EXPECT_THROW(p.AskLogin("irc://", "_a_", ""), DispatchError);
+    EXPECT_THROW(p.AskLogin("127.0.0.1", "_a b_", ""), DispatchError);
     EXPECT_THROW(p.driver().InvokeMethod(dispid::kLogin, std::string("127.0.0.1")), DispatchError);
     EXPECT_THROW(p.driver().InvokeMethod(77), DispatchError);
     EXPECT_EQ(c.GetProperty(dispid::kChannelState).ToI4(), 0);
@@ -404,48 +396,39 @@ TEST_P(EveryServer, UserListingGivesEveryUserOrTheMembersOfOneChannel) {
 }
 
 TEST_P(EveryServer, NicknameChangesReachTheUserAndTheChannelsAndRefusalsAre3104) {
-    std::string room = "#" + Unique("nick");
-    std::string a = Nick("na");
-    std::string b = Nick("nb");
-    Peer& pa = LoggedIn(a);
-    auto cha = pa.CreateAndWait(room);
-    Peer& pb = LoggedIn(b);
-    auto chb = pb.JoinAndWait(room);
-    ASSERT_TRUE(cha && chb);
+    auto party = InRoom("#" + Unique("nick"), {Nick("na"), Nick("nb")});
+    Member& a = party[0];
+    Member& b = party[1];
+    ASSERT_TRUE(a.channel && b.channel);
 
     std::string renamed = Nick("na2");
-    pa.driver().InvokeMethod(dispid::kChangeNickname, renamed);
-    auto own = pa.rec()->WaitFor(event::kUserPropertyChanged);
+    a.peer.driver().InvokeMethod(dispid::kChangeNickname, renamed);
+    auto own = a.peer.rec()->WaitFor(event::kUserPropertyChanged);
     ASSERT_TRUE(own);
-    EXPECT_EQ(own->TextAt(0), a);
+    EXPECT_EQ(own->TextAt(0), a.nick);
     EXPECT_EQ(own->TextAt(2), "Nickname");
     EXPECT_EQ(own->TextAt(4), renamed);
-    auto seen = pb.rec()->WaitFor(event::kMemberPropertyChanged);
+    auto seen = b.peer.rec()->WaitFor(event::kMemberPropertyChanged);
     ASSERT_TRUE(seen);
-    EXPECT_TRUE(IsChannel(*seen, 0, chb));
-    EXPECT_EQ(seen->TextAt(1), a);
+    EXPECT_TRUE(IsChannel(*seen, 0, b.channel));
+    EXPECT_EQ(seen->TextAt(1), a.nick);
     EXPECT_EQ(seen->TextAt(3), "Nickname");
     EXPECT_EQ(seen->TextAt(5), renamed);
-    EXPECT_EQ(pb.rec()->Count(event::kUserPropertyChanged), 0u);
+    EXPECT_EQ(b.peer.rec()->Count(event::kUserPropertyChanged), 0u);
 
-    pa.driver().InvokeMethod(dispid::kChangeNickname, b);
-    auto refused = pa.rec()->WaitFor(event::kError);
+    a.peer.driver().InvokeMethod(dispid::kChangeNickname, b.nick);
+    auto refused = a.peer.rec()->WaitFor(event::kError);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->IntAt(0), code::kNicknameInUse);
-    EXPECT_EQ(NameAt(refused->TextAt(1), 14), b);
+    EXPECT_EQ(NameAt(refused->TextAt(1), 14), b.nick);
 }
 
 TEST_P(EveryServer, ChatGoesToOthersAndAWhisperOnlyToItsRecipient) {
-    std::string room = "#" + Unique("talk");
-    std::string a = Nick("ta");
-    std::string b = Nick("tb");
-    std::string c = Nick("tc");
-    Peer& pa = LoggedIn(a);
-    auto cha = pa.CreateAndWait(room);
-    Peer& pb = LoggedIn(b);
-    auto chb = pb.JoinAndWait(room);
-    Peer& pc = LoggedIn(c);
-    auto chc = pc.JoinAndWait(room);
+    const std::string room = "#" + Unique("talk");
+    auto party = InRoom(room, {Nick("ta"), Nick("tb"), Nick("tc")});
+    Member& a = party[0];
+    Member& b = party[1];
+    Member& c = party[2];
     RawIrcClient raw;
     std::string rawNick = Plain("raw");
     ASSERT_TRUE(raw.connect(Server().host(), Server().port()));
@@ -455,45 +438,46 @@ TEST_P(EveryServer, ChatGoesToOthersAndAWhisperOnlyToItsRecipient) {
     ASSERT_TRUE(RawLine(raw, " CAP "));
     raw.sendLine("JOIN " + room);
     ASSERT_TRUE(RawLine(raw, " 366 "));
-    ASSERT_TRUE(cha && chb && chc);
+    ASSERT_TRUE(a.channel && b.channel && c.channel);
 
-    DispatchDriver(cha).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
-                                     Variant::Text("hello room"), Variant(), Variant());
-    for (Peer* p : {&pb, &pc}) {
+    DispatchDriver(a.channel).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                           Variant::Text("hello room"), Variant(), Variant());
+    for (Peer* p : {&b.peer, &c.peer}) {
         auto m = p->rec()->WaitFor(event::kMessage);
         ASSERT_TRUE(m);
-        EXPECT_EQ(m->TextAt(1), a);
+        EXPECT_EQ(m->TextAt(1), a.nick);
         EXPECT_EQ(m->IntAt(2), 0);
         EXPECT_EQ(m->TextAt(3), "hello room");
     }
     EXPECT_TRUE(RawLine(raw, "PRIVMSG " + room + " :hello room"));
 
-    DispatchDriver(cha).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
-                                     Variant::Text("just for you"), Variant::Text(b), Variant());
-    auto w = pb.rec()->WaitFor(
+    DispatchDriver(a.channel).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                           Variant::Text("just for you"), Variant::Text(b.nick),
+                                           Variant());
+    auto w = b.peer.rec()->WaitFor(
         event::kMessage, [](const Event& e) { return e.IntAt(2) == mschatpr::message::kWhisper; });
     ASSERT_TRUE(w);
-    EXPECT_TRUE(IsChannel(*w, 0, chb));
-    EXPECT_EQ(w->TextAt(1), a);
+    EXPECT_TRUE(IsChannel(*w, 0, b.channel));
+    EXPECT_EQ(w->TextAt(1), a.nick);
     EXPECT_EQ(w->TextAt(3), "just for you");
     // Nobody else hears it: the next chat line is the first thing the others get.
-    DispatchDriver(cha).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
-                                     Variant::Text("after"), Variant(), Variant());
-    ASSERT_TRUE(
-        pc.rec()->WaitFor(event::kMessage, [](const Event& e) { return e.TextAt(3) == "after"; }));
-    for (const auto& e : pc.rec()->Of(event::kMessage)) {
+    DispatchDriver(a.channel).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                           Variant::Text("after"), Variant(), Variant());
+    ASSERT_TRUE(c.peer.rec()->WaitFor(event::kMessage,
+                                      [](const Event& e) { return e.TextAt(3) == "after"; }));
+    for (const auto& e : c.peer.rec()->Of(event::kMessage)) {
         EXPECT_NE(e.TextAt(3), "just for you");
     }
-    EXPECT_EQ(pc.rec()->Count(event::kPrivateMessage), 0u);
-    EXPECT_EQ(pa.rec()->Count(event::kMessage), 0u);  // no echo of one's own lines
+    EXPECT_EQ(c.peer.rec()->Count(event::kPrivateMessage), 0u);
+    EXPECT_EQ(a.peer.rec()->Count(event::kMessage), 0u);  // no echo of one's own lines
     auto line = RawLine(raw, "after");
     ASSERT_TRUE(line);
 
     // An ordinary client gets a whisper as a private message that names its room in front
     // of the text, and in a tag too where the server passes tags.
-    DispatchDriver(cha).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
-                                     Variant::Text("psst"), Variant::Text(Wrapped(rawNick)),
-                                     Variant());
+    DispatchDriver(a.channel).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                           Variant::Text("psst"), Variant::Text(Wrapped(rawNick)),
+                                           Variant());
     auto priv = RawLine(raw, "PRIVMSG " + rawNick + " :[" + room + "] psst");
     ASSERT_TRUE(priv);
     if (kind() == ServerKind::Inspircd) {
@@ -501,8 +485,8 @@ TEST_P(EveryServer, ChatGoesToOthersAndAWhisperOnlyToItsRecipient) {
     }
 
     // And an ordinary client's private message is a note.
-    raw.sendLine("PRIVMSG " + OnIrc(b) + " :hi there");
-    auto note = pb.rec()->WaitFor(event::kPrivateMessage);
+    raw.sendLine("PRIVMSG " + OnIrc(b.nick) + " :hi there");
+    auto note = b.peer.rec()->WaitFor(event::kPrivateMessage);
     ASSERT_TRUE(note);
     EXPECT_EQ(note->TextAt(0), Wrapped(rawNick));
     EXPECT_EQ(note->IntAt(1), 0);
@@ -600,60 +584,54 @@ TEST_P(EveryServer, InvitationsReachTheInviteeAndAMemberCannotBeInvited) {
 }
 
 TEST_P(EveryServer, HostRightsAndKicksAreReportedToEveryone) {
-    std::string room = "#" + Unique("kick");
-    std::string a = Nick("ka");
-    std::string b = Nick("kb");
-    std::string c = Nick("kc");
-    Peer& pa = LoggedIn(a);
-    auto cha = pa.CreateAndWait(room);
-    Peer& pb = LoggedIn(b);
-    auto chb = pb.JoinAndWait(room);
-    Peer& pc = LoggedIn(c);
-    auto chc = pc.JoinAndWait(room);
-    ASSERT_TRUE(cha && chb && chc);
+    auto party = InRoom("#" + Unique("kick"), {Nick("ka"), Nick("kb"), Nick("kc")});
+    Member& a = party[0];
+    Member& b = party[1];
+    Member& c = party[2];
+    ASSERT_TRUE(a.channel && b.channel && c.channel);
 
-    DispatchDriver(cha).InvokeMethod(dispid::kChangeMemberProperty, std::string("Modes"),
-                                     Variant(mschatpr::member::kHost), Variant::Text(b));
-    for (Peer* p : {&pa, &pb, &pc}) {
+    DispatchDriver(a.channel).InvokeMethod(dispid::kChangeMemberProperty, std::string("Modes"),
+                                           Variant(mschatpr::member::kHost), Variant::Text(b.nick));
+    for (Peer* p : {&a.peer, &b.peer, &c.peer}) {
         auto m = p->rec()->WaitFor(event::kMemberPropertyChanged,
                                    [](const Event& e) { return e.TextAt(3) == "Modes"; });
         ASSERT_TRUE(m);
-        EXPECT_EQ(m->TextAt(1), b);
+        EXPECT_EQ(m->TextAt(1), b.nick);
         EXPECT_EQ(m->IntAt(5), mschatpr::member::kHost);
         EXPECT_TRUE(m->byRef[5]) << "the new value goes by reference";
     }
     // Giving it away: the host takes it from itself.
-    DispatchDriver(cha).InvokeMethod(dispid::kChangeMemberProperty, std::string("Modes"),
-                                     Variant(mschatpr::member::kOrdinary), Variant::Text(a));
-    for (Peer* p : {&pa, &pb, &pc}) {
+    DispatchDriver(a.channel).InvokeMethod(dispid::kChangeMemberProperty, std::string("Modes"),
+                                           Variant(mschatpr::member::kOrdinary),
+                                           Variant::Text(a.nick));
+    for (Peer* p : {&a.peer, &b.peer, &c.peer}) {
         ASSERT_TRUE(p->rec()->WaitFor(event::kMemberPropertyChanged, [&](const Event& e) {
-            return e.TextAt(1) == a && e.IntAt(5) == mschatpr::member::kOrdinary;
+            return e.TextAt(1) == a.nick && e.IntAt(5) == mschatpr::member::kOrdinary;
         }));
     }
 
-    std::size_t fromA = pb.rec()->events().size();
-    std::size_t fromC = pc.rec()->events().size();
-    DispatchDriver(chb).InvokeMethod(dispid::kKickMember, c, Variant::Text("too loud"));
-    ASSERT_TRUE(pc.rec()->WaitFor(event::kChannelState, [&](const Event& e) {
-        return IsChannel(e, 0, chc) && e.IntAt(1) == 0;
+    std::size_t fromA = b.peer.rec()->events().size();
+    std::size_t fromC = c.peer.rec()->events().size();
+    DispatchDriver(b.channel).InvokeMethod(dispid::kKickMember, c.nick, Variant::Text("too loud"));
+    ASSERT_TRUE(c.peer.rec()->WaitFor(event::kChannelState, [&](const Event& e) {
+        return IsChannel(e, 0, c.channel) && e.IntAt(1) == 0;
     }));
-    EXPECT_EQ(pc.rec()->IdsSince(fromC),
+    EXPECT_EQ(c.peer.rec()->IdsSince(fromC),
               (std::vector<automation::DispId>{event::kKickMember, event::kChannelState}));
-    auto kick = pc.rec()->Of(event::kKickMember).back();
-    EXPECT_EQ(kick.TextAt(1), c);
-    EXPECT_EQ(kick.TextAt(2), b);
+    auto kick = c.peer.rec()->Of(event::kKickMember).back();
+    EXPECT_EQ(kick.TextAt(1), c.nick);
+    EXPECT_EQ(kick.TextAt(2), b.nick);
     EXPECT_EQ(kick.TextAt(3), "too loud");
-    ASSERT_TRUE(pb.rec()->WaitFor(event::kRemoveMember));
-    EXPECT_EQ(pb.rec()->IdsSince(fromA),
+    ASSERT_TRUE(b.peer.rec()->WaitFor(event::kRemoveMember));
+    EXPECT_EQ(b.peer.rec()->IdsSince(fromA),
               (std::vector<automation::DispId>{event::kKickMember, event::kRemoveMember}));
 }
 
 TEST_P(EveryServer, ChannelPropertiesAreWrittenToTheServerAndReadBack) {
-    std::string room = "#" + Unique("props");
-    Peer& pa = LoggedIn(Nick("pa"));
-    auto cha = pa.CreateAndWait(room, "", mschatpr::channel::kCreatePublic, 4);
-    Peer& pb = LoggedIn(Nick("pb"));
-    auto chb = pb.JoinAndWait(room);
+    auto party = InRoom("#" + Unique("props"), {Nick("pa"), Nick("pb")}, {.capacity = 4});
+    Peer& pb = party[1].peer;
+    const auto cha = party[0].channel;
+    const auto chb = party[1].channel;
     ASSERT_TRUE(cha && chb);
     DispatchDriver c(cha);
     auto read = [&](DispatchDriver& d, const char* name) {
@@ -922,8 +900,7 @@ TEST_P(EveryServer, ErrorDescriptionsNameOrdinaryClientsInTheControlsForm) {
     EXPECT_EQ(taken->IntAt(0), code::kNicknameInUse);
     EXPECT_EQ(NameAt(taken->TextAt(1), 14), Wrapped(bob));
     Peer& late = NewPeer();
-    late.driver().InvokeMethod(dispid::kLogin, ServerAddress(Server()), Wrapped(bob),
-                               Variant::Text("t"), Variant(), Variant(), Variant());
+    late.AskLogin(ServerAddress(Server()), Wrapped(bob), "t");
     auto atLogin = late.rec()->WaitFor(event::kError);
     ASSERT_TRUE(atLogin);
     EXPECT_EQ(atLogin->IntAt(0), code::kNicknameInUse);
@@ -1021,10 +998,11 @@ TEST_P(Hangul, NicknamesRoomsAndTextsPassBothWays) {
     std::string a = Ko("_김철수") + tag + "_";
     std::string b = Ko("_이영희") + tag + "_";
     std::string text = Ko("안녕하세요, 반갑습니다");
-    Peer& pa = LoggedIn(a, enc);
-    auto cha = pa.CreateAndWait(room);
-    Peer& pb = LoggedIn(b, enc);
-    auto chb = pb.JoinAndWait(room);
+    auto party = InRoom(room, {a, b}, {.encoding = enc});
+    Peer& pa = party[0].peer;
+    Peer& pb = party[1].peer;
+    const auto cha = party[0].channel;
+    const auto chb = party[1].channel;
     ASSERT_TRUE(cha && chb);
     EXPECT_EQ(DispatchDriver(chb).GetProperty(dispid::kChannelName).ToCp949(), room);
     auto joined =
@@ -1261,8 +1239,7 @@ TEST_F(Component, TlsLoginVerifiesTheServer) {
 
     Peer& trusting = NewPeer();
     trusting.control().settings().tlsCaFile = tls.certificatePath();
-    trusting.driver().InvokeMethod(dispid::kLogin, address, Nick("tls"), Variant::Text("t"),
-                                   Variant(), Variant(), Variant());
+    trusting.AskLogin(address, Nick("tls"), "t");
     ASSERT_TRUE(trusting.rec()->WaitFor(event::kConnectionState,
                                         [](const Event& e) { return e.IntAt(0) == 4; }));
     auto ch = trusting.CreateAndWait("#" + Unique("tls"));
@@ -1270,8 +1247,7 @@ TEST_F(Component, TlsLoginVerifiesTheServer) {
 
     // A certificate nobody vouches for is refused: no login, a reason, state 0.
     Peer& wary = NewPeer();
-    wary.driver().InvokeMethod(dispid::kLogin, address, Nick("wary"), Variant::Text("t"), Variant(),
-                               Variant(), Variant());
+    wary.AskLogin(address, Nick("wary"), "t");
     ASSERT_TRUE(wary.rec()->WaitFor(event::kConnectionState,
                                     [](const Event& e) { return e.IntAt(0) == 0; }));
     EXPECT_EQ(wary.rec()->Count(event::kError), 1u);
@@ -1282,8 +1258,7 @@ TEST_F(Component, TlsLoginVerifiesTheServer) {
     // Verification turned off takes any certificate.
     Peer& blind = NewPeer();
     blind.control().settings().tlsVerifyPeer = false;
-    blind.driver().InvokeMethod(dispid::kLogin, address, Nick("blind"), Variant::Text("t"),
-                                Variant(), Variant(), Variant());
+    blind.AskLogin(address, Nick("blind"), "t");
     ASSERT_TRUE(blind.rec()->WaitFor(event::kConnectionState,
                                      [](const Event& e) { return e.IntAt(0) == 4; }));
     EXPECT_EQ(blind.rec()->Count(event::kError), 0u);

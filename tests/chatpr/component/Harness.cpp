@@ -216,9 +216,14 @@ Peer::~Peer() {
     object_.reset();
 }
 
+void Peer::AskLogin(const std::string& server, const std::string& nick,
+                    const std::string& userName) {
+    driver_.InvokeMethod(dispid::kLogin, server, nick, Variant::Text(userName), Variant(),
+                         Variant(), Variant());
+}
+
 bool Peer::Login(const confab::test::IrcServer& server, const std::string& nick) {
-    driver_.InvokeMethod(dispid::kLogin, ServerAddress(server), nick, Variant::Text("tester"),
-                         Variant(), Variant(), Variant());
+    AskLogin(ServerAddress(server), nick);
     return recorder_
         ->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 4; })
         .has_value();

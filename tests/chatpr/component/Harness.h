@@ -79,7 +79,10 @@ public:
     ChatPrControl& control() { return *control_; }
     automation::DispatchDriver& driver() { return driver_; }
 
-    // Logs in and waits for state 4. nick in wire form (CP949).
+    // Asks for a login, and waits for nothing. nick in wire form (CP949).
+    void AskLogin(const std::string& server, const std::string& nick,
+                  const std::string& userName = "tester");
+    // Logs in and waits for the logged-in state.
     bool Login(const confab::test::IrcServer& server, const std::string& nick);
     Ref<automation::Dispatch> NewChannel();
     // Joins and waits for the member list (event 115, its kind of members). Returns the

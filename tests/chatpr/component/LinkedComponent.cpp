@@ -28,13 +28,21 @@ void LinkedComponent::Drain() {
     automation::EventQueue::Instance().DrainForTest();
 }
 
-void LinkedComponent::LogIn() {
-    driver_.InvokeMethod(dispid::kLogin, std::string("127.0.0.1:6667"), std::string("_me_"),
-                         Variant::Text("tester"), Variant(), Variant(), Variant());
+void LinkedComponent::AskLogin(const std::string& server, const std::string& nick) {
+    driver_.InvokeMethod(dispid::kLogin, server, nick, Variant::Text("tester"), Variant(),
+                         Variant(), Variant());
+}
+
+void LinkedComponent::Register(const std::string& welcomedAs) {
     ASSERT_NE(script_->listener, nullptr);
     script_->listener->LinkRegistering();
-    script_->server.setNickname("me");
+    script_->server.setNickname(welcomedAs);
     script_->listener->LinkRegistered();
+}
+
+void LinkedComponent::LogIn() {
+    AskLogin("127.0.0.1:6667", "_me_");
+    Register("me");
     Drain();
     ASSERT_EQ(control_->session().state(), client::Session::State::LoggedIn);
     TakeSent();

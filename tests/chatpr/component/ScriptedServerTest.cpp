@@ -36,8 +36,7 @@ protected:
 
     // Logs in to the fake, which offers no capabilities.
     void LogIn() {
-        peer_->driver().InvokeMethod(dispid::kLogin, server_.address(), std::string(kMe),
-                                     Variant::Text("tester"), Variant(), Variant(), Variant());
+        peer_->AskLogin(server_.address(), kMe);
         ASSERT_TRUE(server_.waitForLine("USER"));
         server_.welcome(kMeIrc);
         ASSERT_TRUE(peer_->rec()->WaitFor(event::kConnectionState,
@@ -372,8 +371,7 @@ TEST_F(Scripted, TheServersReasonForClosingIsTold) {
 
 TEST_F(Scripted, ASecondLoginWhileConnectingOnlyChangesTheNickname) {
     for (const char* nick : {kMe, "_again_"}) {
-        peer_->driver().InvokeMethod(dispid::kLogin, server_.address(), std::string(nick),
-                                     Variant::Text(""), Variant(), Variant(), Variant());
+        peer_->AskLogin(server_.address(), nick, "");
     }
     // Without a user name the real-name field is a neutral one.
     ASSERT_TRUE(server_.waitForLine("USER confab 0 * :Confab"));
@@ -400,8 +398,7 @@ TEST_F(Scripted, ASecondLoginWhileConnectingOnlyChangesTheNickname) {
 // cannot start another login meanwhile.
 TEST_F(Scripted, AServerThatNeverAnswersIsGivenUpWithinHalfAMinute) {
     peer_->control().settings().pingInterval = std::chrono::minutes(10);
-    peer_->driver().InvokeMethod(dispid::kLogin, server_.address(), std::string(kMe),
-                                 Variant::Text("t"), Variant(), Variant(), Variant());
+    peer_->AskLogin(server_.address(), kMe, "t");
     ASSERT_TRUE(server_.waitForLine("USER"));
     ASSERT_TRUE(peer_->rec()->WaitFor(
         event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 0; },
@@ -416,9 +413,7 @@ TEST_F(Scripted, AServerThatCannotBeReachedEndsInStateZeroWithAReason) {
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
         closedPort = probe.serverPort();
     }
-    peer_->driver().InvokeMethod(dispid::kLogin, "127.0.0.1:" + std::to_string(closedPort),
-                                 std::string(kMe), Variant::Text("t"), Variant(), Variant(),
-                                 Variant());
+    peer_->AskLogin("127.0.0.1:" + std::to_string(closedPort), kMe, "t");
     ASSERT_TRUE(peer_->rec()->WaitFor(event::kConnectionState,
                                       [](const Event& e) { return e.IntAt(0) == 0; }));
     EXPECT_EQ(peer_->rec()->IdsSince(0),

@@ -198,8 +198,7 @@ TEST(SessionSending, ALoginElsewhereTellsWhatItDropped) {
     comp.link().holding = true;
     Chat(comp, ch, "waiting");
     const std::size_t from = comp.rec().events().size();
-    comp.driver().InvokeMethod(dispid::kLogin, std::string("127.0.0.1:6668"), std::string("_me_"),
-                               Variant::Text("tester"), Variant(), Variant(), Variant());
+    comp.AskLogin("127.0.0.1:6668", "_me_");
     comp.Drain();
     const auto ids = comp.rec().IdsSince(from);
     ASSERT_GE(ids.size(), 3u);

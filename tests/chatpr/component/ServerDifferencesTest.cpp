@@ -239,8 +239,7 @@ TEST_P(EveryServer, HangulThatTheServerCutInsideACharacterStaysHangul) {
 TEST_P(PlainServers, AHangulNicknameIsRefusedWith3105AndAnotherOneLogsIn) {
     const std::string hangul = Ko("_김철수") + Unique("") + "_";
     Peer& p = NewPeer();
-    p.driver().InvokeMethod(dispid::kLogin, ServerAddress(Server()), hangul,
-                            Variant::Text("tester"), Variant(), Variant(), Variant());
+    p.AskLogin(ServerAddress(Server()), hangul);
     ASSERT_TRUE(
         p.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 2; }));
     auto errors = p.rec()->Of(event::kError);
@@ -252,8 +251,7 @@ TEST_P(PlainServers, AHangulNicknameIsRefusedWith3105AndAnotherOneLogsIn) {
 
     // The control asks for another nickname and logs in again with it.
     std::string plain = Nick("retry");
-    p.driver().InvokeMethod(dispid::kLogin, ServerAddress(Server()), plain, Variant::Text("tester"),
-                            Variant(), Variant(), Variant());
+    p.AskLogin(ServerAddress(Server()), plain);
     ASSERT_TRUE(
         p.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 4; }));
     std::vector<int> states;

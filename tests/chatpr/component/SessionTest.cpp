@@ -605,17 +605,14 @@ TEST(SessionLines, RoomsDoNotWaitForALoginElsewhereOrAfterANewLogin) {
         comp.LogIn();
         auto a = comp.Enter("#a");
         c.end(comp);
-        comp.driver().InvokeMethod(dispid::kLogin, std::string(c.server), std::string("_me_"),
-                                   Variant::Text("tester"), Variant(), Variant(), Variant());
+        comp.AskLogin(c.server, "_me_");
         comp.Drain();
         const auto closed = comp.rec().Of(event::kChannelState);
         ASSERT_FALSE(closed.empty());
         EXPECT_EQ(closed.back().ObjectAt(0), a);
         EXPECT_EQ(closed.back().IntAt(1), 0);
         EXPECT_EQ(DispatchDriver(a).GetProperty(dispid::kChannelState).ToI4(), 0);
-        comp.link().listener->LinkRegistering();
-        comp.link().server.setNickname("me");
-        comp.link().listener->LinkRegistered();
+        comp.Register("me");
         comp.TakeSent();
         comp.Feed(":irc.local 376 me :End of MOTD");
         EXPECT_EQ(comp.TakeSent(), LinesOut{});
@@ -631,11 +628,7 @@ TEST(SessionLines, ALoginLeftWithoutANicknameSaysSoWhenItIsGivenUp) {
     for (bool another : {false, true}) {
         SCOPED_TRACE(another ? "another nickname given" : "none given");
         LinkedComponent comp;
-        auto login = [&](const char* nick) {
-            comp.driver().InvokeMethod(dispid::kLogin, std::string("127.0.0.1:6667"),
-                                       std::string(nick), Variant::Text("tester"), Variant(),
-                                       Variant(), Variant());
-        };
+        auto login = [&](const char* nick) { comp.AskLogin("127.0.0.1:6667", nick); };
         login("_me_");
         comp.link().listener->LinkRegistering();
         comp.Feed(":s 433 * me :Nickname is already in use");
@@ -665,8 +658,7 @@ TEST(SessionLines, AConnectionThatCouldNotBeMadeNamesTheAddressAndPortItTried) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server);
         LinkedComponent comp;
-        comp.driver().InvokeMethod(dispid::kLogin, std::string(c.server), std::string("_me_"),
-                                   Variant::Text("tester"), Variant(), Variant(), Variant());
+        comp.AskLogin(c.server, "_me_");
         comp.Close(Link::Closed::ConnectFailed, KO("서버가 접속을 받지 않습니다"));
         const auto errors = comp.rec().Of(event::kError);
         ASSERT_EQ(errors.size(), 1u);
@@ -1073,13 +1065,9 @@ TEST(SessionLines, AWelcomeUnderAnotherNicknameIsReportedAsOurNewNickname) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
         LinkedComponent comp;
-        comp.driver().InvokeMethod(dispid::kLogin, std::string("127.0.0.1:6667"),
-                                   std::string(c.asked), Variant::Text("tester"), Variant(),
-                                   Variant(), Variant());
+        comp.AskLogin("127.0.0.1:6667", c.asked);
         ASSERT_NE(comp.link().listener, nullptr);
-        comp.link().listener->LinkRegistering();
-        comp.link().server.setNickname(c.welcomed);
-        comp.link().listener->LinkRegistered();
+        comp.Register(c.welcomed);
         comp.Drain();
         auto renames = comp.rec().Of(event::kUserPropertyChanged);
         if (!c.renamed) {
