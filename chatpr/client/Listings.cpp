@@ -2,7 +2,8 @@
 
 #include <charconv>
 
-#include "chatpr/client/Session.h"
+#include "chatpr/client/Context.h"
+#include "chatpr/client/Membership.h"
 #include "chatpr/irc/Formatting.h"
 #include "chatpr/irc/Markers.h"
 
@@ -26,13 +27,13 @@ std::optional<int> ToInt(std::string_view s) {
 
 }  // namespace
 
-Listings::Listings(Session& session) : session_(session) {}
+Listings::Listings(Context& context, Membership& members) : context_(context), members_(members) {}
 
 // ---- operations ----------------------------------------------------------------------
 
 void Listings::ListChannels() {
-    session_.RequireConnection();
-    session_.Write(Serializer::List());
+    context_.RequireConnection();
+    context_.Write(Serializer::List());
     // The older listings' rooms still to come, or still waiting for their modes, and their
     // ends, are not told.
     listsSuperseded_ = listsAsked_;
@@ -43,16 +44,16 @@ void Listings::ListChannels() {
 }
 
 void Listings::ListUsers(std::string_view mask) {
-    session_.RequireConnection();
-    session_.Write(Serializer::Who(mask, mask == "*" ? irc::NameKind::Mask : irc::NameKind::Target,
-                                   session_.Rules()));
+    context_.RequireConnection();
+    context_.Write(Serializer::Who(mask, mask == "*" ? irc::NameKind::Mask : irc::NameKind::Target,
+                                   context_.Rules()));
     Asked({WhoRequest::Purpose::Listing, {}, {}, false, false});
 }
 
 void Listings::RequestUserName(Channel& ch, std::string_view nick) {
-    session_.RequireConnection();
-    if (const std::string* known = session_.membership().UserName(session_.Fold(nick))) {
-        session_.facts().UserNameKnown(ch, nick, *known);
+    context_.RequireConnection();
+    if (const std::string* known = members_.UserName(context_.Fold(nick))) {
+        context_.facts().UserNameKnown(ch, nick, *known);
         return;
     }
     if (FillRunning(ch)) {
@@ -64,11 +65,15 @@ void Listings::RequestUserName(Channel& ch, std::string_view nick) {
 }
 
 void Listings::AskUserName(Channel& ch, std::string_view nick) {
-    session_.Write(Serializer::Who(nick, irc::NameKind::Nickname, session_.Rules()));
+    context_.Write(Serializer::Who(nick, irc::NameKind::Nickname, context_.Rules()));
     Asked({WhoRequest::Purpose::UserName, ch.Keep(), std::string(nick), false, false});
 }
 
-void Listings::FillAsked(Channel& ch) {
+void Listings::ChannelEntered(Channel& ch) {
+    if (context_.HasUserHosts()) {
+        return;  // the names had them
+    }
+    context_.Write(Serializer::Who(ch.name(), irc::NameKind::Channel, context_.Rules()));
     Asked({WhoRequest::Purpose::Fill, ch.Keep(), {}, false, false});
 }
 
@@ -104,15 +109,14 @@ void Listings::Clear() {
 void Listings::OnWho(const irc::Message& m) {
     // 352 me channel user host server nick flags :hops real name
     const std::string& nick = m.param(5);
-    const std::string key = session_.Fold(nick);
-    std::string user = session_.Text(m.param(2));
+    const std::string key = context_.Fold(nick);
+    std::string user = context_.Text(m.param(2));
     WhoRequest* who = whos_.empty() ? nullptr : &whos_.front();
-    Membership& members = session_.membership();
     // Kept only for members of our channels and the user whose id was asked for.
     bool asked = who != nullptr && who->purpose == WhoRequest::Purpose::UserName &&
-                 key == session_.Fold(who->nick);
-    if (asked || members.InAnyChannel(key)) {
-        members.KeepUserName(key, user);
+                 key == context_.Fold(who->nick);
+    if (asked || members_.InAnyChannel(key)) {
+        members_.KeepUserName(key, user);
     }
     if (who == nullptr || who->purpose == WhoRequest::Purpose::Fill || who->superseded) {
         return;
@@ -122,13 +126,13 @@ void Listings::OnWho(const irc::Message& m) {
             return;
         }
         who->answered = true;
-        session_.facts().UserNameKnown(*who->channel, nick, user);
+        context_.facts().UserNameKnown(*who->channel, nick, user);
         return;
     }
     const std::string& named = m.param(1);
-    session_.facts().UserListed(nick, user,
-                                session_.features().IsChannel(named) ? named : std::string_view(),
-                                members.ChannelsOf(key));
+    context_.facts().UserListed(nick, user,
+                                context_.features().IsChannel(named) ? named : std::string_view(),
+                                members_.ChannelsOf(key));
 }
 
 void Listings::OnEndOfWho(const irc::Message&) {
@@ -138,9 +142,8 @@ void Listings::OnEndOfWho(const irc::Message&) {
     WhoRequest who = std::move(whos_.front());
     whos_.pop_front();
     using Purpose = WhoRequest::Purpose;
-    Membership& members = session_.membership();
     if (who.purpose == Purpose::Listing && !who.superseded) {
-        session_.facts().UsersListed();
+        context_.facts().UsersListed();
     } else if (who.purpose == Purpose::Fill) {
         std::vector<UserNameAsked> waiting;
         std::vector<UserNameAsked> rest;
@@ -149,17 +152,17 @@ void Listings::OnEndOfWho(const irc::Message&) {
         }
         userNamesAsked_ = std::move(rest);
         for (auto& a : waiting) {
-            if (const std::string* known = members.UserName(session_.Fold(a.nick))) {
-                session_.facts().UserNameKnown(*a.channel, a.nick, *known);
-            } else if (session_.state() == Session::State::LoggedIn) {
+            if (const std::string* known = members_.UserName(context_.Fold(a.nick))) {
+                context_.facts().UserNameKnown(*a.channel, a.nick, *known);
+            } else if (context_.state() == Context::State::LoggedIn) {
                 AskUserName(*a.channel, a.nick);
             }
         }
     } else if (who.purpose == Purpose::UserName) {
-        members.ForgetUserIfGone(session_.Fold(who.nick));  // answered; kept only while a member
+        members_.ForgetUserIfGone(context_.Fold(who.nick));  // answered; kept only while a member
     }
     if (who.purpose == Purpose::UserName && !who.answered) {
-        session_.facts().NoSuchNickname(who.nick);
+        context_.facts().NoSuchNickname(who.nick);
     }
 }
 
@@ -168,7 +171,7 @@ void Listings::OnEndOfWho(const irc::Message&) {
 void Listings::PostRoom(Facts::Room& room, Kind kind, std::int32_t limit) {
     room.kind = kind;
     room.limit = limit;
-    session_.facts().RoomListed(room);
+    context_.facts().RoomListed(room);
 }
 
 bool Listings::MayAskModes() const {
@@ -193,15 +196,15 @@ void Listings::OnListEntry(const irc::Message& m) {
     Facts::Room room;
     room.name = m.param(1);
     room.members = ToInt(m.param(2)).value_or(0);
-    std::string topic = session_.Text(irc::WithoutFormatting(m.param(3)));
+    std::string topic = context_.Text(irc::WithoutFormatting(m.param(3)));
     // The modes in front of the topic only from a server that puts them there; elsewhere a
     // topic that looks like them is the user's.
     auto bracket =
-        session_.features().listShowsModes() ? irc::ReadListBracket(topic) : std::nullopt;
+        context_.features().listShowsModes() ? irc::ReadListBracket(topic) : std::nullopt;
     room.topic = bracket ? std::string(bracket->topic) : topic;
     // A channel we are in is known best from its own MODE reply (hybrid's bracket has no
     // arguments, so no capacity).
-    if (Channel* ch = session_.membership().Find(room.name); ch != nullptr && ch->namesDone) {
+    if (Channel* ch = members_.Find(room.name); ch != nullptr && ch->namesDone) {
         PostRoom(room, ch->hasKey() ? Kind::Private : Kind::Public, ch->limit());
         return;
     }
@@ -209,7 +212,7 @@ void Listings::OnListEntry(const irc::Message& m) {
         Kind kind = Kind::Public;
         std::int32_t limit = -1;
         using Change = irc::ServerFeatures::ModeChange::Kind;
-        for (const auto& change : session_.features().Walk(bracket->modes, bracket->args)) {
+        for (const auto& change : context_.features().Walk(bracket->modes, bracket->args)) {
             if (change.kind == Change::Key) {
                 kind = Kind::Private;
             } else if (change.kind == Change::Limit && !change.arg.empty()) {
@@ -224,15 +227,15 @@ void Listings::OnListEntry(const irc::Message& m) {
         PostRoom(room, Kind::Unconfirmed, -1);
         return;
     }
-    irc::OutLine query = Serializer::Mode(m.param(1), {}, {}, session_.Rules());
+    irc::OutLine query = Serializer::Mode(m.param(1), {}, {}, context_.Rules());
     if (!query.ok()) {
         PostRoom(room, Kind::Unconfirmed, -1);  // a name we would not send
         return;
     }
     // Behind every line of the user's, however many rooms there are.
-    session_.link().SendLater(query);
+    context_.link().SendLater(query);
     ++roomsAsked_;
-    std::string key = session_.Fold(room.name);
+    std::string key = context_.Fold(room.name);
     roomsWaiting_[key] = std::move(room);
 }
 
@@ -254,12 +257,12 @@ void Listings::PostListEnds() {
         return;
     }
     for (; endsOwed_ > 0; --endsOwed_) {
-        session_.facts().RoomsListed();
+        context_.facts().RoomsListed();
     }
 }
 
 bool Listings::RoomRefused(std::string_view name) {
-    auto room = TakeRoom(session_.Fold(name));
+    auto room = TakeRoom(context_.Fold(name));
     if (!room) {
         return false;
     }
@@ -271,12 +274,12 @@ bool Listings::RoomRefused(std::string_view name) {
 void Listings::OnModeIs(const irc::Message& m) {
     // 324 me channel modes args...
     const std::string& name = m.param(1);
-    if (auto room = TakeRoom(session_.Fold(name))) {
+    if (auto room = TakeRoom(context_.Fold(name))) {
         using Change = irc::ServerFeatures::ModeChange::Kind;
         std::vector<std::string> args(m.params.begin() + 3, m.params.end());
         bool hasKey = false;
         std::int32_t limit = -1;
-        for (const auto& change : session_.features().Walk(m.param(2), args)) {
+        for (const auto& change : context_.features().Walk(m.param(2), args)) {
             if (change.kind == Change::Key) {
                 hasKey = change.adding;
             } else if (change.kind == Change::Limit) {
@@ -286,10 +289,10 @@ void Listings::OnModeIs(const irc::Message& m) {
         PostRoom(*room, hasKey ? Kind::Private : Kind::Public, limit);
         PostListEnds();
     }
-    if (Channel* ch = session_.membership().Find(name)) {
+    if (Channel* ch = members_.Find(name)) {
         ch->setKey(false, std::string());
         ch->setLimit(-1);
-        session_.membership().ApplyModes(*ch, m.params, 2, {});
+        members_.ApplyModes(*ch, m.params, 2, {});
     }
 }
 

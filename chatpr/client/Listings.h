@@ -24,11 +24,12 @@
 
 namespace chatpr::client {
 
-class Session;
+class Context;
+class Membership;
 
 class Listings {
 public:
-    explicit Listings(Session& session);
+    Listings(Context& context, Membership& members);
 
     // ---- operations; each throws Refused
     void ListChannels();
@@ -38,8 +39,9 @@ public:
     void RequestUserName(Channel& ch, std::string_view nick);
 
     // ---- for the session's parts
-    // The WHO of a channel just entered, for its members' ids.
-    void FillAsked(Channel& ch);
+    // A channel just entered: without userhost-in-names its members' user ids come with one
+    // WHO for the whole channel.
+    void ChannelEntered(Channel& ch);
     // A refused MODE query of a listing's room: the room goes as unconfirmed. False when the
     // refusal was no listing's.
     bool RoomRefused(std::string_view name);
@@ -55,7 +57,7 @@ private:
     void OnModeIs(const irc::Message& m);
 
     struct WhoRequest {
-        // Fill: the idents of a channel just entered, for the user ids the control asks.
+        // Fill: the idents of a channel just entered, for the user ids asked for next.
         enum class Purpose { Listing, UserName, Fill } purpose;
         std::shared_ptr<Channel> channel;
         std::string nick;  // of a user id asked for
@@ -69,8 +71,8 @@ private:
     };
 
     void AskUserName(Channel& ch, std::string_view nick);
-    // A user listing takes the place of the listings still unanswered: the control fills one
-    // list from the latest request.
+    // A user listing takes the place of the listings still unanswered: one list is filled
+    // from the latest request.
     void Asked(WhoRequest who);
     bool FillRunning(const Channel& ch) const;
     void ListEnded();
@@ -81,7 +83,8 @@ private:
     bool MayAskModes() const;
     std::optional<Facts::Room> TakeRoom(const std::string& key);
 
-    Session& session_;
+    Context& context_;
+    Membership& members_;
     std::deque<WhoRequest> whos_;                // answered in the order asked
     std::vector<UserNameAsked> userNamesAsked_;  // waiting for a Fill
     int listsAsked_ = 0;                         // LIST requests whose end has not come

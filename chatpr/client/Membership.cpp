@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "chatpr/client/Context.h"
 #include "chatpr/client/Refused.h"
-#include "chatpr/client/Session.h"
 #include "chatpr/irc/Formatting.h"
 #include "chatpr/irc/Lines.h"
 #include "chatpr/irc/Markers.h"
@@ -31,18 +31,23 @@ std::optional<int> ToInt(std::string_view s) {
 
 }  // namespace
 
-Membership::Membership(Session& session) : session_(session) {}
+Membership::Membership(Context& context) : context_(context) {}
 
 // ---- what the parts ask --------------------------------------------------------------
 
 Channel* Membership::Find(std::string_view name) const {
-    auto it = channels_.find(session_.Fold(name));
+    auto it = channels_.find(context_.Fold(name));
     return it == channels_.end() ? nullptr : it->second.get();
+}
+
+bool Membership::Entering(std::string_view name) const {
+    const Channel* ch = Find(name);
+    return ch != nullptr && (ch->phase() == Phase::Creating || ch->phase() == Phase::Joining);
 }
 
 Channel* Membership::Waiting(std::string_view name) const {
     for (const auto& ch : suspended_) {
-        if (session_.Fold(ch->name()) == session_.Fold(name)) {
+        if (context_.Fold(ch->name()) == context_.Fold(name)) {
             return ch.get();
         }
     }
@@ -50,8 +55,8 @@ Channel* Membership::Waiting(std::string_view name) const {
 }
 
 bool Membership::InUse(std::string_view name) const {
-    std::string key = session_.Fold(name);
-    return session_.IsMe(name) || channels_.count(key) != 0 || InAnyChannel(key);
+    std::string key = context_.Fold(name);
+    return context_.IsMe(name) || channels_.count(key) != 0 || InAnyChannel(key);
 }
 
 bool Membership::InAnyChannel(const std::string& foldedNick) const {
@@ -86,9 +91,9 @@ void Membership::RememberUser(const irc::Prefix& p) {
     if (p.user.empty()) {
         return;
     }
-    std::string key = session_.Fold(p.nick);
+    std::string key = context_.Fold(p.nick);
     if (InAnyChannel(key)) {
-        userNames_[key] = session_.Text(p.user);
+        userNames_[key] = context_.Text(p.user);
     }
 }
 
@@ -101,7 +106,7 @@ void Membership::ForgetUserIfGone(const std::string& foldedNick) {
 void Membership::ForgetMembers(Channel& ch) {
     std::vector<std::string> keys;
     for (const auto& member : ch.members()) {
-        keys.push_back(session_.Fold(member.nick));
+        keys.push_back(context_.Fold(member.nick));
     }
     ch.ClearMembers();
     for (const auto& key : keys) {
@@ -112,14 +117,14 @@ void Membership::ForgetMembers(Channel& ch) {
 // ---- operations ----------------------------------------------------------------------
 
 void Membership::RequireOpen(const Channel& ch) const {
-    session_.RequireConnection();
+    context_.RequireConnection();
     if (ch.phase() != Phase::Open) {
         throw Refused(Why::NotOpen);
     }
 }
 
 void Membership::RequireEnterable(const Channel& ch, std::string_view name) const {
-    session_.RequireConnection();
+    context_.RequireConnection();
     if (ch.phase() != Phase::Idle) {
         throw Refused(Why::ChannelInUse);
     }
@@ -131,18 +136,18 @@ void Membership::RequireEnterable(const Channel& ch, std::string_view name) cons
 void Membership::Enter(Channel& ch, std::string_view name, Phase phase, const irc::OutLine& join) {
     ch.setName(std::string(name));
     ch.setPhase(phase);
-    channels_[session_.Fold(name)] = ch.Keep();
-    session_.Write(join);
+    channels_[context_.Fold(name)] = ch.Keep();
+    context_.Write(join);
 }
 
 void Membership::Create(Channel& ch, std::string_view name, std::string_view key,
                         std::int32_t capacity) {
     RequireEnterable(ch, name);
-    irc::OutLine join = Serializer::Join(name, {}, session_.Rules());
+    irc::OutLine join = Serializer::Join(name, {}, context_.Rules());
     if (!join.ok()) {
         throw Refused(Why::BadChannelName);
     }
-    if (!key.empty() && !Serializer::Mode(name, "+k", {session_.Wire(key)}, session_.Rules())) {
+    if (!key.empty() && !Serializer::Mode(name, "+k", {context_.Wire(key)}, context_.Rules())) {
         throw Refused(Why::BadKey);
     }
     ch.pendingKey = std::string(key);
@@ -152,7 +157,7 @@ void Membership::Create(Channel& ch, std::string_view name, std::string_view key
 
 void Membership::Join(Channel& ch, std::string_view name, std::string_view key) {
     RequireEnterable(ch, name);
-    irc::OutLine join = Serializer::Join(name, session_.Wire(key), session_.Rules());
+    irc::OutLine join = Serializer::Join(name, context_.Wire(key), context_.Rules());
     if (!join.ok()) {
         throw Refused(Why::BadChannelName);
     }
@@ -166,50 +171,50 @@ void Membership::Leave(Channel& ch) {
         CloseSuspended(ch);
         return;
     }
-    if (session_.state() == Session::State::LoggedIn && ch.phase() == Phase::Leaving) {
+    if (context_.state() == Context::State::LoggedIn && ch.phase() == Phase::Leaving) {
         // Asked again before the server answered the first time: that leave is on its way.
         return;
     }
     RequireOpen(ch);
     ch.setPhase(Phase::Leaving);
-    session_.Write(Serializer::Part(ch.name(), {}, session_.Rules()));
+    context_.Write(Serializer::Part(ch.name(), {}, context_.Rules()));
 }
 
 void Membership::Invite(Channel& ch, std::string_view nick) {
     RequireOpen(ch);
-    session_.Write(Serializer::Invite(nick, ch.name(), session_.Rules()));
+    context_.Write(Serializer::Invite(nick, ch.name(), context_.Rules()));
 }
 
 void Membership::SetHost(Channel& ch, std::string_view nick, bool host) {
     RequireOpen(ch);
-    session_.Write(Serializer::Mode(ch.name(), host ? "+o" : "-o", {nick}, session_.Rules()));
+    context_.Write(Serializer::Mode(ch.name(), host ? "+o" : "-o", {nick}, context_.Rules()));
 }
 
 void Membership::Ban(Channel& ch, std::string_view nick) {
     RequireOpen(ch);
-    session_.Write(Serializer::Ban(ch.name(), nick, session_.Rules()));
+    context_.Write(Serializer::Ban(ch.name(), nick, context_.Rules()));
 }
 
 void Membership::Kick(Channel& ch, std::string_view nick, std::string_view reason) {
     RequireOpen(ch);
     // A reason of several lines goes as one line.
     std::string flat = irc::JoinLines(reason);
-    session_.Write(Serializer::Kick(ch.name(), nick, session_.Wire(flat), session_.Rules()));
+    context_.Write(Serializer::Kick(ch.name(), nick, context_.Wire(flat), context_.Rules()));
 }
 
 void Membership::SetTopic(Channel& ch, std::string_view topic) {
     RequireOpen(ch);
     std::string flat = irc::JoinLines(topic);
-    session_.Write(Serializer::Topic(ch.name(), session_.Wire(flat), session_.Rules()));
+    context_.Write(Serializer::Topic(ch.name(), context_.Wire(flat), context_.Rules()));
 }
 
 void Membership::SetLimit(Channel& ch, std::int32_t limit) {
     RequireOpen(ch);
     if (limit > 0) {
-        session_.Write(
-            Serializer::Mode(ch.name(), "+l", {std::to_string(limit)}, session_.Rules()));
+        context_.Write(
+            Serializer::Mode(ch.name(), "+l", {std::to_string(limit)}, context_.Rules()));
     } else if (ch.limit() > 0) {
-        session_.Write(Serializer::Mode(ch.name(), "-l", {}, session_.Rules()));
+        context_.Write(Serializer::Mode(ch.name(), "-l", {}, context_.Rules()));
     }
 }
 
@@ -223,18 +228,18 @@ void Membership::SetKeyword(Channel& ch, std::string_view key) {
         return;
     }
     if (ch.hasKey()) {
-        session_.Write(Serializer::Mode(
-            ch.name(), "-k+k", {session_.Wire(ch.key()), session_.Wire(key)}, session_.Rules()));
+        context_.Write(Serializer::Mode(
+            ch.name(), "-k+k", {context_.Wire(ch.key()), context_.Wire(key)}, context_.Rules()));
     } else {
-        session_.Write(Serializer::Mode(ch.name(), "+k", {session_.Wire(key)}, session_.Rules()));
+        context_.Write(Serializer::Mode(ch.name(), "+k", {context_.Wire(key)}, context_.Rules()));
     }
 }
 
 void Membership::SetPublic(Channel& ch) {
     RequireOpen(ch);
     if (ch.hasKey()) {
-        std::string key = ch.key().empty() ? std::string("*") : session_.Wire(ch.key());
-        session_.Write(Serializer::Mode(ch.name(), "-k", {key}, session_.Rules()));
+        std::string key = ch.key().empty() ? std::string("*") : context_.Wire(ch.key());
+        context_.Write(Serializer::Mode(ch.name(), "-k", {key}, context_.Rules()));
         // Taken off once: the empty keyword that follows a change to public asks nothing more.
         ch.setKey(false, std::string());
     }
@@ -246,15 +251,15 @@ void Membership::Forget(Channel& ch) {
         ch.Reset();
         return;
     }
-    auto it = channels_.find(session_.Fold(ch.name()));
+    auto it = channels_.find(context_.Fold(ch.name()));
     if (it == channels_.end() || it->second.get() != &ch) {
         return;
     }
     std::shared_ptr<Channel> keep = std::move(it->second);
     channels_.erase(it);
     ForgetMembers(ch);
-    if (session_.state() == Session::State::LoggedIn) {
-        session_.Write(Serializer::Part(ch.name(), {}, session_.Rules()));
+    if (context_.state() == Context::State::LoggedIn) {
+        context_.Write(Serializer::Part(ch.name(), {}, context_.Rules()));
     }
     ch.Reset();
 }
@@ -265,7 +270,7 @@ void Membership::CloseSuspended(Channel& ch) {
     std::shared_ptr<Channel> keep = ch.Keep();
     std::erase_if(suspended_, [&](const auto& waiting) { return waiting.get() == &ch; });
     ch.Reset();
-    session_.facts().ChannelClosed(ch);
+    context_.facts().ChannelClosed(ch);
 }
 
 void Membership::CloseSuspended() {
@@ -290,7 +295,7 @@ void Membership::ConnectionEnded(bool keepRooms) {
             continue;
         }
         ch->Reset();
-        session_.facts().ChannelClosed(*ch);
+        context_.facts().ChannelClosed(*ch);
     }
     // Entered again in the order they were made.
     std::sort(suspended_.begin() + std::ptrdiff_t(waiting), suspended_.end(),
@@ -315,11 +320,11 @@ void Membership::RejoinSuspended() {
     for (const auto& ch : waiting) {
         const std::string name = ch->name();
         irc::OutLine join =
-            Serializer::Join(name, session_.Wire(ch->RejoinKey()), session_.Rules());
+            Serializer::Join(name, context_.Wire(ch->RejoinKey()), context_.Rules());
         // Closed as a refused join is: a name this server will not take as a channel, or
         // one that another room holds now.
         if (!join.ok() || Find(name) != nullptr) {
-            session_.facts().EntryRefused(
+            context_.facts().EntryRefused(
                 *ch, join.ok() ? Facts::Entry::TakenMeanwhile : Facts::Entry::NoChannel, name, {});
             CloseSuspended(*ch);
             continue;
@@ -327,7 +332,7 @@ void Membership::RejoinSuspended() {
         ch->rejoining = true;
         ch->pendingKey = ch->hasKey() ? ch->key() : std::string();
         ch->pendingLimit = ch->limit() > 0 ? ch->limit() : 0;
-        session_.facts().Rejoining(*ch);
+        context_.facts().Rejoining(*ch);
         Enter(*ch, name, Phase::Joining, join);
     }
 }
@@ -336,51 +341,47 @@ void Membership::RejoinSuspended() {
 
 void Membership::OpenChannel(Channel& ch) {
     ch.setPhase(Phase::Open);
-    session_.facts().ChannelOpened(ch);
+    context_.facts().ChannelOpened(ch);
 }
 
 void Membership::CloseChannel(Channel& ch) {
     std::shared_ptr<Channel> keep = ch.Keep();
-    auto it = channels_.find(session_.Fold(ch.name()));
+    auto it = channels_.find(context_.Fold(ch.name()));
     if (it != channels_.end() && it->second.get() == &ch) {
         channels_.erase(it);
     }
     ForgetMembers(ch);
     ch.Reset();
-    session_.facts().ChannelClosed(ch);
+    context_.facts().ChannelClosed(ch);
 }
 
-void Membership::OnJoin(const irc::Message& m) {
+Channel* Membership::OnJoin(const irc::Message& m) {
     const std::string& nick = m.prefix.nick;
     Channel* ch = Find(m.param(0));
     if (ch == nullptr) {
-        return;
+        return nullptr;
     }
-    if (session_.IsMe(nick)) {
+    if (context_.IsMe(nick)) {
         ch->ClearMembers();
         ch->namesDone = false;
-        if (ch->phase() == Phase::Joining) {
-            OpenChannel(*ch);
-            // The key and limit are not in the join replies, nor, without userhost-in-names,
-            // the members' user ids; one WHO gets those for the whole channel.
-            session_.Write(Serializer::Mode(ch->name(), {}, {}, session_.Rules()));
-            if (!session_.HasUserHosts()) {
-                session_.Write(
-                    Serializer::Who(ch->name(), irc::NameKind::Channel, session_.Rules()));
-                session_.listings().FillAsked(*ch);
-            }
+        if (ch->phase() != Phase::Joining) {
+            return nullptr;
         }
-        return;
+        OpenChannel(*ch);
+        // The key and limit are not in the join replies.
+        context_.Write(Serializer::Mode(ch->name(), {}, {}, context_.Rules()));
+        return ch;
     }
     if (ch->phase() != Phase::Open && ch->phase() != Phase::Creating) {
-        return;
+        return nullptr;
     }
-    const std::string key = session_.Fold(nick);
+    const std::string key = context_.Fold(nick);
     Channel::Member& member = ch->AddMember(key, nick, false);
     RememberUser(m.prefix);
     if (ch->namesDone && ch->phase() == Phase::Open) {
-        session_.facts().MemberAdded(*ch, member, UserName(key), true);
+        context_.facts().MemberAdded(*ch, member, UserName(key), true);
     }
+    return nullptr;
 }
 
 void Membership::OnNames(const irc::Message& m) {
@@ -393,11 +394,11 @@ void Membership::OnNames(const irc::Message& m) {
     while ((pos = names.find_first_not_of(' ', pos)) != std::string_view::npos) {
         std::size_t end = std::min(names.find(' ', pos), names.size());
         irc::ServerFeatures::NamesEntry entry =
-            session_.features().ReadNamesEntry(names.substr(pos, end - pos));
+            context_.features().ReadNamesEntry(names.substr(pos, end - pos));
         pos = end;
-        const std::string key = session_.Fold(entry.nick);
+        const std::string key = context_.Fold(entry.nick);
         if (!entry.user.empty()) {
-            userNames_[key] = session_.Text(entry.user);
+            userNames_[key] = context_.Text(entry.user);
         }
         ch->AddMember(key, std::string(entry.nick), entry.host).host = entry.host;
     }
@@ -416,13 +417,13 @@ void Membership::FinishNames(Channel& ch) {
     const bool rejoined = std::exchange(ch.rejoining, false);
     const auto& members = ch.members();
     const bool fresh =
-        members.size() == 1 && session_.IsMe(members.front().nick) && members.front().host;
+        members.size() == 1 && context_.IsMe(members.front().nick) && members.front().host;
     if (created && !fresh) {
         // Someone was there first: the channel is theirs, not a new one.
         const std::string name = ch.name();
-        session_.facts().EntryRefused(ch, Facts::Entry::Exists, {}, {});
+        context_.facts().EntryRefused(ch, Facts::Entry::Exists, {}, {});
         CloseChannel(ch);
-        session_.Write(Serializer::Part(name, {}, session_.Rules()));
+        context_.Write(Serializer::Part(name, {}, context_.Rules()));
         return;
     }
     // A room made anew, or one entered again that had gone with the server: it gets the key
@@ -430,14 +431,14 @@ void Membership::FinishNames(Channel& ch) {
     if ((created || rejoined) && fresh) {
         const std::string& wire = ch.name();
         std::string limit = std::to_string(ch.pendingLimit);
-        std::string key = session_.Wire(ch.pendingKey);
-        const irc::NameRules rules = session_.Rules();
+        std::string key = context_.Wire(ch.pendingKey);
+        const irc::NameRules rules = context_.Rules();
         if (!key.empty() && ch.pendingLimit > 0) {
-            session_.Write(Serializer::Mode(wire, "+kl", {key, limit}, rules));
+            context_.Write(Serializer::Mode(wire, "+kl", {key, limit}, rules));
         } else if (!key.empty()) {
-            session_.Write(Serializer::Mode(wire, "+k", {key}, rules));
+            context_.Write(Serializer::Mode(wire, "+k", {key}, rules));
         } else if (ch.pendingLimit > 0) {
-            session_.Write(Serializer::Mode(wire, "+l", {limit}, rules));
+            context_.Write(Serializer::Mode(wire, "+l", {limit}, rules));
         }
         // Counted from now, not from the server's echo behind the throttle: a host who
         // changes the room at once then takes off the key it was created with.
@@ -455,21 +456,21 @@ void Membership::FinishNames(Channel& ch) {
         return;
     }
     for (const auto& member : ch.members()) {
-        session_.facts().MemberAdded(ch, member, UserName(session_.Fold(member.nick)), false);
+        context_.facts().MemberAdded(ch, member, UserName(context_.Fold(member.nick)), false);
     }
-    session_.facts().MembersListed(ch);
-    // A room joined as its operator (it was empty): the control takes its host from a
-    // report of our modes, not from the member list. A created room is the control's own.
+    context_.facts().MembersListed(ch);
+    // A room joined as its operator (it was empty): our rights are told as a change of them,
+    // not only by the member list. A created room is ours from the start.
     if (!created) {
-        const Channel::Member* me = ch.FindMember(session_.Fold(session_.server().nickname()));
+        const Channel::Member* me = ch.FindMember(context_.Fold(context_.server().nickname()));
         if (me != nullptr && me->host) {
-            session_.facts().HostChanged(ch, me->nick, true, {});
+            context_.facts().HostChanged(ch, me->nick, true, {});
         }
     }
     // After the member list: a joined room reads a topic before it as its own to push.
     if (ch.topicPending) {
         ch.topicPending = false;
-        session_.facts().TopicOnEntry(ch);
+        context_.facts().TopicOnEntry(ch);
     }
 }
 
@@ -479,19 +480,19 @@ void Membership::OnPart(const irc::Message& m) {
     if (ch == nullptr) {
         return;
     }
-    if (session_.IsMe(nick)) {
+    if (context_.IsMe(nick)) {
         if (ch->phase() == Phase::Open || ch->phase() == Phase::Leaving) {
-            session_.facts().Parted(*ch);
+            context_.facts().Parted(*ch);
         }
         CloseChannel(*ch);
         return;
     }
-    const std::string key = session_.Fold(nick);
+    const std::string key = context_.Fold(nick);
     if (ch->FindMember(key) != nullptr) {
         ch->RemoveMember(key);
         ForgetUserIfGone(key);
         if (ch->phase() == Phase::Open) {
-            session_.facts().MemberLeft(*ch, nick);
+            context_.facts().MemberLeft(*ch, nick);
         }
     }
 }
@@ -502,33 +503,33 @@ void Membership::OnKick(const irc::Message& m) {
         return;
     }
     const std::string& kicked = m.param(1);
-    const std::string key = session_.Fold(kicked);
+    const std::string key = context_.Fold(kicked);
     // A kick without a reason reaches us with the kicker's nickname in its place.
     std::string reason = m.params.size() > 2 && m.param(2) != m.prefix.nick
-                             ? session_.Text(m.param(2))
+                             ? context_.Text(m.param(2))
                              : std::string();
-    const bool me = session_.IsMe(kicked);
+    const bool me = context_.IsMe(kicked);
     if (!me && ch->FindMember(key) == nullptr) {
         return;  // nobody we know was there
     }
-    session_.facts().Kicked(*ch, kicked, m.prefix.nick, reason);
+    context_.facts().Kicked(*ch, kicked, m.prefix.nick, reason);
     if (me) {
         CloseChannel(*ch);
         return;
     }
     ch->RemoveMember(key);
     ForgetUserIfGone(key);
-    session_.facts().MemberRemoved(*ch, kicked);
+    context_.facts().MemberRemoved(*ch, kicked);
 }
 
 void Membership::OnQuit(const irc::Message& m) {
     const std::string& nick = m.prefix.nick;
-    const std::string key = session_.Fold(nick);
+    const std::string key = context_.Fold(nick);
     for (auto& [name, ch] : channels_) {
         if (ch->FindMember(key) != nullptr) {
             ch->RemoveMember(key);
             if (ch->phase() == Phase::Open) {
-                session_.facts().MemberLeft(*ch, nick);
+                context_.facts().MemberLeft(*ch, nick);
             }
         }
     }
@@ -538,8 +539,8 @@ void Membership::OnQuit(const irc::Message& m) {
 void Membership::OnNick(const irc::Message& m) {
     const std::string& old = m.prefix.nick;
     const std::string& now = m.param(0);
-    const std::string oldKey = session_.Fold(old);
-    const std::string nowKey = session_.Fold(now);
+    const std::string oldKey = context_.Fold(old);
+    const std::string nowKey = context_.Fold(now);
     auto known = userNames_.find(oldKey);
     if (known != userNames_.end()) {
         std::string ident = known->second;
@@ -547,8 +548,8 @@ void Membership::OnNick(const irc::Message& m) {
         userNames_[nowKey] = ident;
     }
     // The link has taken our new nickname already.
-    if (session_.IsMe(now)) {
-        session_.facts().OwnNicknameChanged(old, now);
+    if (context_.IsMe(now)) {
+        context_.facts().OwnNicknameChanged(old, now);
     }
     // Our own new name too, so that the member lists show it.
     for (auto& [name, ch] : channels_) {
@@ -557,7 +558,7 @@ void Membership::OnNick(const irc::Message& m) {
         }
         ch->RenameMember(oldKey, nowKey, now);
         if (ch->phase() == Phase::Open) {
-            session_.facts().MemberRenamed(*ch, old, now);
+            context_.facts().MemberRenamed(*ch, old, now);
         }
     }
 }
@@ -579,21 +580,21 @@ void Membership::ApplyModes(Channel& ch, const std::vector<std::string>& params,
     }
     std::vector<std::string> args(params.begin() + std::ptrdiff_t(first) + 1, params.end());
     using Kind = irc::ServerFeatures::ModeChange::Kind;
-    for (const auto& change : session_.features().Walk(params[first], args)) {
+    for (const auto& change : context_.features().Walk(params[first], args)) {
         if (change.kind == Kind::Member) {
             if (!change.hostRank) {
                 continue;
             }
-            Channel::Member* member = ch.FindMember(session_.Fold(change.arg));
+            Channel::Member* member = ch.FindMember(context_.Fold(change.arg));
             if (member == nullptr) {
                 continue;  // only members have modes
             }
             member->host = change.adding;
             if (ch.phase() == Phase::Open && ch.namesDone) {
-                session_.facts().HostChanged(ch, change.arg, change.adding, by);
+                context_.facts().HostChanged(ch, change.arg, change.adding, by);
             }
         } else if (change.kind == Kind::Key) {
-            ch.setKey(change.adding, change.adding ? session_.Text(change.arg) : std::string());
+            ch.setKey(change.adding, change.adding ? context_.Text(change.arg) : std::string());
         } else if (change.kind == Kind::Limit) {
             ch.setLimit(change.adding ? ToInt(change.arg).value_or(-1) : -1);
         }
@@ -602,7 +603,7 @@ void Membership::ApplyModes(Channel& ch, const std::vector<std::string>& params,
 
 void Membership::OnTopicReply(const irc::Message& m) {
     if (Channel* ch = Find(m.param(1))) {
-        std::string topic = session_.Text(irc::WithoutFormatting(m.param(2)));
+        std::string topic = context_.Text(irc::WithoutFormatting(m.param(2)));
         if (!ch->namesDone) {
             ch->setTopic(topic);
             ch->topicPending = !topic.empty();
@@ -615,7 +616,7 @@ void Membership::OnTopic(const irc::Message& m) {
     if (ch == nullptr) {
         return;
     }
-    std::string topic = session_.Text(irc::WithoutFormatting(m.param(1)));
+    std::string topic = context_.Text(irc::WithoutFormatting(m.param(1)));
     if (topic == ch->topic()) {
         return;
     }
@@ -625,24 +626,21 @@ void Membership::OnTopic(const irc::Message& m) {
         return;
     }
     if (ch->phase() == Phase::Open) {
-        session_.facts().TopicChanged(*ch, Setter(m.prefix), topic);
+        context_.facts().TopicChanged(*ch, Setter(m.prefix), topic);
     }
 }
 
 void Membership::OnChannelRefused(const irc::Message& m) {
     namespace err = irc::err;
     const std::string& name = m.param(1);
-    std::string why = session_.Text(m.last());
+    std::string why = context_.Text(m.last());
     Channel* ch = Find(name);
     Phase phase = ch != nullptr ? ch->phase() : Phase::Idle;
-    const bool entering = ch != nullptr && (phase == Phase::Creating || phase == Phase::Joining);
     // While we enter the room, a refusal is our entry's even when the listing waits for the
     // room's modes too: the user waits for the entry, and the modes have an answer of their
     // own to come.
-    if (!entering) {
-        if (!session_.listings().RoomRefused(name)) {
-            session_.facts().NameRefused(ch, name, why);
-        }
+    if (!Entering(name)) {
+        context_.facts().NameRefused(ch, name, why);
         return;
     }
     const std::string& c = m.command;
@@ -659,22 +657,22 @@ void Membership::OnChannelRefused(const irc::Message& m) {
     } else if (c == err::kBadChannelKey) {
         refusal = Facts::Entry::PasswordNeeded;
     }
-    session_.facts().EntryRefused(*ch, refusal, name, why);
+    context_.facts().EntryRefused(*ch, refusal, name, why);
     // Whoever holds this channel learns it closed.
     CloseChannel(*ch);
 }
 
 void Membership::OnNoSuchNick(const irc::Message& m) {
-    session_.facts().NoSuchNickname(m.param(1));
+    context_.facts().NoSuchNickname(m.param(1));
 }
 
 void Membership::OnUserOnChannel(const irc::Message& m) {
-    session_.facts().AlreadyOnChannel(Find(m.param(2)), m.param(1));
+    context_.facts().AlreadyOnChannel(Find(m.param(2)), m.param(1));
 }
 
 void Membership::OnOtherError(const irc::Message& m) {
     const std::string& name = m.param(1);
-    session_.facts().RequestRefused(Find(name), name, session_.Text(m.last()));
+    context_.facts().RequestRefused(Find(name), name, context_.Text(m.last()));
 }
 
 }  // namespace chatpr::client

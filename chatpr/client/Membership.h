@@ -26,11 +26,11 @@
 
 namespace chatpr::client {
 
-class Session;
+class Context;
 
 class Membership {
 public:
-    explicit Membership(Session& session);
+    explicit Membership(Context& context);
 
     // ---- operations; names are wire bytes, texts CP949. Each throws Refused.
     // key: a private channel's (empty for a public one); capacity 0 for none.
@@ -55,6 +55,8 @@ public:
     Channel* Find(std::string_view name) const;
     // One waiting to be entered again, by its name.
     Channel* Waiting(std::string_view name) const;
+    // Whether we are entering it (creating or joining, its JOIN not yet come).
+    bool Entering(std::string_view name) const;
     // Whether a name is ours, one of our channels' or one of their members'.
     bool InUse(std::string_view name) const;
     bool InAnyChannel(const std::string& foldedNick) const;
@@ -86,7 +88,8 @@ public:
 
 private:
     friend class Session;
-    void OnJoin(const irc::Message& m);
+    // Gives the channel our JOIN just opened, if it did.
+    Channel* OnJoin(const irc::Message& m);
     void OnPart(const irc::Message& m);
     void OnKick(const irc::Message& m);
     void OnQuit(const irc::Message& m);
@@ -113,7 +116,7 @@ private:
     // Empties the channel's member list, and forgets the ids of those in no other channel.
     void ForgetMembers(Channel& ch);
 
-    Session& session_;
+    Context& context_;
     std::unordered_map<std::string, std::shared_ptr<Channel>> channels_;  // by folded name
     // Open when the connection was lost: to be entered again at the next login.
     std::vector<std::shared_ptr<Channel>> suspended_;

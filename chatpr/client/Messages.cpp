@@ -1,7 +1,8 @@
 #include "chatpr/client/Messages.h"
 
+#include "chatpr/client/Context.h"
+#include "chatpr/client/Membership.h"
 #include "chatpr/client/Refused.h"
-#include "chatpr/client/Session.h"
 #include "chatpr/irc/Formatting.h"
 #include "chatpr/irc/Lines.h"
 #include "chatpr/irc/Markers.h"
@@ -19,13 +20,15 @@ constexpr std::string_view kChannelContextTag = "+draft/channel-context";
 
 }  // namespace
 
-Messages::Messages(Session& session)
-    : session_(session), notes_([this](const std::string& sender, const std::string& text) {
-          session_.facts().Note(sender, text, false);
+Messages::Messages(Context& context, Membership& members)
+    : context_(context),
+      members_(members),
+      notes_([this](const std::string& sender, const std::string& text) {
+          context_.facts().Note(sender, text, false);
       }) {}
 
 void Messages::Connecting() {
-    notes_.setPatience(session_.settings().noteAssembly);
+    notes_.setPatience(context_.settings().noteAssembly);
 }
 
 void Messages::FlushNotes() {
@@ -42,12 +45,11 @@ void Messages::OnPrivmsg(const irc::Message& m) {
     }
     const bool action = reading.kind == irc::CtcpReading::Kind::Action;
     std::string plain = irc::WithoutFormatting(reading.text);  // still wire bytes
-    std::string body = session_.Text(plain);
-    Membership& members = session_.membership();
-    members.RememberUser(m.prefix);
-    Facts& facts = session_.facts();
-    if (session_.features().IsChannel(m.param(0))) {
-        Channel* ch = members.Find(m.param(0));
+    std::string body = context_.Text(plain);
+    members_.RememberUser(m.prefix);
+    Facts& facts = context_.facts();
+    if (context_.features().IsChannel(m.param(0))) {
+        Channel* ch = members_.Find(m.param(0));
         if (ch != nullptr && ch->phase() == Phase::Open) {
             facts.RoomMessage(*ch, sender, body, action);
         }
@@ -60,11 +62,11 @@ void Messages::OnPrivmsg(const irc::Message& m) {
     Channel* markedRoom = nullptr;
     std::string_view afterMark;
     if (auto channel = irc::ReadWhisperMark(plain, &afterMark); channel && !action) {
-        markedRoom = members.Find(*channel);
-        marked = session_.Text(afterMark);
+        markedRoom = members_.Find(*channel);
+        marked = context_.Text(afterMark);
     }
     if (auto context = m.tag(kChannelContextTag)) {
-        Channel* ch = members.Find(*context);
+        Channel* ch = members_.Find(*context);
         if (ch != nullptr && ch->phase() == Phase::Open) {
             // The same room in front of the text is there for ordinary clients.
             facts.Whisper(*ch, sender, markedRoom == ch ? marked : body, action);
@@ -75,48 +77,48 @@ void Messages::OnPrivmsg(const irc::Message& m) {
         std::string_view id;
         if (auto part = irc::ReadNoteTag(*note, &id)) {
             // A part that was only a blank stands for an empty line.
-            notes_.Add(session_.Fold(sender), sender, id, *part,
+            notes_.Add(context_.Fold(sender), sender, id, *part,
                        m.tag(kNoteContinuesTag).has_value(), body == " " ? "" : body);
             return;
         }
     }
     // Without tags: a marked text from a member of that channel is a whisper there.
     if (markedRoom != nullptr && markedRoom->phase() == Phase::Open &&
-        markedRoom->FindMember(session_.Fold(sender)) != nullptr) {
+        markedRoom->FindMember(context_.Fold(sender)) != nullptr) {
         facts.Whisper(*markedRoom, sender, marked, false);
         return;
     }
     std::string_view rest;
     if (auto part = action ? std::nullopt : irc::ReadPartMarker(body, &rest)) {
-        notes_.Add(session_.Fold(sender), sender, "", *part, false, std::string(rest));
+        notes_.Add(context_.Fold(sender), sender, "", *part, false, std::string(rest));
         return;
     }
     facts.Note(sender, body, action);
 }
 
 void Messages::OnInvite(const irc::Message& m) {
-    if (!session_.IsMe(m.param(0))) {
+    if (!context_.IsMe(m.param(0))) {
         return;
     }
-    session_.membership().RememberUser(m.prefix);
-    session_.facts().Invited(m.param(1), m.prefix.nick,
-                             m.prefix.user.empty() ? std::string() : session_.Text(m.prefix.user));
+    members_.RememberUser(m.prefix);
+    context_.facts().Invited(m.param(1), m.prefix.nick,
+                             m.prefix.user.empty() ? std::string() : context_.Text(m.prefix.user));
 }
 
 // ---- outgoing ------------------------------------------------------------------------
 
 void Messages::SendChat(Channel& ch, std::string_view text) {
-    session_.membership().RequireOpen(ch);
+    members_.RequireOpen(ch);
     SendText(ch.name(), irc::NameKind::Channel, text, {}, "",
              {SentText::Kind::Chat, ch.Keep(), {}, {}, {}});
 }
 
 void Messages::SendWhisper(Channel& ch, std::string_view nick, std::string_view text) {
-    session_.membership().RequireOpen(ch);
+    members_.RequireOpen(ch);
     // The room goes in front of the text always: a server passes the tag only to clients
     // that asked for message tags, and ordinary clients mostly have not.
     irc::Serializer::Tags tags;
-    if (session_.HasTags()) {
+    if (context_.HasTags()) {
         tags.emplace_back(std::string(kChannelContextTag), ch.name());
     }
     SendText(nick, irc::NameKind::Nickname, text, tags, irc::WhisperMark(ch.name()),
@@ -124,17 +126,17 @@ void Messages::SendWhisper(Channel& ch, std::string_view nick, std::string_view 
 }
 
 void Messages::SendNote(std::string_view nick, std::string_view text) {
-    session_.RequireConnection();
-    std::size_t budget = irc::TextBudget("PRIVMSG", nick, session_.link().ownPrefixLength());
+    context_.RequireConnection();
+    std::size_t budget = irc::TextBudget("PRIVMSG", nick, context_.link().ownPrefixLength());
     budget = budget > NoteAssembler::kMarkerRoom + 4 ? budget - NoteAssembler::kMarkerRoom : 4;
     std::vector<irc::OutLine> out;
     SentText sent{SentText::Kind::Note, {}, std::string(nick), std::string(text), {}};
-    for (auto& part : notes_.Cut(text, budget, session_.settings().encoding, session_.HasTags())) {
+    for (auto& part : notes_.Cut(text, budget, context_.settings().encoding, context_.HasTags())) {
         out.push_back(Serializer::WithTags(
             part.tags,
-            Serializer::Privmsg(nick, part.body, irc::NameKind::Nickname, session_.Rules())));
+            Serializer::Privmsg(nick, part.body, irc::NameKind::Nickname, context_.Rules())));
         if (!out.back().ok()) {
-            session_.Write(out.back());  // raises
+            context_.Write(out.back());  // raises
         }
         sent.pieces.push_back({});
     }
@@ -143,11 +145,11 @@ void Messages::SendNote(std::string_view nick, std::string_view text) {
 
 void Messages::SendText(std::string_view target, irc::NameKind kind, std::string_view cp949,
                         const Serializer::Tags& tags, std::string_view wirePrefix, SentText sent) {
-    std::size_t budget = irc::TextBudget("PRIVMSG", target, session_.link().ownPrefixLength());
+    std::size_t budget = irc::TextBudget("PRIVMSG", target, context_.link().ownPrefixLength());
     budget = budget > wirePrefix.size() + 4 ? budget - wirePrefix.size() : 4;
     std::vector<irc::OutLine> lines;
     for (std::string_view line : irc::SplitLines(cp949)) {
-        std::string wire = session_.Wire(irc::WithoutCtcp(line));
+        std::string wire = context_.Wire(irc::WithoutCtcp(line));
         // A chat line's colour is the whole line's: each piece carries it, for those who
         // show each piece as a line of its own.
         std::string colour;
@@ -167,7 +169,7 @@ void Messages::SendText(std::string_view target, irc::NameKind kind, std::string
         }
         const std::size_t framing = colour.size() + (action ? irc::kActionFraming : 0);
         std::size_t room = budget > framing + 4 ? budget - framing : 4;
-        std::vector<std::string> pieces = irc::SplitText(wire, room, session_.settings().encoding);
+        std::vector<std::string> pieces = irc::SplitText(wire, room, context_.settings().encoding);
         if (pieces.empty()) {
             // An empty text still goes.
             pieces.push_back(colour.empty() && !action ? " " : "");
@@ -177,11 +179,11 @@ void Messages::SendText(std::string_view target, irc::NameKind kind, std::string
             lines.push_back(Serializer::WithTags(
                 tags, Serializer::Privmsg(
                           target, std::string(wirePrefix) + (action ? irc::Action(said) : said),
-                          kind, session_.Rules())));
+                          kind, context_.Rules())));
             if (!lines.back().ok()) {
-                session_.Write(lines.back());  // raises
+                context_.Write(lines.back());  // raises
             }
-            sent.pieces.push_back({0, session_.Text(pieces[i]), i == 0});
+            sent.pieces.push_back({0, context_.Text(pieces[i]), i == 0});
         }
     }
     WriteText(lines, std::move(sent));
@@ -192,7 +194,7 @@ void Messages::WriteText(const std::vector<irc::OutLine>& lines, SentText sent) 
     for (const auto& line : lines) {
         bytes += line.bytes().size();
     }
-    Link& link = session_.link();
+    Link& link = context_.link();
     if (link.queuedTextBytes() + bytes > kMaxWaitingText) {
         throw Refused(Refused::Why::TooMuchWaiting);
     }
@@ -210,7 +212,7 @@ void Messages::WriteText(const std::vector<irc::OutLine>& lines, SentText sent) 
 }
 
 void Messages::ReportUnconfirmed() {
-    const std::uint64_t first = session_.link().firstUnconfirmed();
+    const std::uint64_t first = context_.link().firstUnconfirmed();
     auto sent = std::move(sent_);
     sent_.clear();
     if (first == 0) {
@@ -239,22 +241,22 @@ void Messages::ReportUnconfirmed() {
         switch (text.kind) {
             case SentText::Kind::Chat:
                 ++chats;
-                session_.facts().NotSent({Unsent::Kind::Chat, text.channel.get(), {}, rest});
+                context_.facts().NotSent({Unsent::Kind::Chat, text.channel.get(), {}, rest});
                 break;
             case SentText::Kind::Whisper:
                 ++whispers;
-                session_.facts().NotSent(
+                context_.facts().NotSent(
                     {Unsent::Kind::Whisper, text.channel.get(), text.recipient, rest});
                 break;
             case SentText::Kind::Note:
                 // A note is one piece of writing: the part that came would only puzzle.
                 ++notes;
-                session_.facts().NotSent({Unsent::Kind::Note, nullptr, text.recipient, text.note});
+                context_.facts().NotSent({Unsent::Kind::Note, nullptr, text.recipient, text.note});
                 break;
         }
     }
     if (chats + whispers + notes > 0) {
-        session_.facts().NotSentCount(chats, whispers, notes);
+        context_.facts().NotSentCount(chats, whispers, notes);
     }
 }
 

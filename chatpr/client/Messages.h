@@ -32,11 +32,19 @@
 
 namespace chatpr::client {
 
-class Session;
+class Context;
+class Membership;
+
+// The most of the user's text (wire bytes, whole lines) that may wait for the server's pace;
+// a text that would pass it is refused whole. One full message line of Hangul (32,767
+// characters, about 105 KB on the wire in UTF-8) fits into an empty queue; at the pace of a
+// server's default limits (about a line a second) this is some five minutes of the room's
+// time, more than anyone waits for, and all of it lost if the connection goes meanwhile.
+inline constexpr std::size_t kMaxWaitingText = 128 * 1024;
 
 class Messages {
 public:
-    explicit Messages(Session& session);
+    Messages(Context& context, Membership& members);
 
     // ---- operations; names are wire bytes, texts CP949 (lines by CR LF). Each throws
     // Refused, and sends nothing then.
@@ -79,7 +87,8 @@ private:
     // nothing sent) when the waiting text would pass kMaxWaitingText.
     void WriteText(const std::vector<irc::OutLine>& lines, SentText sent);
 
-    Session& session_;
+    Context& context_;
+    Membership& members_;
     NoteAssembler notes_;
     std::deque<SentText> sent_;  // in the order they went
     std::uint64_t nextNumber_ = 1;

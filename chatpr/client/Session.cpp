@@ -28,42 +28,17 @@ struct PartOfHandler<void (Part::*)(const irc::Message&)> {
 }  // namespace
 
 Session::Session(Facts& facts, const Settings& settings, LinkFactory links)
-    : facts_(facts),
-      settings_(settings),
-      link_(links ? links() : std::make_unique<Connection>()),
+    : Context(facts, settings, links ? links() : std::make_unique<Connection>()),
       membership_(*this),
-      listings_(*this),
-      messages_(*this) {}
+      listings_(*this, membership_),
+      messages_(*this, membership_) {}
 
 Session::~Session() {
-    if (state_ >= State::Registering) {
-        link_->Quit("Leaving");
+    if (state() >= State::Registering) {
+        link().Quit("Leaving");
     }
-    link_->Abort();
+    link().Abort();
     membership_.ResetAll();
-}
-
-// ---- plumbing ------------------------------------------------------------------------
-
-std::string Session::Wire(std::string_view cp949) const {
-    return irc::EncodeForWire(cp949, settings_.encoding);
-}
-
-std::string Session::Text(std::string_view wire) const {
-    return irc::DecodeFromWire(wire, settings_.encoding);
-}
-
-void Session::RequireConnection() const {
-    if (state_ != State::LoggedIn) {
-        throw Refused(Refused::Why::NotConnected);
-    }
-}
-
-void Session::Write(const irc::OutLine& line) {
-    if (!line.ok()) {
-        throw Refused(Refused::Why::Unsendable, line.error());
-    }
-    link_->Send(line);
 }
 
 // ---- connection ----------------------------------------------------------------------
@@ -75,7 +50,7 @@ void Session::Login(std::string_view server, std::string_view nickname, std::str
     }
     const bool sameServer = address->host == request_.host && address->port == request_.port &&
                             address->tls == request_.tls;
-    if (sameServer && state_ == State::Registering) {
+    if (sameServer && state() == State::Registering) {
         // Still registering: the server waits for another nickname.
         irc::OutLine nick = Serializer::Nick(Wire(nickname), Rules());
         if (!nick || nickname.empty()) {
@@ -86,8 +61,8 @@ void Session::Login(std::string_view server, std::string_view nickname, std::str
         nickRefused_ = false;
         return;
     }
-    if (sameServer && state_ == State::Connecting) {
-        if (nickname.empty() || !link_->SetRegistrationNickname(nickname)) {
+    if (sameServer && state() == State::Connecting) {
+        if (nickname.empty() || !link().SetRegistrationNickname(nickname)) {
             throw Refused(Refused::Why::BadNickname);
         }
         request_.nickname = std::string(nickname);
@@ -101,7 +76,7 @@ void Session::Login(std::string_view server, std::string_view nickname, std::str
         // Channels wait to be entered again on their own server only.
         membership_.CloseSuspended();
     }
-    if (state_ != State::Disconnected) {
+    if (state() != State::Disconnected) {
         Disconnect();
     }
     request_ = {std::string(server), address->host,         address->port,
@@ -123,38 +98,38 @@ void Session::Connect(bool anotherServer) {
         !request_.userName.empty() &&
         Serializer::User(irc::MakeIdent(request_.userName), Wire(request_.userName)).ok();
     s.realName = realNameFits ? request_.userName : std::string("Confab");
-    s.encoding = settings_.encoding;
+    s.encoding = settings().encoding;
     s.capabilities = {"message-tags", "userhost-in-names"};
-    s.throttle = settings_.throttle;
+    s.throttle = settings().throttle;
     // Silence for one interval brings a PING, a second one without an answer ends it. A server
     // that never welcomes us is given as long, but never more than half a minute: the user
     // waits meanwhile and cannot log in otherwise, and a server that welcomes at all does it
     // well within that, lookups of its own included.
-    s.pingAfterSilence = settings_.pingInterval;
-    s.pingTimeout = settings_.pingInterval;
+    s.pingAfterSilence = settings().pingInterval;
+    s.pingTimeout = settings().pingInterval;
     s.registrationTimeout =
-        std::min<std::chrono::milliseconds>(2 * settings_.pingInterval, kRegistrationPatience);
-    if (!settings_.tlsCaFile.empty()) {
-        s.caCertificates = QSslCertificate::fromPath(QString::fromStdString(settings_.tlsCaFile));
+        std::min<std::chrono::milliseconds>(2 * settings().pingInterval, kRegistrationPatience);
+    if (!settings().tlsCaFile.empty()) {
+        s.caCertificates = QSslCertificate::fromPath(QString::fromStdString(settings().tlsCaFile));
     }
-    s.verifyPeer = settings_.tlsVerifyPeer;
+    s.verifyPeer = settings().tlsVerifyPeer;
 
-    state_ = State::Connecting;
-    facts_.Connecting(anotherServer);
-    if (!link_->Open(s, *this)) {
-        facts_.CannotConnect();
+    setState(State::Connecting);
+    facts().Connecting(anotherServer);
+    if (!link().Open(s, *this)) {
+        facts().CannotConnect();
         Drop();
     }
 }
 
 void Session::LinkRegistering() {
-    state_ = State::Registering;
-    facts_.Registering();
+    setState(State::Registering);
+    facts().Registering();
 }
 
 void Session::LinkRegistered() {
-    state_ = State::LoggedIn;
-    facts_.LoggedIn();
+    setState(State::LoggedIn);
+    facts().LoggedIn();
 }
 
 void Session::LinkMessage(const irc::Message& m) {
@@ -166,49 +141,49 @@ void Session::LinkMessage(const irc::Message& m) {
 }
 
 void Session::LinkClosed(Link::Closed why, const Link::CloseDetail& detail) {
-    if (state_ == State::Disconnected) {
+    if (state() == State::Disconnected) {
         return;
     }
-    facts_.ConnectionEnded({why, detail, serverError_, state_ == State::LoggedIn,
-                            nickRefused_ && why == Link::Closed::Timeout});
+    facts().ConnectionEnded({why, detail, serverError_, state() == State::LoggedIn,
+                             nickRefused_ && why == Link::Closed::Timeout});
     Drop(why != Link::Closed::Quit);
 }
 
 void Session::Disconnect() {
-    if (state_ == State::Disconnected) {
+    if (state() == State::Disconnected) {
         return;
     }
-    if (state_ >= State::Registering) {
-        link_->Quit("Leaving");  // goes out before Drop cuts the connection
+    if (state() >= State::Registering) {
+        link().Quit("Leaving");  // goes out before Drop cuts the connection
     }
     Drop();
 }
 
 void Session::Drop(bool keepRooms) {
     messages_.ReportUnconfirmed();
-    link_->Abort();
+    link().Abort();
     messages_.FlushNotes();
     if (!keepRooms) {
         membership_.CloseSuspended();
     }
     membership_.ConnectionEnded(keepRooms);
     listings_.Clear();
-    const State was = state_;
-    state_ = State::Disconnected;
+    const State was = state();
+    setState(State::Disconnected);
     if (was != State::Disconnected) {
-        facts_.Disconnected();
+        facts().Disconnected();
     }
 }
 
 void Session::ChangeNickname(std::string_view nickname) {
-    if (state_ != State::LoggedIn && state_ != State::Registering) {
+    if (state() != State::LoggedIn && state() != State::Registering) {
         RequireConnection();
     }
     if (nickname.empty()) {
         throw Refused(Refused::Why::BadNickname);
     }
     Write(Serializer::Nick(Wire(nickname), Rules()));
-    if (state_ == State::Registering) {
+    if (state() == State::Registering) {
         request_.nickname = std::string(nickname);
         nickRefused_ = false;
     }
@@ -253,7 +228,7 @@ const std::unordered_map<std::string_view, Session::HandlerRow>& Session::Handle
         {err::kErroneousNickname, false, &Run<&S::OnNickRefused>},
         {err::kNicknameInUse, false, &Run<&S::OnNickRefused>},
         {err::kNickCollision, false, &Run<&S::OnNickRefused>},
-        {"JOIN", true, &Run<&C::OnJoin>},
+        {"JOIN", true, &Run<&S::OnJoin>},
         {"PART", true, &Run<&C::OnPart>},
         {"KICK", true, &Run<&C::OnKick>},
         {"QUIT", true, &Run<&C::OnQuit>},
@@ -263,16 +238,16 @@ const std::unordered_map<std::string_view, Session::HandlerRow>& Session::Handle
         {rpl::kTopic, true, &Run<&C::OnTopicReply>},
         {rpl::kNamReply, true, &Run<&C::OnNames>},
         {rpl::kEndOfNames, true, &Run<&C::OnEndOfNames>},
-        {err::kNoSuchChannel, true, &Run<&C::OnChannelRefused>},
-        {err::kTooManyChannels, true, &Run<&C::OnChannelRefused>},
-        {err::kChannelIsFull, true, &Run<&C::OnChannelRefused>},
-        {err::kInviteOnlyChan, true, &Run<&C::OnChannelRefused>},
-        {err::kBannedFromChan, true, &Run<&C::OnChannelRefused>},
-        {err::kBadChannelKey, true, &Run<&C::OnChannelRefused>},
-        {err::kBadChanMask, true, &Run<&C::OnChannelRefused>},
-        {err::kNeedReggedNick, true, &Run<&C::OnChannelRefused>},
-        {err::kBadChanName, true, &Run<&C::OnChannelRefused>},
-        {err::kSecureOnlyChan, true, &Run<&C::OnChannelRefused>},
+        {err::kNoSuchChannel, true, &Run<&S::OnChannelRefused>},
+        {err::kTooManyChannels, true, &Run<&S::OnChannelRefused>},
+        {err::kChannelIsFull, true, &Run<&S::OnChannelRefused>},
+        {err::kInviteOnlyChan, true, &Run<&S::OnChannelRefused>},
+        {err::kBannedFromChan, true, &Run<&S::OnChannelRefused>},
+        {err::kBadChannelKey, true, &Run<&S::OnChannelRefused>},
+        {err::kBadChanMask, true, &Run<&S::OnChannelRefused>},
+        {err::kNeedReggedNick, true, &Run<&S::OnChannelRefused>},
+        {err::kBadChanName, true, &Run<&S::OnChannelRefused>},
+        {err::kSecureOnlyChan, true, &Run<&S::OnChannelRefused>},
         {err::kNoSuchNick, true, &Run<&C::OnNoSuchNick>},
         {err::kUserOnChannel, true, &Run<&C::OnUserOnChannel>},
         {err::kCannotSendToChan, true, &Run<&C::OnOtherError>},
@@ -301,10 +276,24 @@ const std::unordered_map<std::string_view, Session::HandlerRow>& Session::Handle
 void Session::Handle(const irc::Message& m) {
     const auto& handlers = Handlers();
     auto it = handlers.find(m.command);
-    if (it == handlers.end() || (it->second.loggedInOnly && state_ != State::LoggedIn)) {
+    if (it == handlers.end() || (it->second.loggedInOnly && state() != State::LoggedIn)) {
         return;
     }
     it->second.handler(*this, m);
+}
+
+void Session::OnJoin(const irc::Message& m) {
+    if (Channel* entered = membership_.OnJoin(m)) {
+        listings_.ChannelEntered(*entered);
+    }
+}
+
+void Session::OnChannelRefused(const irc::Message& m) {
+    const std::string& name = m.param(1);
+    if (!membership_.Entering(name) && listings_.RoomRefused(name)) {
+        return;
+    }
+    membership_.OnChannelRefused(m);
 }
 
 void Session::OnServerError(const irc::Message& m) {
@@ -319,8 +308,8 @@ void Session::OnMotdEnd(const irc::Message&) {
 void Session::OnNickRefused(const irc::Message& m) {
     const std::string& c = m.command;
     const bool inUse = c == irc::err::kNicknameInUse || c == irc::err::kNickCollision;
-    const bool registering = state_ == State::Registering;
-    facts_.NicknameRefused(m.param(1), inUse, Text(m.last()), registering);
+    const bool registering = state() == State::Registering;
+    facts().NicknameRefused(m.param(1), inUse, Text(m.last()), registering);
     if (registering) {
         nickRefused_ = true;
     }

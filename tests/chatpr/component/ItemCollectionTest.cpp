@@ -39,7 +39,7 @@ TEST(ItemCollection, AReferenceIsStoredAsTheValueItReferredTo) {
     {
         Variant held(std::int32_t(0x100));
         std::vector<Variant> args{Variant::Text("Modes"), Variant::RefTo(&held)};
-        items->Invoke(4, automation::InvokeKind::PropertyPut, args);
+        items->Invoke(dispid::kItem, automation::InvokeKind::PropertyPut, args);
     }
     const Variant* v = items->Find("Modes");
     ASSERT_NE(v, nullptr);
@@ -58,7 +58,7 @@ TEST(ItemCollection, MissingItemsAndUnknownCallsAreDispatchFailures) {
     }
     EXPECT_THROW(d.InvokeMethod(99), DispatchError);
     EXPECT_THROW(d.GetProperty(dispid::kItemsKind), DispatchError);  // the kind is written only
-    EXPECT_THROW(d.Invoke(4, automation::InvokeKind::PropertyGet, {}), DispatchError);
+    EXPECT_THROW(d.Invoke(dispid::kItem, automation::InvokeKind::PropertyGet, {}), DispatchError);
 }
 
 }  // namespace
