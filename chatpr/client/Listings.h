@@ -75,7 +75,6 @@ private:
     // from the latest request.
     void Asked(WhoRequest who);
     bool FillRunning(const Channel& ch) const;
-    void ListEnded();
     void PostListEnds();
     void PostRoom(Facts::Room& room, Facts::Room::Kind kind, std::int32_t limit);
     // A long listing would keep the paced output busy for ages; past a few rooms the kind
