@@ -115,6 +115,11 @@ TEST(ActionLines, AnActionReadsAsAnActionLineNeverAsItsCodes) {
          "* x waves"},
         {"whispered in a room", "@+draft/channel-context=#a :x!u@h PRIVMSG me :" + Act("waves"),
          event::kMessage, "_x_", 32, "* x waves"},
+        // An action is told whole at once: no part of a note, however it is marked.
+        {"tagged as a note's part", "@+confab/note=7x1/1/2 :x!u@h PRIVMSG me :" + Act("waves"),
+         event::kPrivateMessage, "_x_", 0, "* x waves"},
+        {"marked as a note's part", ":x!u@h PRIVMSG me :" + Act("[1/2] waves"),
+         event::kPrivateMessage, "_x_", 0, "* x [1/2] waves"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
