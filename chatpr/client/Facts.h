@@ -57,7 +57,8 @@ public:
     virtual void ChannelClosed(Channel& ch) = 0;
     // Entered again after a lost connection, under its name as the server spelt it.
     virtual void Rejoining(Channel& ch) = 0;
-    // An entry the server or the session refused; name is the channel as named there.
+    // An entry the server or the session refused; name is the channel as the refusal names
+    // it, empty for the channel's own name.
     enum class Entry { Exists, Full, Banned, PasswordNeeded, Other, TakenMeanwhile, NoChannel };
     virtual void EntryRefused(Channel& ch, Entry why, std::string_view name,
                               std::string_view serverText) = 0;

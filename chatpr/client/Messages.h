@@ -18,6 +18,7 @@
 //   server has not confirmed whole is told with the part it never read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>

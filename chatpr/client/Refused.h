@@ -20,7 +20,7 @@ public:
         NameTaken,       // one of ours is called so already
         BadChannelName,  // a name this server does not take as a channel
         BadKey,          // a key outside the grammar
-        TooMuchWaiting,  // with what still waits to go, past Session::kMaxWaitingText
+        TooMuchWaiting,  // with what still waits to go, past kMaxWaitingText (Messages.h)
     };
 
     explicit Refused(Why why, irc::LineError line = irc::LineError::None)
