@@ -90,7 +90,7 @@ void Adapter::ConnectionEnded(const Ending& e) {
     if (!e.serverError.empty()) {
         // The server said why it closed (a kill, a ban): the user should hear it.
         PostError(code::kServerRefused,
-                  DescribeRefusal(describe::ServerClosed(r.host), e.serverError));
+                  DescribeRefusal(describe::ServerClosed(r.host, r.port), e.serverError));
     } else if (!e.loggedIn) {
         // Given up while the server waited for another nickname: that was what was missing.
         PostError(code::kServerRefused,
@@ -99,8 +99,8 @@ void Adapter::ConnectionEnded(const Ending& e) {
                       e.nicknameMissing ? describe::NoNewNickname() : describe::Closed(e.detail)));
     } else if (e.why != client::Link::Closed::Quit) {
         // Gone without a word (killed, or hybrid's NOTICE on its way down): say how it went.
-        PostError(code::kServerRefused,
-                  DescribeRefusal(describe::ConnectionLost(r.host), describe::Closed(e.detail)));
+        PostError(code::kServerRefused, DescribeRefusal(describe::ConnectionLost(r.host, r.port),
+                                                        describe::Closed(e.detail)));
     }
 }
 

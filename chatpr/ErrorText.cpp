@@ -46,6 +46,13 @@ std::string Named(const char* before, std::string_view name, const char* after) 
     return Ko(before) + std::string(name) + Ko(after);
 }
 
+// A server as the user names it: host and port, an IPv6 host in brackets.
+std::string Address(std::string_view host, std::uint16_t port) {
+    std::string address = host.find(':') != std::string_view::npos ? "[" + std::string(host) + "]"
+                                                                   : std::string(host);
+    return address + ":" + std::to_string(port);
+}
+
 std::string Numbered(const char* before, std::int32_t n) {
     return Ko(before) + std::to_string(n);
 }
@@ -131,21 +138,19 @@ std::string BadPassword() {
 }
 
 std::string CannotConnect(std::string_view host, std::uint16_t port) {
-    std::string address = host.find(':') != std::string_view::npos ? "[" + std::string(host) + "]"
-                                                                   : std::string(host);
-    return Ko("서버 ") + address + ":" + std::to_string(port) + Ko("에 접속할 수 없습니다");
+    return Ko("서버 ") + Address(host, port) + Ko("에 접속할 수 없습니다");
 }
 
 std::string NoNewNickname() {
     return Ko("새 대화명을 받지 못했습니다");
 }
 
-std::string ServerClosed(std::string_view host) {
-    return Ko("서버 ") + std::string(host) + Ko("이(가) 접속을 끊었습니다");
+std::string ServerClosed(std::string_view host, std::uint16_t port) {
+    return Ko("서버 ") + Address(host, port) + Ko("이(가) 접속을 끊었습니다");
 }
 
-std::string ConnectionLost(std::string_view host) {
-    return Ko("서버 ") + std::string(host) + Ko("와(과)의 접속이 끊어졌습니다");
+std::string ConnectionLost(std::string_view host, std::uint16_t port) {
+    return Ko("서버 ") + Address(host, port) + Ko("와(과)의 접속이 끊어졌습니다");
 }
 
 std::string ServerRefusedName(std::string_view name) {

@@ -35,12 +35,12 @@ std::string BadServerAddress(std::string_view server);
 std::string BadNickname(std::string_view nick);
 std::string BadChannelName(std::string_view channel);
 std::string BadPassword();
-// The address tried, with its port ("127.0.0.1:6667", "[::1]:6697").
+// The server is named with its port ("127.0.0.1:6667", "[::1]:6697").
 std::string CannotConnect(std::string_view host, std::uint16_t port);
 // Why a login whose nickname the server refused was given up: no other came.
 std::string NoNewNickname();
-std::string ServerClosed(std::string_view host);
-std::string ConnectionLost(std::string_view host);
+std::string ServerClosed(std::string_view host, std::uint16_t port);
+std::string ConnectionLost(std::string_view host, std::uint16_t port);
 std::string ServerRefusedName(std::string_view name);
 std::string CannotJoin(std::string_view channel);
 std::string RefusedOn(std::string_view channel);

@@ -644,26 +644,54 @@ TEST(SessionLines, ALoginLeftWithoutANicknameSaysSoWhenItIsGivenUp) {
     }
 }
 
-TEST(SessionLines, AConnectionThatCouldNotBeMadeNamesTheAddressAndPortItTried) {
-    struct Case {
+// A connection that could not be made, one the server closed and one lost each name the
+// server as the user gave it, with the port tried.
+TEST(SessionLines, EveryConnectionBoxNamesTheAddressAndPortItTried) {
+    struct Server {
         const char* server;
         const char* named;
     };
-    const Case cases[] = {
+    const Server servers[] = {
         {"127.0.0.1:1", "127.0.0.1:1"},
         {"irc.example.org", "irc.example.org:6667"},
         {"ircs://irc.example.org", "irc.example.org:6697"},
         {"[::1]:7000", "[::1]:7000"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.server);
-        LinkedComponent comp;
-        comp.AskLogin(c.server, "_me_");
-        comp.Close(Link::Closed::ConnectFailed, KO("서버가 접속을 받지 않습니다"));
-        const auto errors = comp.rec().Of(event::kError);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].TextAt(1),
-                  KO("서버 ") + c.named + KO("에 접속할 수 없습니다: 서버가 접속을 받지 않습니다"));
+    struct Ending {
+        const char* what;
+        std::function<void(LinkedComponent&)> end;
+        const char* after;  // the text after the server's name
+    };
+    const Ending endings[] = {
+        {"refused",
+         [](LinkedComponent& comp) {
+             comp.Close(Link::Closed::ConnectFailed, KO("서버가 접속을 받지 않습니다"));
+         },
+         "에 접속할 수 없습니다: 서버가 접속을 받지 않습니다"},
+        {"closed by the server",
+         [](LinkedComponent& comp) {
+             comp.Register("me");
+             comp.Feed("ERROR :Closing link (killed)");
+             comp.Close(Link::Closed::ServerClosed, "Closing link (killed)");
+         },
+         "이(가) 접속을 끊었습니다: Closing link (killed)"},
+        {"lost",
+         [](LinkedComponent& comp) {
+             comp.Register("me");
+             comp.Close(Link::Closed::Lost, KO("서버가 연결을 닫았습니다"));
+         },
+         "와(과)의 접속이 끊어졌습니다: 서버가 연결을 닫았습니다"},
+    };
+    for (const Server& s : servers) {
+        for (const Ending& e : endings) {
+            SCOPED_TRACE(std::string(s.server) + ", " + e.what);
+            LinkedComponent comp;
+            comp.AskLogin(s.server, "_me_");
+            e.end(comp);
+            const auto errors = comp.rec().Of(event::kError);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].TextAt(1), KO("서버 ") + s.named + text::Utf8ToCp949(e.after));
+        }
     }
 }
 
