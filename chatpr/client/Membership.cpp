@@ -20,6 +20,10 @@ using Why = Refused::Why;
 
 namespace {
 
+// Renames and departures a request may still be made about: the control asks about a new
+// member as soon as it hears of it, a moment after the session did.
+constexpr std::size_t kTrailLength = 256;
+
 std::optional<int> ToInt(std::string_view s) {
     int v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -95,6 +99,36 @@ void Membership::RememberUser(const irc::Prefix& p) {
     if (InAnyChannel(key)) {
         userNames_[key] = context_.Text(p.user);
     }
+}
+
+void Membership::Trail(const std::string& foldedNick, std::string now) {
+    trail_.emplace_back(foldedNick, std::move(now));
+    if (trail_.size() > kTrailLength) {
+        trail_.pop_front();
+    }
+}
+
+std::optional<std::string> Membership::MemberNow(Channel& ch, std::string_view nick) const {
+    std::string now(nick);
+    std::string key = context_.Fold(nick);
+    bool followed = false;
+    // Each step takes the newest record of the name; a name passed back and forth ends
+    // at a member, or after as many steps as there are records.
+    for (std::size_t step = 0; step <= trail_.size(); ++step) {
+        if (ch.FindMember(key) != nullptr) {
+            return now;
+        }
+        auto it = std::find_if(trail_.rbegin(), trail_.rend(),
+                               [&](const auto& record) { return record.first == key; });
+        if (it == trail_.rend() || it->second.empty()) {
+            return followed || it != trail_.rend() ? std::optional<std::string>(std::string())
+                                                   : std::nullopt;
+        }
+        followed = true;
+        now = it->second;
+        key = context_.Fold(now);
+    }
+    return std::string();
 }
 
 void Membership::ForgetUserIfGone(const std::string& foldedNick) {
@@ -301,6 +335,7 @@ void Membership::ConnectionEnded(bool keepRooms) {
     std::sort(suspended_.begin() + std::ptrdiff_t(waiting), suspended_.end(),
               [](const auto& a, const auto& b) { return a->order() < b->order(); });
     userNames_.clear();
+    trail_.clear();
 }
 
 void Membership::ResetAll() {
@@ -491,6 +526,7 @@ void Membership::OnPart(const irc::Message& m) {
     if (ch->FindMember(key) != nullptr) {
         ch->RemoveMember(key);
         ForgetUserIfGone(key);
+        Trail(key, {});
         if (ch->phase() == Phase::Open) {
             context_.facts().MemberLeft(*ch, nick);
         }
@@ -519,19 +555,25 @@ void Membership::OnKick(const irc::Message& m) {
     }
     ch->RemoveMember(key);
     ForgetUserIfGone(key);
+    Trail(key, {});
     context_.facts().MemberRemoved(*ch, kicked);
 }
 
 void Membership::OnQuit(const irc::Message& m) {
     const std::string& nick = m.prefix.nick;
     const std::string key = context_.Fold(nick);
+    bool member = false;
     for (auto& [name, ch] : channels_) {
         if (ch->FindMember(key) != nullptr) {
+            member = true;
             ch->RemoveMember(key);
             if (ch->phase() == Phase::Open) {
                 context_.facts().MemberLeft(*ch, nick);
             }
         }
+    }
+    if (member) {
+        Trail(key, {});
     }
     userNames_.erase(key);
 }
@@ -550,6 +592,8 @@ void Membership::OnNick(const irc::Message& m) {
     // The link has taken our new nickname already.
     if (context_.IsMe(now)) {
         context_.facts().OwnNicknameChanged(old, now);
+    } else if (InAnyChannel(oldKey)) {
+        Trail(oldKey, now);
     }
     // Our own new name too, so that the member lists show it.
     for (auto& [name, ch] : channels_) {

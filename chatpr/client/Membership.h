@@ -14,7 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,6 +76,10 @@ public:
                     std::string_view by);
     // Takes note of a user's id from a line's prefix, for a member of ours.
     void RememberUser(const irc::Prefix& p);
+    // Whom a request about nick in ch is for now: the member under its name now (it may
+    // have renamed since the request was made), empty when it has left; nullopt for a
+    // name that was no member of ours lately.
+    std::optional<std::string> MemberNow(Channel& ch, std::string_view nick) const;
 
     // ---- the connection
     // Enters the waiting channels again, in the order they were made.
@@ -115,12 +121,18 @@ private:
     static std::string_view Setter(const irc::Prefix& p);
     // Empties the channel's member list, and forgets the ids of those in no other channel.
     void ForgetMembers(Channel& ch);
+    // A member of ours renamed (now: its new nickname) or gone (now empty).
+    void Trail(const std::string& foldedNick, std::string now);
 
     Context& context_;
     std::unordered_map<std::string, std::shared_ptr<Channel>> channels_;  // by folded name
     // Open when the connection was lost: to be entered again at the next login.
     std::vector<std::shared_ptr<Channel>> suspended_;
     std::unordered_map<std::string, std::string> userNames_;  // folded nick -> ident
+    // The latest renames and departures of members, oldest first: folded nick -> the
+    // nickname now, empty for gone. A request about a member made before it renamed
+    // follows it.
+    std::deque<std::pair<std::string, std::string>> trail_;
 };
 
 }  // namespace chatpr::client

@@ -893,6 +893,91 @@ TEST(SessionLines, UserIdsAreKeptOnlyForMembersOfOurChannels) {
     EXPECT_EQ(members.knownUserNames(), 0u);
 }
 
+// The control asks for a member's user id a moment after it heard of the member: by then
+// the member may have renamed or left, before the question or before its answer.
+TEST(SessionLines, AUserIdAskedForFollowsTheMembersRenameAndWantsNothingOnceItLeft) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;  // after bob's JOIN, before the control asks
+        std::vector<std::string> after;   // after it asked
+        LinesOut sent;                    // what the question put on the wire
+        const char* answeredAs;           // the nickname of the 120, or none
+        const char* ident;
+    };
+    const char* who = ":irc.local 352 me * raw h irc.local bobby H :0 B";
+    const Case cases[] = {
+        {"renamed before the question",
+         {":bob!raw@h NICK bobby"},
+         {who, ":irc.local 315 me bobby :End"},
+         {"WHO bobby"},
+         "_bobby_",
+         "raw"},
+        {"renamed twice before the question",
+         {":bob!raw@h NICK bobby", ":bobby!raw@h NICK bobz"},
+         {":irc.local 352 me * raw h irc.local bobz H :0 B", ":irc.local 315 me bobz :End"},
+         {"WHO bobz"},
+         "_bobz_",
+         "raw"},
+        {"renamed while the server had the question",
+         {},
+         {":bob!raw@h NICK bobby", ":irc.local 315 me bob :End", who,
+          ":irc.local 315 me bobby :End"},
+         {"WHO bob", "WHO bobby"},
+         "_bobby_",
+         "raw"},
+        {"left before the question", {":bob!raw@h PART #a"}, {}, {}, nullptr, nullptr},
+        {"renamed, then left",
+         {":bob!raw@h NICK bobby", ":bobby!raw@h QUIT :bye"},
+         {},
+         {},
+         nullptr,
+         nullptr},
+        {"quit while the server had the question",
+         {},
+         {":bob!raw@h QUIT :bye", ":irc.local 315 me bob :End"},
+         {"WHO bob"},
+         nullptr,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        auto ch = comp.Enter("#a", "@x");
+        comp.Feed(":irc.local 315 me #a :End");
+        // The ids of the names are not known: bob's JOIN names none.
+        comp.Feed(":bob JOIN #a");
+        comp.Feed(c.before);
+        comp.TakeSent();
+        DispatchDriver(ch).InvokeMethod(dispid::kQueryMemberProperty, std::string("UserName"),
+                                        Variant::Text("_bob_"));
+        comp.Drain();
+        if (!c.after.empty()) {
+            EXPECT_EQ(comp.TakeSent(), LinesOut{c.sent.front()});
+        }
+        for (const auto& line : c.after) {
+            comp.Feed(line);
+        }
+        LinesOut sent = c.sent;
+        if (!c.after.empty()) {
+            sent.erase(sent.begin());
+        }
+        EXPECT_EQ(comp.TakeSent(), sent);
+        EXPECT_EQ(comp.rec().Count(event::kError), 0u) << "nobody asked about the old name";
+        const auto answers = comp.rec().Of(event::kMemberProperty);
+        if (c.answeredAs == nullptr) {
+            EXPECT_TRUE(answers.empty());
+            continue;
+        }
+        ASSERT_EQ(answers.size(), 1u);
+        DispatchDriver items(answers[0].ObjectAt(1));
+        EXPECT_EQ(automation::TextOf(items.GetProperty(dispid::kItem, std::string("Nickname"))),
+                  c.answeredAs);
+        EXPECT_EQ(automation::TextOf(items.GetProperty(dispid::kItem, std::string("UserName"))),
+                  c.ident);
+    }
+}
+
 TEST(SessionLines, AListingAskedAgainBeforeItsAnswerCameIsAnsweredOnce) {
     // The control empties its list for every request; what still comes of an older request
     // of the same list would show every room and user twice.
