@@ -103,7 +103,7 @@ private:
                          bool registering) override;
     void ConnectionEnded(const Ending& ending) override;
     void NotSent(const Unsent& text) override;
-    void NotSentCount(int chatLines, int whispers, int notes) override;
+    void NotSentCount(const UnsentCount& notSent, const UnsentCount& unknown) override;
     void Disconnected() override;
     void ChannelOpened(client::Channel& ch) override;
     void ChannelClosed(client::Channel& ch) override;

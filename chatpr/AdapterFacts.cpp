@@ -107,20 +107,29 @@ void Adapter::ConnectionEnded(const Ending& e) {
 void Adapter::NotSent(const Unsent& u) {
     switch (u.kind) {
         case Unsent::Kind::Chat:
-            PostChannelError(*u.channel, code::kNotSent, describe::NotSent(u.text));
+            PostChannelError(*u.channel, u.written ? code::kMaybeSent : code::kNotSent,
+                             u.written ? describe::MaybeSent(u.text) : describe::NotSent(u.text));
             break;
-        case Unsent::Kind::Whisper:
-            PostChannelError(*u.channel, code::kWhisperNotSent,
-                             describe::WhisperNotSent(ShownNick(u.recipient), u.text));
+        case Unsent::Kind::Whisper: {
+            const std::string to = ShownNick(u.recipient);
+            PostChannelError(*u.channel,
+                             u.written ? code::kWhisperMaybeSent : code::kWhisperNotSent,
+                             u.written ? describe::WhisperMaybeSent(to, u.text)
+                                       : describe::WhisperNotSent(to, u.text));
             break;
-        case Unsent::Kind::Note:
-            PostError(code::kNoteNotSent, describe::NoteNotSent(Shown(u.recipient), u.text));
+        }
+        case Unsent::Kind::Note: {
+            const std::string to = Shown(u.recipient);
+            PostError(u.written ? code::kNoteMaybeSent : code::kNoteNotSent,
+                      u.written ? describe::NoteMaybeSent(to, u.text)
+                                : describe::NoteNotSent(to, u.text));
             break;
+        }
     }
 }
 
-void Adapter::NotSentCount(int chatLines, int whispers, int notes) {
-    PostError(code::kNotSentCount, describe::NotSentCount(chatLines, whispers, notes));
+void Adapter::NotSentCount(const UnsentCount& notSent, const UnsentCount& unknown) {
+    PostError(code::kNotSentCount, describe::NotSentCount(notSent, unknown));
 }
 
 void Adapter::Disconnected() {

@@ -25,6 +25,8 @@ constexpr Description kDescriptions[] = {
     {code::kNoSuchNickname, "접속하지 않은 사용자입니다. 대화명 '", "'을(를) 확인하십시오."},
     {code::kBanned, "출입 금지: 들어갈 수 없는 대화방 '", "'에서 대화 거부를 당했습니다."},
     {code::kWhisperNotSent, "'", "'님께 보낼 귓속말을 연결이 끊어져 보내지 못했습니다:"},
+    {code::kWhisperMaybeSent, "'",
+     "'님께 연결이 끊어지기 전에 보낸 귓속말이 전해졌는지 알 수 없습니다:"},
 };
 
 const Description* Find(std::uint16_t c) {
@@ -246,23 +248,50 @@ std::string NoteNotSent(std::string_view nick, std::string_view text) {
            std::string(mschatpr::kTextFollows) + std::string(text);
 }
 
-std::string NotSentCount(int chatLines, int whispers, int notes) {
+std::string MaybeSent(std::string_view text) {
+    return Ko("연결이 끊어지기 전에 보냈으나 전해졌는지 알 수 없습니다:") +
+           std::string(mschatpr::kTextFollows) + std::string(text);
+}
+
+std::string WhisperMaybeSent(std::string_view wireNick, std::string_view text) {
+    return DescribeError(code::kWhisperMaybeSent, wireNick) + std::string(mschatpr::kTextFollows) +
+           std::string(text);
+}
+
+std::string NoteMaybeSent(std::string_view nick, std::string_view text) {
+    return Named("'", nick, "'님께 연결이 끊어지기 전에 보낸 쪽지가 전해졌는지 알 수 없습니다:") +
+           std::string(mschatpr::kTextFollows) + std::string(text);
+}
+
+std::string NotSentCount(const client::Facts::UnsentCount& notSent,
+                         const client::Facts::UnsentCount& unknown) {
     struct Part {
         int count;
         const char* what;
         const char* unit;
     };
-    const Part parts[] = {
-        {chatLines, "대화 ", "줄"}, {whispers, "귓속말 ", "개"}, {notes, "쪽지 ", "개"}};
-    std::string out = Ko("연결이 끊어져 보내지 못한 것:");
-    const char* separator = " ";
-    for (const Part& p : parts) {
-        if (p.count > 0) {
-            out += separator + Ko(p.what) + std::to_string(p.count) + Ko(p.unit);
-            separator = ", ";
+    auto list = [](const client::Facts::UnsentCount& c) {
+        const Part parts[] = {
+            {c.chatLines, "대화 ", "줄"}, {c.whispers, "귓속말 ", "개"}, {c.notes, "쪽지 ", "개"}};
+        std::string out;
+        for (const Part& p : parts) {
+            if (p.count > 0) {
+                out +=
+                    (out.empty() ? "" : ", ") + Ko(p.what) + std::to_string(p.count) + Ko(p.unit);
+            }
         }
+        return out;
+    };
+    const std::string never = list(notSent);
+    const std::string maybe = list(unknown);
+    if (maybe.empty()) {
+        return Ko("연결이 끊어져 보내지 못한 것: ") + never;
     }
-    return out;
+    if (never.empty()) {
+        return Ko("연결이 끊어지기 전에 보냈으나 전해졌는지 알 수 없는 것: ") + maybe;
+    }
+    return Ko("연결이 끊어져 보내지 못한 것: ") + never +
+           Ko(" / 보냈으나 전해졌는지 알 수 없는 것: ") + maybe;
 }
 
 std::string Closed(const client::Link::CloseDetail& detail) {

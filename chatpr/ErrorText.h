@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "chatpr/client/Facts.h"
 #include "chatpr/client/Link.h"
 #include "chatpr/irc/Serializer.h"
 #include "platform/mschatpr/Errors.h"
@@ -63,7 +64,13 @@ std::string TooMuchToSend(std::size_t limitKilobytes);
 std::string NotSent(std::string_view text);
 std::string WhisperNotSent(std::string_view wireNick, std::string_view text);
 std::string NoteNotSent(std::string_view nick, std::string_view text);
-std::string NotSentCount(int chatLines, int whispers, int notes);
+// Written before the connection ended, never confirmed: it is not known whether they came.
+std::string MaybeSent(std::string_view text);
+std::string WhisperMaybeSent(std::string_view wireNick, std::string_view text);
+std::string NoteMaybeSent(std::string_view nick, std::string_view text);
+// How many texts of each kind, never sent and sent unconfirmed.
+std::string NotSentCount(const client::Facts::UnsentCount& notSent,
+                         const client::Facts::UnsentCount& unknown = {});
 // How a connection ended, in the user's words: the server's or the system's own where they
 // said something (Qt's texts are English), ours otherwise.
 std::string Closed(const client::Link::CloseDetail& detail);

@@ -221,8 +221,8 @@ void CRoom::OnTopicChanged(const std::string& topic) {
     }
 }
 
-void CRoom::OnNotSent(const std::string& whisperedTo, const std::string& text) {
-    m_edtHistory.AddNotSent(whisperedTo, text);
+void CRoom::OnNotSent(const std::string& whisperedTo, const std::string& text, bool maybeArrived) {
+    m_edtHistory.AddNotSent(whisperedTo, text, maybeArrived);
 }
 
 void CRoom::OnRoomMessage(std::int32_t type, const std::string& sender, const std::string& text) {

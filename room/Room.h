@@ -64,9 +64,10 @@ public:
     void OnMemberKicked(const std::string& nickname, const std::string& reason);
     void OnTopicChanged(const std::string& topic);
     void OnRoomMessage(std::int32_t type, const std::string& sender, const std::string& text);
-    // A text of the user's that never reached the server before the connection ended; a
-    // whisper names its recipient (display form), a chat line leaves it empty.
-    void OnNotSent(const std::string& whisperedTo, const std::string& text);
+    // A text of the user's that never reached the server before the connection ended, or
+    // that went out and may have arrived (maybeArrived); a whisper names its recipient
+    // (display form), a chat line leaves it empty.
+    void OnNotSent(const std::string& whisperedTo, const std::string& text, bool maybeArrived);
 
     // A line typed by the user: "/help", "/color", or a chat line with the default colour.
     void SendMessage(const std::string& text);

@@ -40,15 +40,25 @@ public:
     // The connection ended without our asking, or before it was logged in.
     virtual void ConnectionEnded(const Ending& ending) = 0;
     // A text the server never confirmed reading whole, when the connection ended: the part
-    // not read (lines by CR LF), or a note whole.
+    // not read (lines by CR LF), or a note whole. A text partly written is told twice: the
+    // part written, then the part never written.
     struct Unsent {
         enum class Kind { Chat, Whisper, Note } kind;
         Channel* channel;       // of a chat line or a whisper
         std::string recipient;  // of a whisper or a note
         std::string text;
+        // Written to the server, which never confirmed reading it: it may have arrived.
+        bool written = false;
     };
     virtual void NotSent(const Unsent& text) = 0;
-    virtual void NotSentCount(int chatLines, int whispers, int notes) = 0;
+    // How many texts were told, of each kind.
+    struct UnsentCount {
+        int chatLines = 0;
+        int whispers = 0;
+        int notes = 0;
+        int total() const { return chatLines + whispers + notes; }
+    };
+    virtual void NotSentCount(const UnsentCount& notSent, const UnsentCount& unknown) = 0;
     virtual void Disconnected() = 0;
 
     // ---- channels and their members

@@ -159,6 +159,75 @@ TEST(SessionSending, TextsTheServerNeverConfirmedAreToldWhenTheConnectionEnds) {
     }
 }
 
+// Lines the socket took before the connection ended may have reached the server, and the
+// peers: they are told as not known to have arrived, and only the lines that never went
+// as not sent, so that nobody sends again what was read, nor takes as read what never went.
+TEST(SessionSending, WhatWentOutUnconfirmedIsToldApartFromWhatNeverWent) {
+    struct Told {
+        bool channel;  // 113 on the room, else 111
+        std::int32_t code;
+        std::string text;
+    };
+    struct Case {
+        std::size_t written;  // of the six lines held: chat 1, chat 2 and 3, whisper 4, note 5, 6
+        std::vector<Told> told;
+        std::string count;
+    };
+    const std::string note = KO("쪽지\r\n둘째");
+    const Case cases[] = {
+        {2,
+         {{true, code::kMaybeSent, "one"},
+          {true, code::kMaybeSent, "two"},
+          {true, code::kNotSent, "three"},
+          {true, code::kWhisperNotSent, KO("쉿")},
+          {false, code::kNoteNotSent, note}},
+         KO("연결이 끊어져 보내지 못한 것: 대화 1줄, 귓속말 1개, 쪽지 1개 / 보냈으나 전해졌는지 "
+            "알 수 없는 것: 대화 2줄")},
+        {5,
+         {{true, code::kMaybeSent, "one"},
+          {true, code::kMaybeSent, "two\r\nthree"},
+          {true, code::kWhisperMaybeSent, KO("쉿")},
+          {false, code::kNoteNotSent, note}},
+         KO("연결이 끊어져 보내지 못한 것: 쪽지 1개 / 보냈으나 전해졌는지 알 수 없는 것: 대화 "
+            "2줄, 귓속말 1개")},
+        {6,
+         {{true, code::kMaybeSent, "one"},
+          {true, code::kMaybeSent, "two\r\nthree"},
+          {true, code::kWhisperMaybeSent, KO("쉿")},
+          {false, code::kNoteMaybeSent, note}},
+         KO("연결이 끊어지기 전에 보냈으나 전해졌는지 알 수 없는 것: 대화 2줄, 귓속말 1개, 쪽지 "
+            "1개")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        LinkedComponent comp;
+        comp.LogIn();
+        DispatchDriver ch(comp.Enter());
+        comp.link().holding = true;
+        Chat(comp, ch, "one");
+        Chat(comp, ch, "two\r\nthree");
+        Whisper(comp, ch, KO("쉿"));
+        Note(comp, ch, note);
+        ASSERT_EQ(comp.link().held.size(), 6u);
+        comp.link().written = c.written;
+        const std::size_t from = comp.rec().events().size();
+        comp.Close(Link::Closed::Lost);
+        const auto& e = comp.rec().events();
+        ASSERT_EQ(e.size(), from + 1 + c.told.size() + 2);  // the loss, ..., the count, state 0
+        for (std::size_t i = 0; i < c.told.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Event& ev = e[from + 1 + i];
+            const Told& t = c.told[i];
+            EXPECT_EQ(ev.id, t.channel ? event::kChannelError : event::kError);
+            EXPECT_EQ(ev.IntAt(t.channel ? 1 : 0), t.code);
+            EXPECT_EQ(ReportedText(ev.TextAt(t.channel ? 2 : 1)), t.text);
+        }
+        const Event& count = e[from + 1 + c.told.size()];
+        EXPECT_EQ(count.IntAt(0), code::kNotSentCount);
+        EXPECT_EQ(count.TextAt(1), c.count);
+    }
+}
+
 TEST(SessionSending, OnlyWhatTheServerDidNotConfirmOfATextIsTold) {
     // One line cut in two pieces, then a second line: numbered 1, 2 and 3.
     const std::string first = std::string(300, 'a') + " " + std::string(400, 'b');
