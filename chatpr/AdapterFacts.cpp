@@ -105,6 +105,17 @@ void Adapter::ConnectionEnded(const Ending& e) {
 }
 
 void Adapter::NotSent(const Unsent& u) {
+    if (u.channel != nullptr && u.channelCloses) {
+        // The room goes with the connection, and what it showed with it: a box says it.
+        const std::uint16_t c = u.kind == Unsent::Kind::Whisper
+                                    ? (u.written ? code::kWhisperMaybeSent : code::kWhisperNotSent)
+                                    : (u.written ? code::kMaybeSent : code::kNotSent);
+        PostError(c, describe::NotSentInRoom(
+                         ObjectOf(*u.channel).Name(),
+                         u.kind == Unsent::Kind::Whisper ? Shown(u.recipient) : std::string(),
+                         u.text, u.written));
+        return;
+    }
     switch (u.kind) {
         case Unsent::Kind::Chat:
             PostChannelError(*u.channel, u.written ? code::kMaybeSent : code::kNotSent,

@@ -263,6 +263,24 @@ std::string NoteMaybeSent(std::string_view nick, std::string_view text) {
            std::string(mschatpr::kTextFollows) + std::string(text);
 }
 
+std::string NotSentInRoom(std::string_view room, std::string_view nick, std::string_view text,
+                          bool maybeArrived) {
+    std::string what;
+    if (nick.empty()) {
+        what =
+            Named("대화방 '", room,
+                  maybeArrived ? "'에 연결이 끊어지기 전에 보낸 대화가 전해졌는지 알 수 없습니다:"
+                               : "'에 보낼 대화를 연결이 끊어져 보내지 못했습니다:");
+    } else {
+        what = Named("대화방 '", room, "'에서 ") +
+               Named("'", nick,
+                     maybeArrived
+                         ? "'님께 연결이 끊어지기 전에 보낸 귓속말이 전해졌는지 알 수 없습니다:"
+                         : "'님께 보낼 귓속말을 연결이 끊어져 보내지 못했습니다:");
+    }
+    return what + std::string(mschatpr::kTextFollows) + std::string(text);
+}
+
 std::string NotSentCount(const client::Facts::UnsentCount& notSent,
                          const client::Facts::UnsentCount& unknown) {
     struct Part {

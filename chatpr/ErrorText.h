@@ -68,6 +68,10 @@ std::string NoteNotSent(std::string_view nick, std::string_view text);
 std::string MaybeSent(std::string_view text);
 std::string WhisperMaybeSent(std::string_view wireNick, std::string_view text);
 std::string NoteMaybeSent(std::string_view nick, std::string_view text);
+// A chat line (nick empty) or a whisper to nick in a room that closed with the connection,
+// told in a box: the room named, then the text after the first CR LF.
+std::string NotSentInRoom(std::string_view room, std::string_view nick, std::string_view text,
+                          bool maybeArrived);
 // How many texts of each kind, never sent and sent unconfirmed.
 std::string NotSentCount(const client::Facts::UnsentCount& notSent,
                          const client::Facts::UnsentCount& unknown = {});

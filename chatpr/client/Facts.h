@@ -49,6 +49,8 @@ public:
         std::string text;
         // Written to the server, which never confirmed reading it: it may have arrived.
         bool written = false;
+        // Its channel closes with the connection (being left, or ours left the server).
+        bool channelCloses = false;
     };
     virtual void NotSent(const Unsent& text) = 0;
     // How many texts were told, of each kind.

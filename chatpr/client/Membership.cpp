@@ -315,15 +315,18 @@ void Membership::CloseSuspended() {
     }
 }
 
+bool Membership::Waits(const Channel& ch, bool keepRooms) {
+    // A room left on purpose, or still being entered for the first time, closes.
+    return keepRooms &&
+           (ch.phase() == Phase::Open || (ch.phase() == Phase::Joining && ch.rejoining));
+}
+
 void Membership::ConnectionEnded(bool keepRooms) {
     auto open = std::move(channels_);
     channels_.clear();
     const std::size_t waiting = suspended_.size();
     for (auto& [key, ch] : open) {
-        // A room left on purpose, or still being entered for the first time, closes.
-        const bool stays =
-            ch->phase() == Phase::Open || (ch->phase() == Phase::Joining && ch->rejoining);
-        if (keepRooms && stays) {
+        if (Waits(*ch, keepRooms)) {
             ch->Suspend();
             suspended_.push_back(ch);
             continue;

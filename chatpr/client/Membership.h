@@ -89,6 +89,8 @@ public:
     // The connection is gone: channels open (and those entered again) wait when keepRooms,
     // the rest close; what the server told of members goes.
     void ConnectionEnded(bool keepRooms);
+    // Whether the channel waits to be entered again after a connection that ends so.
+    static bool Waits(const Channel& ch, bool keepRooms);
     // The session ends: every channel is no one's.
     void ResetAll();
 

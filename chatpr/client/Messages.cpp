@@ -211,7 +211,7 @@ void Messages::WriteText(const std::vector<irc::OutLine>& lines, SentText sent) 
     sent_.push_back(std::move(sent));
 }
 
-void Messages::ReportUnconfirmed() {
+void Messages::ReportUnconfirmed(bool keepRooms) {
     const std::uint64_t first = context_.link().firstUnconfirmed();
     const std::uint64_t unwritten = context_.link().firstUnwritten();
     auto sent = std::move(sent_);
@@ -253,8 +253,8 @@ void Messages::ReportUnconfirmed() {
             const bool whisper = text.kind == SentText::Kind::Whisper;
             ++(whisper ? count.whispers : count.chatLines);
             context_.facts().NotSent({whisper ? Unsent::Kind::Whisper : Unsent::Kind::Chat,
-                                      text.channel.get(), text.recipient, parts[never],
-                                      never == 0});
+                                      text.channel.get(), text.recipient, parts[never], never == 0,
+                                      !Membership::Waits(*text.channel, keepRooms)});
         }
     }
     if (notSent.total() + unknown.total() > 0) {
