@@ -108,6 +108,7 @@ private:
     void ChannelOpened(client::Channel& ch) override;
     void ChannelClosed(client::Channel& ch) override;
     void Rejoining(client::Channel& ch) override;
+    void RejoinedWithout(client::Channel& ch, const Missing& missing) override;
     void EntryRefused(client::Channel& ch, Entry why, std::string_view name,
                       std::string_view serverText) override;
     void NameRefused(client::Channel* ch, std::string_view name,

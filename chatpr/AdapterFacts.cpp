@@ -175,6 +175,10 @@ void Adapter::Rejoining(client::Channel& ch) {
     ObjectOf(ch).setShownName(Shown(ch.name()));
 }
 
+void Adapter::RejoinedWithout(client::Channel& ch, const Missing& missing) {
+    PostChannelError(ch, code::kRejoinedWithout, describe::RejoinedWithout(missing));
+}
+
 void Adapter::EntryRefused(client::Channel& ch, Entry why, std::string_view name,
                            std::string_view serverText) {
     const std::string shown = name.empty() ? ObjectOf(ch).Name() : Shown(name);

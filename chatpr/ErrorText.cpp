@@ -281,6 +281,21 @@ std::string NotSentInRoom(std::string_view room, std::string_view nick, std::str
     return what + std::string(mschatpr::kTextFollows) + std::string(text);
 }
 
+std::string RejoinedWithout(const client::Facts::Missing& missing) {
+    const std::pair<bool, const char*> parts[] = {{missing.host, "방장 권한"},
+                                                  {missing.key, "암호"},
+                                                  {missing.limit, "정원"},
+                                                  {missing.topic, "주제"}};
+    std::string list;
+    for (const auto& [lost, what] : parts) {
+        if (lost) {
+            list += (list.empty() ? "" : ", ") + Ko(what);
+        }
+    }
+    return Ko("다시 들어온 대화방에서 되찾지 못한 것:") + std::string(mschatpr::kTextFollows) +
+           list;
+}
+
 std::string NotSentCount(const client::Facts::UnsentCount& notSent,
                          const client::Facts::UnsentCount& unknown) {
     struct Part {

@@ -72,6 +72,8 @@ std::string NoteMaybeSent(std::string_view nick, std::string_view text);
 // told in a box: the room named, then the text after the first CR LF.
 std::string NotSentInRoom(std::string_view room, std::string_view nick, std::string_view text,
                           bool maybeArrived);
+// What a room entered again lacks ("방장 권한, 암호" ...) after the first CR LF.
+std::string RejoinedWithout(const client::Facts::Missing& missing);
 // How many texts of each kind, never sent and sent unconfirmed.
 std::string NotSentCount(const client::Facts::UnsentCount& notSent,
                          const client::Facts::UnsentCount& unknown = {});

@@ -136,6 +136,10 @@ void CConfabCtrl::OnChannelErrorMschatpr(automation::Dispatch* pChannel, std::in
                         maybe);
         return;
     }
+    if (nCode == code::kRejoinedWithout && room != nullptr && text != std::string::npos) {
+        room->OnRejoinedWithout(szDescription.substr(text + mschatpr::kTextFollows.size()));
+        return;
+    }
     const std::string message = MessageFor(FindMessage(kChannelErrors, nCode), szDescription);
     MessageBox(message.empty() ? szDescription : message, KO("채널 에러"));
 }

@@ -158,6 +158,10 @@ void CRoom::OnRejoined() {
     m_nStage = 0;
 }
 
+void CRoom::OnRejoinedWithout(const std::string& missing) {
+    m_edtHistory.AddRejoinedWithout(missing);
+}
+
 std::string CRoom::GetChannelName() const {
     return m_channel.GetChannelName();
 }

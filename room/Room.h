@@ -54,6 +54,9 @@ public:
     // The channel is open again after a lost connection: the history stays, with a line
     // that says so; members, host rights and the entry stage start over, as for a join.
     void OnRejoined();
+    // Entered again without what the room had, which only a host could set back: what is
+    // missing ("방장 권한, 암호").
+    void OnRejoinedWithout(const std::string& missing);
 
     // What the protocol reports about the room's members and topic.
     void OnMemberAdded(const std::string& nickname, std::int32_t hostFlag);

@@ -119,6 +119,10 @@ void CHistoryEdit::AddReconnected() {
     AddEvent(KO("서버와의 연결이 끊어졌다가 다시 들어왔습니다."));
 }
 
+void CHistoryEdit::AddRejoinedWithout(const std::string& missing) {
+    AddEvent(FormatText(KO("다시 들어온 대화방에서 되찾지 못한 것: %s"), {missing}));
+}
+
 // The text carries its own line break; with the host bit clear nothing shows.
 void CHistoryEdit::AddNewHost(const std::string& nickname, long modes) {
     std::string text;

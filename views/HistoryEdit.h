@@ -26,6 +26,8 @@ public:
     void AddNewHost(const std::string& nickname, long modes);
     // The room is back after the connection to the server was lost.
     void AddReconnected();
+    // ... without what it had (a list of what is missing).
+    void AddRejoinedWithout(const std::string& missing);
     // What the user said, or whispered to whisperedTo, that was lost with the connection,
     // or that went out before it and may have arrived.
     void AddNotSent(const std::string& whisperedTo, const std::string& text, bool maybeArrived);

@@ -69,6 +69,15 @@ public:
     virtual void ChannelClosed(Channel& ch) = 0;
     // Entered again after a lost connection, under its name as the server spelt it.
     virtual void Rejoining(Channel& ch) = 0;
+    // Entered again without host rights into a room that lost what it had: what is missing
+    // now, which only a host could set back.
+    struct Missing {
+        bool host = false;  // we held host rights
+        bool key = false;
+        bool limit = false;
+        bool topic = false;
+    };
+    virtual void RejoinedWithout(Channel& ch, const Missing& missing) = 0;
     // An entry the server or the session refused; name is the channel as the refusal names
     // it, empty for the channel's own name.
     enum class Entry { Exists, Full, Banned, PasswordNeeded, Other, TakenMeanwhile, NoChannel };

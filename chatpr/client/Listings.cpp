@@ -305,9 +305,7 @@ void Listings::OnModeIs(const irc::Message& m) {
         PostListEnds();
     }
     if (Channel* ch = members_.Find(name)) {
-        ch->setKey(false, std::string());
-        ch->setLimit(-1);
-        members_.ApplyModes(*ch, m.params, 2, {});
+        members_.ModesReplied(*ch, m.params);
     }
 }
 

@@ -327,6 +327,13 @@ void Membership::ConnectionEnded(bool keepRooms) {
     const std::size_t waiting = suspended_.size();
     for (auto& [key, ch] : open) {
         if (Waits(*ch, keepRooms)) {
+            // What it has now, unless it is still being entered again: then what it had.
+            if (ch->phase() == Phase::Open && ch->namesDone && !ch->comparing) {
+                const Channel::Member* me =
+                    ch->FindMember(context_.Fold(context_.server().nickname()));
+                ch->held = {me != nullptr && me->host, ch->hasKey() ? ch->key() : std::string(),
+                            ch->limit(), ch->topic()};
+            }
             ch->Suspend();
             suspended_.push_back(ch);
             continue;
@@ -368,8 +375,12 @@ void Membership::RejoinSuspended() {
             continue;
         }
         ch->rejoining = true;
-        ch->pendingKey = ch->hasKey() ? ch->key() : std::string();
-        ch->pendingLimit = ch->limit() > 0 ? ch->limit() : 0;
+        ch->pendingKey = ch->held.key;
+        ch->pendingLimit = ch->held.limit > 0 ? ch->held.limit : 0;
+        // From now on what the server shows.
+        ch->setKey(false, std::string());
+        ch->setLimit(-1);
+        ch->setTopic(std::string());
         context_.facts().Rejoining(*ch);
         Enter(*ch, name, Phase::Joining, join);
     }
@@ -464,28 +475,12 @@ void Membership::FinishNames(Channel& ch) {
         context_.Write(Serializer::Part(name, {}, context_.Rules()));
         return;
     }
-    // A room made anew, or one entered again that had gone with the server: it gets the key
-    // and limit it is meant to have.
+    // A room made anew, or one entered again that had gone with the server: it gets what it
+    // is meant to have. One that others hold waits for its modes.
     if ((created || rejoined) && fresh) {
-        const std::string& wire = ch.name();
-        std::string limit = std::to_string(ch.pendingLimit);
-        std::string key = context_.Wire(ch.pendingKey);
-        const irc::NameRules rules = context_.Rules();
-        if (!key.empty() && ch.pendingLimit > 0) {
-            context_.Write(Serializer::Mode(wire, "+kl", {key, limit}, rules));
-        } else if (!key.empty()) {
-            context_.Write(Serializer::Mode(wire, "+k", {key}, rules));
-        } else if (ch.pendingLimit > 0) {
-            context_.Write(Serializer::Mode(wire, "+l", {limit}, rules));
-        }
-        // Counted from now, not from the server's echo behind the throttle: a host who
-        // changes the room at once then takes off the key it was created with.
-        if (!ch.pendingKey.empty()) {
-            ch.setKey(true, ch.pendingKey);
-        }
-        if (ch.pendingLimit > 0) {
-            ch.setLimit(ch.pendingLimit);
-        }
+        SetBack(ch);
+    } else if (rejoined) {
+        ch.comparing = true;
     }
     if (created) {
         OpenChannel(ch);
@@ -509,6 +504,54 @@ void Membership::FinishNames(Channel& ch) {
     if (ch.topicPending) {
         ch.topicPending = false;
         context_.facts().TopicOnEntry(ch);
+    }
+}
+
+void Membership::SetBack(Channel& ch) {
+    const std::string& wire = ch.name();
+    const bool key = !ch.pendingKey.empty() && !ch.hasKey();
+    const bool limit = ch.pendingLimit > 0 && ch.limit() <= 0;
+    const std::string limitArg = std::to_string(ch.pendingLimit);
+    const std::string keyArg = context_.Wire(ch.pendingKey);
+    const irc::NameRules rules = context_.Rules();
+    if (key && limit) {
+        context_.Write(Serializer::Mode(wire, "+kl", {keyArg, limitArg}, rules));
+    } else if (key) {
+        context_.Write(Serializer::Mode(wire, "+k", {keyArg}, rules));
+    } else if (limit) {
+        context_.Write(Serializer::Mode(wire, "+l", {limitArg}, rules));
+    }
+    // Counted from now, not from the server's echo behind the throttle: a host who
+    // changes the room at once then takes off the key it was created with.
+    if (key) {
+        ch.setKey(true, ch.pendingKey);
+    }
+    if (limit) {
+        ch.setLimit(ch.pendingLimit);
+    }
+    // The topic's echo tells it.
+    if (!ch.held.topic.empty() && ch.topic().empty()) {
+        context_.Write(Serializer::Topic(wire, context_.Wire(ch.held.topic), rules));
+    }
+}
+
+void Membership::ModesReplied(Channel& ch, const std::vector<std::string>& params) {
+    ch.setKey(false, std::string());
+    ch.setLimit(-1);
+    ApplyModes(ch, params, 2, {});
+    if (!std::exchange(ch.comparing, false) || ch.phase() != Phase::Open) {
+        return;
+    }
+    const Channel::Member* me = ch.FindMember(context_.Fold(context_.server().nickname()));
+    if (me != nullptr && me->host) {
+        SetBack(ch);
+        return;
+    }
+    const Facts::Missing missing{ch.held.host, !ch.held.key.empty() && !ch.hasKey(),
+                                 ch.held.limit > 0 && ch.limit() <= 0,
+                                 !ch.held.topic.empty() && ch.topic().empty()};
+    if (missing.host || missing.key || missing.limit || missing.topic) {
+        context_.facts().RejoinedWithout(ch, missing);
     }
 }
 

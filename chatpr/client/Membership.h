@@ -10,7 +10,9 @@
 // - A refused join: by its numeric, and for 471 (full) by the mode the server's words name,
 //   since ngIRCd refuses +R rooms with it too.
 // - Entered again after a lost connection: with the key last known or the one it was
-//   entered with; an empty room found so gets its key and limit back.
+//   entered with; an empty room found so gets its key, limit and topic back. A room others
+//   hold now shows what the server has; with host rights we set back what it lacks, else
+//   the loss is told.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +78,9 @@ public:
                     std::string_view by);
     // Takes note of a user's id from a line's prefix, for a member of ours.
     void RememberUser(const irc::Prefix& p);
+    // The server's reply to the channel's MODE query (its modes from params[2] on): they
+    // are all it has.
+    void ModesReplied(Channel& ch, const std::vector<std::string>& params);
     // Whom a request about nick in ch is for now: the member under its name now (it may
     // have renamed since the request was made), empty when it has left; nullopt for a
     // name that was no member of ours lately.
@@ -117,6 +122,9 @@ private:
     void Enter(Channel& ch, std::string_view name, Channel::Phase phase, const irc::OutLine& join);
     void OpenChannel(Channel& ch);
     void FinishNames(Channel& ch);
+    // A room made anew, or entered again, gets what it is meant to have and lacks: key and
+    // limit (pendingKey, pendingLimit), topic (held.topic).
+    void SetBack(Channel& ch);
     void CloseChannel(Channel& ch);
     void CloseSuspended(Channel& ch);
     // Who set a mode or a topic: nobody when a server did (after a netjoin).

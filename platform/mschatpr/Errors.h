@@ -43,6 +43,9 @@ inline constexpr std::uint16_t kNotSentCount = 3164;
 inline constexpr std::uint16_t kMaybeSent = 3165;
 inline constexpr std::uint16_t kWhisperMaybeSent = 3166;
 inline constexpr std::uint16_t kNoteMaybeSent = 3167;
+// A room entered again after a lost connection without what it had, which only a host could
+// set back: what is missing comes after kTextFollows, for the room's history.
+inline constexpr std::uint16_t kRejoinedWithout = 3168;
 }  // namespace code
 
 // What a description names from NameStart on.

@@ -256,5 +256,21 @@ TEST_F(ErrorEventsTest, TextsTheConnectionLostAreShownInTheirRoomMarkedAsNotSent
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("에러"), note), Box(KO("에러"), count)}));
 }
 
+// A room entered again without what it had, which only a host could set back: its history
+// says what is missing, after the line of its coming back, and no box stops the user.
+TEST_F(ErrorEventsTest, ARoomEnteredAgainWithoutWhatItHadSaysSoInItsHistory) {
+    Ref<FakeObject> lobby = OpenRoom("#lobby");
+    Forget();
+    Fire(event::kChannelError,
+         EventArgs()
+             .Add(lobby.get())
+             .Add(std::int32_t{code::kRejoinedWithout})
+             .Add(KO("다시 들어온 대화방에서 되찾지 못한 것:\r\n방장 권한, 암호")));
+    EXPECT_TRUE(runner.MessageBoxes().empty()) << Boxes()[0];
+    EXPECT_EQ(History(RoomOf(lobby.get())),
+              KO("다시 들어온 대화방에서 되찾지 못한 것: 방장 권한, 암호\n"));
+    EXPECT_TRUE(fake.calls().empty()) << fake.Transcript();
+}
+
 }  // namespace
 }  // namespace eventstest

@@ -541,7 +541,7 @@ TEST(SessionLines, ARoomEnteredAgainTakesTheKeyLastKnownAndAnEmptyOneGetsItsMode
     struct Case {
         const char* what;
         std::vector<std::string> whileIn;  // the server's lines while we were in #b
-        const char* names;                 // who is in #b when we come back
+        std::string names;                 // who is in #b when we come back
         LinesOut join;
         LinesOut afterNames;  // besides MODE #b and WHO #b
     };
@@ -563,6 +563,11 @@ TEST(SessionLines, ARoomEnteredAgainTakesTheKeyLastKnownAndAnEmptyOneGetsItsMode
          "@me",
          {"JOIN #b pw"},
          {}},
+        {"gone with the server, its topic known",
+         {":x!u@h TOPIC #b :원래 주제"},  // UTF-8 on the wire
+         "@me",
+         {"JOIN #b pw"},
+         {"TOPIC #b :원래 주제"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -578,11 +583,120 @@ TEST(SessionLines, ARoomEnteredAgainTakesTheKeyLastKnownAndAnEmptyOneGetsItsMode
         comp.LogIn();
         comp.Feed(":irc.local 376 me :End of MOTD");
         EXPECT_EQ(comp.TakeSent(), c.join);
-        comp.Feed({":me!tester@h JOIN #b", std::string(":irc.local 353 me = #b :") + c.names,
+        comp.Feed({":me!tester@h JOIN #b", ":irc.local 353 me = #b :" + c.names,
                    ":irc.local 366 me #b :End"});
         LinesOut expected{"MODE #b", "WHO #b"};
         expected.insert(expected.end(), c.afterNames.begin(), c.afterNames.end());
         EXPECT_EQ(comp.TakeSent(), expected);
+    }
+}
+
+// A room that others hold when we come back (one came back first and made it anew) is what
+// the server says it is: its properties, our rights. A host of it sets back what it lacks;
+// without host rights the room says what it came back without.
+TEST(SessionLines, ARoomOthersHoldWhenEnteredAgainIsAsTheServerHasIt) {
+    struct Case {
+        const char* what;
+        const char* before;   // who was in #b before the connection went
+        const char* after;    // and when we come back
+        bool topicBack;       // the room has its topic then
+        const char* modes;    // the server's modes of #b then
+        LinesOut sent;        // what that brings
+        const char* missing;  // what the room says it came back without; none when null
+        std::int32_t modesProperty;
+        std::int32_t limit;
+        const char* topic;
+    };
+    const std::string topic = "원래 주제";  // UTF-8 on the wire
+    const Case cases[] = {
+        {"others hold it, we were its host",
+         "@me x",
+         "@x me",
+         false,
+         "+nt",
+         {},
+         "방장 권한, 암호, 정원, 주제",
+         mschatpr::channel::kPublic,
+         -1,
+         ""},
+        {"others hold it, we were not its host",
+         "@x me",
+         "@x me",
+         false,
+         "+ntk pw",
+         {},
+         "정원, 주제",
+         mschatpr::channel::kPrivate,
+         -1,
+         ""},
+        {"others hold it with all it had",
+         "@x me",
+         "@x me",
+         true,
+         "+ntkl pw 5",
+         {},
+         nullptr,
+         mschatpr::channel::kPrivate,
+         5,
+         "원래 주제"},
+        {"we hold it with others",
+         "@me x",
+         "@me x",
+         false,
+         "+nt",
+         {"MODE #b +kl pw 5", "TOPIC #b :" + topic},
+         nullptr,
+         mschatpr::channel::kPrivate,
+         5,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        auto b = comp.NewChannel();
+        DispatchDriver room(b);
+        room.InvokeMethod(dispid::kJoinChannel, Variant::Text("#b"), Variant::Text("pw"));
+        comp.Feed({":me!tester@h JOIN #b", ":irc.local 332 me #b :" + topic,
+                   std::string(":irc.local 353 me = #b :") + c.before, ":irc.local 366 me #b :End",
+                   ":irc.local 324 me #b +ntkl pw 5"});
+        comp.Close(Link::Closed::Lost);
+        comp.LogIn();
+        comp.Feed(":irc.local 376 me :End of MOTD");
+        EXPECT_EQ(comp.TakeSent(), LinesOut{"JOIN #b pw"});
+        comp.Feed(":me!tester@h JOIN #b");
+        if (c.topicBack) {
+            comp.Feed(":irc.local 332 me #b :" + topic);
+        }
+        comp.Feed({std::string(":irc.local 353 me = #b :") + c.after, ":irc.local 366 me #b :End"});
+        EXPECT_EQ(comp.TakeSent(), (LinesOut{"MODE #b", "WHO #b"})) << "nothing before the modes";
+        const std::size_t from = comp.rec().events().size();
+        comp.Feed(std::string(":irc.local 324 me #b ") + c.modes);
+        EXPECT_EQ(comp.TakeSent(), c.sent);
+        const auto told = comp.rec().Of(event::kChannelError);
+        if (c.missing == nullptr) {
+            EXPECT_EQ(comp.rec().events().size(), from);
+        } else {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].ObjectAt(0), b);
+            EXPECT_EQ(told[0].IntAt(1), code::kRejoinedWithout);
+            EXPECT_EQ(told[0].TextAt(2), KO("다시 들어온 대화방에서 되찾지 못한 것:\r\n") +
+                                             text::Utf8ToCp949(c.missing));
+        }
+        // What the control reads of the room.
+        const auto item = [&](const char* name) {
+            return DispatchDriver(
+                       room.GetProperty(dispid::kChannelProperty, std::string(name)).ToDispatch())
+                .GetProperty(dispid::kItem, std::string(name));
+        };
+        EXPECT_EQ(item("Modes").ToI4(), c.modesProperty);
+        EXPECT_EQ(item("MaxMemberCount").ToI4(), c.limit);
+        EXPECT_EQ(automation::TextOf(room.GetProperty(dispid::kChannelTopic)),
+                  text::Utf8ToCp949(c.topic));
+        // A second look at the modes changes nothing more.
+        comp.Feed(std::string(":irc.local 324 me #b ") + c.modes);
+        EXPECT_EQ(comp.TakeSent(), LinesOut{});
+        EXPECT_EQ(comp.rec().Of(event::kChannelError).size(), told.size());
     }
 }
 
