@@ -936,19 +936,12 @@ void IrcSession::OnPrivmsg(const irc::Message& m) {
     if (features_.IsChannel(m.param(0))) {
         ChannelObject* ch = Channel(Name(m.param(0)));
         if (ch != nullptr && ch->record().phase() == Phase::Open) {
-            // An action is told by "*" in the sender's place, the sender opening the text;
-            // a colour it begins with still colours the line.
-            std::string from = action ? std::string("*") : sender;
-            std::string text = body;
-            if (action) {
-                std::size_t colour = irc::ColourPrefixLength(body);
-                text = body.substr(0, colour) + sender + " " + body.substr(colour);
-            }
+            // An action has a kind of its own; a colour it begins with still colours it.
             Post(event::kMessage, EventArgs()
                                       .Add(AsObject(*ch))
-                                      .Add(WireNickFromIrc(from))
-                                      .Add(std::int32_t(0))
-                                      .AddByRef(Variant::Text(text))
+                                      .Add(WireNickFromIrc(sender))
+                                      .Add(std::int32_t(action ? 4 : 0))
+                                      .AddByRef(Variant::Text(body))
                                       .Add(Variant())
                                       .Add(Variant()));
             LogRoom(*ch, action ? ChatLog::Acted(sender, body) : ChatLog::Said(sender, body));

@@ -55,9 +55,9 @@
 // - User listing: WHO * or WHO #channel; 315 ends it (115 kind 1).
 // - User ids are kept for members of our channels only, and forgotten as they leave.
 // - Actions: a room's chat line "/me text" (behind the colour prefix, if any) goes as CTCP
-//   ACTION, each piece of a long one an action of its own. An action in a room is 130 kind 0
-//   from "_*_" with the text "nick text" (the colour prefix, if any, in front), which the
-//   control shows as "*  :  nick text"; a private one is "* nick text".
+//   ACTION, each piece of a long one an action of its own. An action in a room is 130 kind 4
+//   from its sender with its text (the colour prefix, if any, in front), which the control
+//   shows as "* nick text"; a private one is a note or whisper "* nick text".
 #pragma once
 
 #include <chrono>

@@ -17,6 +17,7 @@ constexpr automation::DispId kUserPropertyChanged = 119;
 constexpr automation::DispId kMessage = 130;
 constexpr automation::DispId kChannelName = 12;
 constexpr std::int32_t kChat = 0;
+constexpr std::int32_t kAction = 4;
 constexpr std::int32_t kWhisper = 32;
 
 std::string TextAt(const std::vector<automation::Variant>& args, std::size_t i) {
@@ -86,7 +87,14 @@ void ChatActivity::Deliver(automation::DispId id, const std::vector<automation::
     }
     const std::int32_t kind =
         args[2].Deref().type() == automation::VarType::I4 ? args[2].Deref().i4() : -1;
-    if (kind != kChat && kind != kWhisper) {
+    RoomLine::Kind lineKind;
+    if (kind == kChat) {
+        lineKind = RoomLine::Kind::Chat;
+    } else if (kind == kAction) {
+        lineKind = RoomLine::Kind::Action;
+    } else if (kind == kWhisper) {
+        lineKind = RoomLine::Kind::Whisper;
+    } else {
         return;
     }
     std::string channel;
@@ -97,7 +105,7 @@ void ChatActivity::Deliver(automation::DispId id, const std::vector<automation::
         return;  // a channel closing under the event
     }
     m_onRoomLine({text::Cp949ToUtf8(ToRoomName(channel)),
-                  text::Cp949ToUtf8(ToDisplayNickname(TextAt(args, 1))), kind == kWhisper,
+                  text::Cp949ToUtf8(ToDisplayNickname(TextAt(args, 1))), lineKind,
                   text::Cp949ToUtf8(TextAt(args, 3))});
 }
 

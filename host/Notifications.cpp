@@ -17,8 +17,6 @@ constexpr int kNoteText = 172;
 constexpr int kInvitationText = 161;
 constexpr int kKickedText = 211;
 constexpr int kKickedReason = 212;
-// What an action's line has in the sender's place.
-constexpr const char* kActionSender = "*";
 
 QString Q(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -72,7 +70,8 @@ QString Notifications::FirstWords(const QString& text) {
 }
 
 void Notifications::RoomLine(const ChatActivity::RoomLine& line) {
-    if (line.whisper) {
+    using Kind = ChatActivity::RoomLine::Kind;
+    if (line.kind == Kind::Whisper) {
         Ask("whisper " + line.sender, Q(line.sender + "님의 귓속말 — " + line.room),
             FirstWords(Q(line.text)), line.room);
         return;
@@ -80,8 +79,11 @@ void Notifications::RoomLine(const ChatActivity::RoomLine& line) {
     if (!Names(Q(line.text), Q(m_nickname))) {
         return;
     }
-    if (line.sender == kActionSender) {
-        Ask("room " + line.room, Q(line.room), "* " + FirstWords(Q(line.text)), line.room);
+    if (line.kind == Kind::Action) {
+        // As the room shows it, without the colour prefix.
+        const std::string acted = line.text.substr(chatpr::irc::ColourPrefixLength(line.text));
+        Ask("room " + line.room, Q(line.room), FirstWords(Q("* " + line.sender + " " + acted)),
+            line.room);
     } else {
         Ask("room " + line.room, Q(line.sender + " — " + line.room), FirstWords(Q(line.text)),
             line.room);

@@ -11,8 +11,10 @@ class CChannelDispatch : public automation::DispatchDriver {
 public:
     using automation::DispatchDriver::DispatchDriver;
 
-    // Message kinds of SendMessage.
+    // Message kinds of SendMessage and of the room messages that come; an action only comes
+    // (a chat line typed "/me text" goes as kChat and the component makes it one).
     static constexpr std::int32_t kChat = 0;
+    static constexpr std::int32_t kAction = 4;
     static constexpr std::int32_t kWhisper = 32;
 
     std::int32_t GetChannelNumber() const;  // 10

@@ -225,6 +225,8 @@ void CRoom::OnNotSent(const std::string& whisperedTo, const std::string& text) {
 void CRoom::OnRoomMessage(std::int32_t type, const std::string& sender, const std::string& text) {
     if (type == CChannelDispatch::kChat) {
         m_edtHistory.AddMessage(sender, text);
+    } else if (type == CChannelDispatch::kAction) {
+        m_edtHistory.AddAction(sender, text);
     } else if (type == CChannelDispatch::kWhisper) {
         m_edtHistory.AddWhisper(sender, text, false);
     }

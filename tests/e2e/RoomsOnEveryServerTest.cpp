@@ -464,11 +464,14 @@ TEST_P(EveryServerRooms, ActionsBothWaysWithOrdinaryClients) {
                          Utf8(KO("웃는다")) + "\x01"),
               std::string::npos)
         << *line;
+    const std::string mine = "* " + me + " " + KO("웃는다") + "\n";
+    EXPECT_NE(r.m_edtHistory.GetText().find(mine), std::string::npos)
+        << Utf8(r.m_edtHistory.GetText());
 
     peer->sendLine("PRIVMSG #" + room + " :\x01" + "ACTION " + Utf8(KO("손을 흔든다")) + "\x01");
     ASSERT_TRUE(WaitUntil([&] { return HistoryHas(r, KO("손을 흔든다")); }));
     const std::string history = r.m_edtHistory.GetText();
-    EXPECT_NE(history.find("*\t:  " + lee + " " + KO("손을 흔든다") + "\n"), std::string::npos)
+    EXPECT_NE(history.find(mine + "* " + lee + " " + KO("손을 흔든다") + "\n"), std::string::npos)
         << Utf8(history);
     EXPECT_EQ(history.find('\x01'), std::string::npos);
     EXPECT_EQ(history.find("ACTION"), std::string::npos);

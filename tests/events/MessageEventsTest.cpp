@@ -27,7 +27,11 @@ TEST_F(MessageEventsTest, RoomMessagesByKind) {
         {"chat", 0, Variant::Text(KO("안녕")), KO("lee\t:  안녕\n"), 0},
         {"chat without text", 0, Variant(7), "lee\t:  \n", 0},
         {"whisper", 32, Variant::Text("psst"), "lee\t-> psst\n", ui::RGB(255, 0, 0)},
+        {"action", 4, Variant::Text(KO("웃는다")), KO("* lee 웃는다\n"), 0},
+        {"action in red", 4, Variant::Text("/red waves"), "* lee waves\n", ui::RGB(255, 0, 0)},
+        {"action without text", 4, Variant(7), "* lee \n", 0},
         {"another kind", 1, Variant::Text("x"), "", 0},
+        {"action and whisper at once", 36, Variant::Text("x"), "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -173,13 +173,16 @@ TEST_F(DesktopTest, OnlyWhileTheWindowIsInTheBackgroundAndWhenOn) {
     std::vector<std::string> rooms;
     attention.OnShowRoom([&](const std::string& room) { rooms.push_back(room); });
 
-    attention.RoomLine({"수다방", "영희", false, "철수야"});  // in front: nothing
+    using Kind = host::ChatActivity::RoomLine::Kind;
+    attention.RoomLine({"수다방", "영희", Kind::Chat, "철수야"});  // in front: nothing
     active = false;
-    attention.RoomLine({"수다방", "영희", false, "다들 안녕"});  // not for the user
-    attention.RoomLine({"수다방", "*", false, "영희 철수를 부른다"});
-    attention.RoomLine({"수다방", "영희", true, "/red 비밀"});
+    attention.RoomLine({"수다방", "영희", Kind::Chat, "다들 안녕"});  // not for the user
+    // An action names the user in its text, not by the actor's nickname.
+    attention.RoomLine({"수다방", "철수네", Kind::Action, "웃는다"});
+    attention.RoomLine({"수다방", "영희", Kind::Action, "/red 철수를 부른다"});
+    attention.RoomLine({"수다방", "영희", Kind::Whisper, "/red 비밀"});
     attention.SetEnabled(false);
-    attention.RoomLine({"수다방", "영희", true, "꺼짐"});
+    attention.RoomLine({"수다방", "영희", Kind::Whisper, "꺼짐"});
     ASSERT_TRUE(WaitUntil([&] { return service.Notifications().size() == 2; }));
     Settle();
     ASSERT_EQ(service.Notifications().size(), 2u);

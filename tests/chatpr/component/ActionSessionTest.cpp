@@ -97,17 +97,18 @@ TEST(ActionLines, AnActionReadsAsAnActionLineNeverAsItsCodes) {
         std::string text;  // CP949
     };
     const Case cases[] = {
-        {"in the room", ":x!u@h PRIVMSG #a :" + Act("waves"), event::kMessage, "_*_", 0, "x waves"},
-        {"in Hangul", ":김철수!u@h PRIVMSG #a :" + Act("웃는다"), event::kMessage, "_*_", 0,
-         KO("김철수 웃는다")},
+        {"in the room", ":x!u@h PRIVMSG #a :" + Act("waves"), event::kMessage, "_x_", 4, "waves"},
+        {"in Hangul", ":김철수!u@h PRIVMSG #a :" + Act("웃는다"), event::kMessage, KO("_김철수_"),
+         4, KO("웃는다")},
         {"left open",
          ":x!u@h PRIVMSG #a :\x01"
          "ACTION waves",
-         event::kMessage, "_*_", 0, "x waves"},
+         event::kMessage, "_x_", 4, "waves"},
         {"coloured by another Confab", ":x!u@h PRIVMSG #a :" + Act("/red waves"), event::kMessage,
-         "_*_", 0, "/red x waves"},
+         "_x_", 4, "/red waves"},
         {"with formatting codes", ":x!u@h PRIVMSG #a :" + Act("\x02waves\x02"), event::kMessage,
-         "_*_", 0, "x waves"},
+         "_x_", 4, "waves"},
+        {"a chat line", ":x!u@h PRIVMSG #a :waves", event::kMessage, "_x_", 0, "waves"},
         {"to us alone", ":x!u@h PRIVMSG me :" + Act("waves"), event::kPrivateMessage, "_x_", 0,
          "* x waves"},
         {"whispered in a room", "@+draft/channel-context=#a :x!u@h PRIVMSG me :" + Act("waves"),
