@@ -3,12 +3,13 @@
 
 #include <algorithm>
 
-#include "control/ConfabIds.h"
 #include "control/ServerSetting.h"
 #include "platform/automation/DispatchError.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Screen.h"
+#include "resources/ConfabIds.h"
+#include "resources/ResourceIds.h"
 
 using automation::DispMethod;
 using automation::DispProperty;
@@ -183,7 +184,7 @@ std::vector<automation::Guid> CConfabCtrl::GetPropertyPageIds() const {
 }
 
 std::string CConfabCtrl::GetUserTypeName() const {
-    return ui::CResources::LoadString(confab::IDS_CONFAB);
+    return ui::CResources::LoadString(IDS_CONFAB);
 }
 
 std::uint32_t CConfabCtrl::GetMiscStatus() const {

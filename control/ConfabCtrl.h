@@ -35,13 +35,7 @@ extern CMsChatPr* g_pChatPr;
 
 class CConfabCtrl : public activex::COleControl {
 public:
-    // Child window ids.
-    static constexpr int IDC_MSCHATPR = 1000;
-    static constexpr int IDC_TAB_CHAT = 1001;
-    static constexpr int IDC_LSC_CHANNELS = 1002;
-    static constexpr int IDC_LSC_CHANNEL_MEMBERS = 1003;
-    static constexpr int IDC_LSC_USERS = 1004;
-    // Room windows have no control id.
+    // Room windows have no control id; the other children's are resource ids.
     static constexpr int IDC_ROOM = -1;
     static constexpr int kRoomSlots = 3;
 

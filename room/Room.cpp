@@ -11,6 +11,7 @@
 #include "platform/text/Format.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Screen.h"
+#include "resources/ResourceIds.h"
 
 namespace {
 

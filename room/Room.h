@@ -24,12 +24,6 @@
 
 class CRoom : public ui::CWnd {
 public:
-    // Menu 400, popup 0 ("_Member_"), and its commands.
-    static constexpr int kMemberMenuId = 400;
-    static constexpr int ID_MEMBER_WHISPER = 410;
-    static constexpr int ID_MEMBER_KICK = 411;
-    static constexpr int ID_MEMBER_GRANT_HOST = 421;
-
     // Member modes.
     static constexpr std::int32_t kHostMode = 0x100;
     static constexpr std::int32_t kHostGivenAwayMode = 0x200;

@@ -8,6 +8,7 @@
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
 #include "platform/ui/PopupMenu.h"
+#include "resources/ResourceIds.h"
 #include "room/Room.h"
 
 using automation::Variant;
@@ -24,7 +25,7 @@ void CRoom::OnContextMenu(ui::CWnd*, ui::CPoint point) {
         return;
     }
     ui::CPopupMenu menu;
-    if (!menu.Load(kMemberMenuId, 0)) {
+    if (!menu.Load(IDR_CONTEXT_MENUS, kMemberPopup)) {
         return;
     }
     const unsigned hostOnly = IsHost() ? ui::MF_ENABLED : ui::MF_GRAYED | ui::MF_DISABLED;

@@ -19,6 +19,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ScriptedModalRunner.h"
+#include "resources/ResourceIds.h"
 #include "tests/host/HostProcess.h"
 #include "tests/support/InspircdServer.h"
 
@@ -87,7 +88,8 @@ TEST(UnattendedTest, AKilledServerThatComesBackIsLoggedInToAgainWithNoBoxAnswere
     page->show();
     auto status = [&] { return page->StateJson()["status"].toString().toStdString(); };
 
-    dialogs.ExpectDialog(120, {ui::step::Type(121, KO("지킴이")), ui::step::Click(ui::IDOK)});
+    dialogs.ExpectDialog(IDD_NICKNAME,
+                         {ui::step::Type(IDC_NICKNAME, KO("지킴이")), ui::step::Click(ui::IDOK)});
     ASSERT_TRUE(page->PressButton("로그인", &error)) << error;
     ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 4; }, 15s)) << status();
 
