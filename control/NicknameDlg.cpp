@@ -1,4 +1,5 @@
 #include "control/NicknameDlg.h"
+#include "platform/ui/DataExchange.h"
 
 const ui::CMessageMap<CNicknameDlg> CNicknameDlg::kMessageMap{
     &ui::CDialogBox::kMessageMap,

@@ -1,4 +1,5 @@
 #include "dialogs/CreateRoomDlg.h"
+#include "platform/ui/DataExchange.h"
 
 const ui::CMessageMap<CCreateRoomDlg> CCreateRoomDlg::kMessageMap{
     &ui::CDialogBox::kMessageMap,

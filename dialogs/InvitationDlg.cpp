@@ -1,4 +1,5 @@
 #include "dialogs/InvitationDlg.h"
+#include "platform/ui/DataExchange.h"
 
 CInvitationDlg::CInvitationDlg(ui::CWnd* parent) : ui::CDialogBox(IDD, parent) {}
 

@@ -1,6 +1,7 @@
 #include "dialogs/InviteDlg.h"
 
 #include "platform/text/Cp949.h"
+#include "platform/ui/DataExchange.h"
 
 const ui::CMessageMap<CInviteDlg> CInviteDlg::kMessageMap{
     &ui::CDialogBox::kMessageMap,

@@ -1,6 +1,7 @@
 #include "dialogs/KickDlg.h"
 
 #include "platform/text/Cp949.h"
+#include "platform/ui/DataExchange.h"
 
 const ui::CMessageMap<CKickDlg> CKickDlg::kMessageMap{
     &ui::CDialogBox::kMessageMap,

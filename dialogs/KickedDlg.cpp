@@ -1,4 +1,5 @@
 #include "dialogs/KickedDlg.h"
+#include "platform/ui/DataExchange.h"
 
 CKickedDlg::CKickedDlg(ui::CWnd* parent) : ui::CDialogBox(IDD, parent) {}
 

@@ -1,6 +1,7 @@
 #include "dialogs/NoteDlg.h"
 
 #include "platform/text/Cp949.h"
+#include "platform/ui/DataExchange.h"
 
 CNoteDlg::CNoteDlg(ui::CWnd* parent, bool bSendMode)
     : ui::CDialogBox(IDD, parent), m_bSendMode(bSendMode) {}

@@ -1,4 +1,5 @@
 #include "dialogs/PasswordDlg.h"
+#include "platform/ui/DataExchange.h"
 
 const ui::CMessageMap<CPasswordDlg> CPasswordDlg::kMessageMap{
     &ui::CDialogBox::kMessageMap,

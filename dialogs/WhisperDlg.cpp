@@ -1,4 +1,5 @@
 #include "dialogs/WhisperDlg.h"
+#include "platform/ui/DataExchange.h"
 
 const ui::CMessageMap<CWhisperDlg> CWhisperDlg::kMessageMap{
     &ui::CDialogBox::kMessageMap,

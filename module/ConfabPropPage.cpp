@@ -1,5 +1,6 @@
 #include "module/ConfabPropPage.h"
 
+#include "platform/ui/DataExchange.h"
 #include "resources/ResourceIds.h"
 
 CConfabPropPage::CConfabPropPage()

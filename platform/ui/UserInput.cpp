@@ -9,7 +9,7 @@
 
 #include "platform/ui/Wnd.h"
 #include "platform/ui/detail/Convert.h"
-#include "platform/ui/detail/ReportModel.h"
+#include "platform/ui/detail/ReportState.h"
 #include "platform/ui/detail/WindowState.h"
 
 namespace ui {
