@@ -271,19 +271,6 @@ void CConfabCtrl::OnSize(unsigned type, int cx, int cy) {
     }
 }
 
-int CConfabCtrl::FindFreeSlot() const {
-    for (int slot = 0; slot < kRoomSlots; ++slot) {
-        if (m_room[slot].m_channel.IsEmpty()) {
-            return slot;
-        }
-    }
-    return -1;
-}
-
-CRoom* CConfabCtrl::RoomOfSlot(int slot) {
-    return slot >= 0 && slot < kRoomSlots ? &m_room[slot] : nullptr;
-}
-
 ui::LRESULT CConfabCtrl::OnSendPrivateMessage(ui::WPARAM, ui::LPARAM) {
     SendPrivateMessage();
     return 0;

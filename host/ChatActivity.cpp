@@ -1,11 +1,11 @@
 #include "host/ChatActivity.h"
 
-#include "control/WireNames.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/EventSource.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Wnd.h"
+#include "protocol/WireNames.h"
 #include "resources/ResourceIds.h"
 
 namespace host {

@@ -22,6 +22,8 @@
 #include "views/HistoryEdit.h"
 #include "views/MemberListCtrl.h"
 
+class CRoomOwner;
+
 class CRoom : public ui::CWnd {
 public:
     // Member modes.
@@ -111,6 +113,10 @@ protected:
     void OnMemberGrantHost();
 
 private:
+    // The control that holds the room: its parent window; nullptr for none.
+    CRoomOwner* Owner() const;
+    // The local user's nickname in display form; empty before a login or without an owner.
+    const std::string& MyNickname() const;
     // The member to whisper to, or empty after telling the user why there is none.
     std::string WhisperTarget();
     // The member to kick or to give host rights, or empty after the message of the

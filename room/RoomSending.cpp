@@ -2,8 +2,7 @@
 // room's default colour.
 #include <string_view>
 
-#include "control/ConfabCtrl.h"
-#include "control/GuardedBlock.h"
+#include "protocol/GuardedBlock.h"
 #include "room/Room.h"
 
 namespace {
@@ -37,7 +36,7 @@ void CRoom::SendMessage(const std::string& text) {
     const std::string composed = m_strColor.empty() ? text : m_strColor + " " + text;
     RunGuarded(*this, "CRoom::SendMessage", [&] {
         m_channel.SendMessage(CChannelDispatch::kChat, composed);
-        m_edtHistory.AddMessage(g_strMyNickname, composed);
+        m_edtHistory.AddMessage(MyNickname(), composed);
     });
 }
 

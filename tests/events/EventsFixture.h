@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "control/WireNames.h"
 #include "platform/text/Cp949.h"
+#include "protocol/WireNames.h"
 #include "resources/ResourceIds.h"
 #include "tests/control/ConfabFixture.h"
 
