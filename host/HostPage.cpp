@@ -87,12 +87,13 @@ HostPage::HostPage(HostedControl& control, std::string server,
                    std::chrono::milliseconds reconnectUnit)
     : m_control(control),
       m_server(std::move(server)),
+      m_reconnectClock(reconnectUnit),
       m_reconnect([this] { return LoginAgain(); },
                   [this](const std::string& status) {
                       m_reconnectText->setText(Q(status));
                       m_reconnectCancel->setVisible(m_reconnect.Pending());
                   },
-                  reconnectUnit) {
+                  m_reconnectClock) {
     auto* central = new QWidget(this);
     auto* page = new QVBoxLayout(central);
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -23,28 +22,19 @@
 #include "platform/ui/ScriptedModalRunner.h"
 #include "platform/ui/TabStrip.h"
 #include "resources/ResourceIds.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/IrcServer.h"
 #include "tests/support/RawIrcClient.h"
 
 namespace {
+
+using confab::test::WaitUntil;
 
 using namespace std::chrono_literals;
 using confab::test::IrcServer;
 using confab::test::RawIrcClient;
 using confab::test::ServerKind;
 namespace step = ui::step;
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeout.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 class HostComesBack : public testing::TestWithParam<ServerKind> {
 protected:

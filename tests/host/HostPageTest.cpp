@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,25 +26,16 @@
 #include "resources/ResourceIds.h"
 #include "tests/host/FakeNotificationService.h"
 #include "tests/host/HostProcess.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/InspircdServer.h"
 #include "tests/support/RawIrcClient.h"
 
 namespace {
 
+using confab::test::WaitUntil;
+
 namespace step = ui::step;
 using namespace std::chrono_literals;
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 15s) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeout.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 class HostPageTest : public testing::Test {
 protected:

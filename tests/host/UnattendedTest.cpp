@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -21,23 +20,14 @@
 #include "platform/ui/ScriptedModalRunner.h"
 #include "resources/ResourceIds.h"
 #include "tests/host/HostProcess.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/InspircdServer.h"
 
 namespace {
 
-using namespace std::chrono_literals;
+using confab::test::WaitUntil;
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeout.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+using namespace std::chrono_literals;
 
 // The dialogs are answered as the test queued them (the user logged in once, by hand),
 // but a box that waits for its 확인 stays open, the loop turning under it, for as long as
