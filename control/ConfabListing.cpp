@@ -1,8 +1,8 @@
 // Listing rooms and users, and switching tabs.
 #include "control/ConfabCtrl.h"
-#include "control/GuardedBlock.h"
-#include "control/WireNames.h"
+#include "protocol/GuardedBlock.h"
 #include "protocol/ItemsDispatch.h"
+#include "protocol/WireNames.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The chat protocol control's connection state.
 #include "control/ConfabCtrl.h"
-#include "control/WireNames.h"
 #include "platform/text/Cp949.h"
+#include "protocol/WireNames.h"
 
 namespace {
 constexpr std::int32_t kDisconnected = 0;

@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "control/ConfabCtrl.h"
-#include "control/WireNames.h"
 #include "dialogs/PasswordDlg.h"
 #include "platform/automation/EventQueue.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
+#include "protocol/WireNames.h"
 
 namespace {
 

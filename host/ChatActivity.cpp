@@ -1,18 +1,18 @@
 #include "host/ChatActivity.h"
 
-#include "control/WireNames.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/EventSource.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Wnd.h"
+#include "protocol/WireNames.h"
+#include "resources/ResourceIds.h"
 
 namespace host {
 
 namespace {
 
-// The component's child id in the control, and the events and reads used here.
-constexpr int kComponentId = 1000;
+// The events and reads of the chat protocol component used here.
 constexpr automation::DispId kUserPropertyChanged = 119;
 constexpr automation::DispId kMessage = 130;
 constexpr automation::DispId kChannelName = 12;
@@ -47,7 +47,7 @@ private:
 };
 
 ChatActivity::ChatActivity(ui::CWnd& control) {
-    ui::CWnd* site = control.GetDlgItem(kComponentId);
+    ui::CWnd* site = control.GetDlgItem(IDC_MSCHATPR);
     automation::Object* component = site != nullptr ? site->GetControlObject() : nullptr;
     automation::EventSource* events = automation::EventSourceOf(component);
     if (events == nullptr) {

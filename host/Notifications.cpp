@@ -6,17 +6,11 @@
 #include "platform/text/Cp949.h"
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/EditBox.h"
+#include "resources/ResourceIds.h"
 
 namespace host {
 
 namespace {
-
-// The text controls of the dialogs that bring news.
-constexpr int kNoteSender = 171;
-constexpr int kNoteText = 172;
-constexpr int kInvitationText = 161;
-constexpr int kKickedText = 211;
-constexpr int kKickedReason = 212;
 
 QString Q(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -92,26 +86,26 @@ void Notifications::RoomLine(const ChatActivity::RoomLine& line) {
 
 void Notifications::DialogShown(ui::CDialogBox& dialog) {
     switch (dialog.GetTemplateId()) {
-        case kNoteDialog: {
+        case IDD_NOTE: {
             // Read mode only: a note the user writes is no news.
-            const ui::CEditBox* text = dialog.GetEditBox(kNoteText);
+            const ui::CEditBox* text = dialog.GetEditBox(IDC_NOTE_MESSAGE);
             if (text == nullptr || !text->IsReadOnly()) {
                 return;
             }
-            const QString sender = FromCp949(dialog.GetDlgItemText(kNoteSender));
+            const QString sender = FromCp949(dialog.GetDlgItemText(IDC_NOTE_NICKNAME));
             Ask("note " + sender.toStdString(), sender + QString::fromUtf8("님의 쪽지"),
-                FirstWords(FromCp949(dialog.GetDlgItemText(kNoteText))), {});
+                FirstWords(FromCp949(dialog.GetDlgItemText(IDC_NOTE_MESSAGE))), {});
             return;
         }
-        case kInvitationDialog: {
-            const QString message = FromCp949(dialog.GetDlgItemText(kInvitationText));
+        case IDD_INVITATION: {
+            const QString message = FromCp949(dialog.GetDlgItemText(IDC_INVITATION_MESSAGE));
             Ask("invitation", QString::fromUtf8("대화방 초대"),
                 FirstWords(message.section(u'\n', 0, 0)), {});
             return;
         }
-        case kKickedDialog: {
-            QString message = FromCp949(dialog.GetDlgItemText(kKickedText)).trimmed();
-            const QString reason = FromCp949(dialog.GetDlgItemText(kKickedReason));
+        case IDD_KICKED: {
+            QString message = FromCp949(dialog.GetDlgItemText(IDC_KICKED_MESSAGE)).trimmed();
+            const QString reason = FromCp949(dialog.GetDlgItemText(IDC_KICKED_REASON));
             if (!reason.isEmpty()) {
                 message += QString::fromUtf8(" 사유: ") + reason;
             }

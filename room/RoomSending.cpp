@@ -2,8 +2,7 @@
 // room's default colour.
 #include <string_view>
 
-#include "control/ConfabCtrl.h"
-#include "control/GuardedBlock.h"
+#include "protocol/GuardedBlock.h"
 #include "room/Room.h"
 
 namespace {
@@ -43,10 +42,10 @@ void CRoom::SendMessage(const std::string& text) {
         const std::size_t colour = CHistoryEdit::ColourPrefixLength(composed);
         if (composed.compare(colour, kMeCommand.size(), kMeCommand) == 0) {
             m_edtHistory.AddAction(
-                g_strMyNickname,
+                MyNickname(),
                 composed.substr(0, colour) + composed.substr(colour + kMeCommand.size()));
         } else {
-            m_edtHistory.AddMessage(g_strMyNickname, composed);
+            m_edtHistory.AddMessage(MyNickname(), composed);
         }
     });
 }

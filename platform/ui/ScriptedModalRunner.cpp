@@ -63,7 +63,7 @@ int CScriptedModalRunner::RunDialog(CDialogBox& dialog) {
     if (dialog.HasWindow() && !dialog.IsEnded()) {
         dialog.State()->widget->show();
     }
-    CDialogDriver driver(dialog, *this);
+    CDialogDriver driver(dialog, m_errors);
     for (CDialogStep& s : steps) {
         if (dialog.IsEnded()) {
             AddError(Name(dialog) + " ended before all its steps ran");

@@ -11,7 +11,7 @@
 
 #include "platform/ui/Wnd.h"
 #include "platform/ui/detail/Convert.h"
-#include "platform/ui/detail/ReportModel.h"
+#include "platform/ui/detail/ReportState.h"
 #include "platform/ui/detail/WindowState.h"
 
 namespace ui {

@@ -1,4 +1,5 @@
 // Room messages and whispers, notes with their reply, invitations with their join.
+#include "resources/ResourceIds.h"
 #include "tests/events/EventsFixture.h"
 
 namespace eventstest {
@@ -75,12 +76,12 @@ TEST_F(MessageEventsTest, NotesAndTheirReply) {
     } cases[] = {
         {"read and closed", {step::Click(ui::IDCANCEL)}, false, ""},
         {"replied",
-         {step::Click(ui::IDOK), step::Type(172, KO("고마워")), step::Click(ui::IDOK)},
+         {step::Click(ui::IDOK), step::Type(IDC_NOTE_MESSAGE, KO("고마워")), step::Click(ui::IDOK)},
          true,
          KO("고마워")},
         {"reply with an empty text", {step::Click(ui::IDOK), step::Click(ui::IDOK)}, true, ""},
         {"reply cancelled",
-         {step::Click(ui::IDOK), step::Type(172, "x"), step::Click(ui::IDCANCEL)},
+         {step::Click(ui::IDOK), step::Type(IDC_NOTE_MESSAGE, "x"), step::Click(ui::IDCANCEL)},
          false,
          ""},
     };
@@ -88,11 +89,11 @@ TEST_F(MessageEventsTest, NotesAndTheirReply) {
         SCOPED_TRACE(c.name);
         Forget();
         std::vector<ui::CDialogStep> steps{step::Inspect([](ui::CDialogDriver& d) {
-            EXPECT_EQ(d.Text(171), "lee");
-            EXPECT_EQ(d.Text(172), KO("안녕하세요"));
+            EXPECT_EQ(d.Text(IDC_NOTE_NICKNAME), "lee");
+            EXPECT_EQ(d.Text(IDC_NOTE_MESSAGE), KO("안녕하세요"));
         })};
         steps.insert(steps.end(), c.steps.begin(), c.steps.end());
-        runner.ExpectDialog(170, std::move(steps));
+        runner.ExpectDialog(IDD_NOTE, std::move(steps));
         Note("_lee_", 0, Variant::Text(KO("안녕하세요")));
         ExpectNoErrors();
         ASSERT_EQ(runner.Dialogs().size(), 1u);
@@ -112,19 +113,20 @@ TEST_F(MessageEventsTest, NotesThatShowNothing) {
 
     // A reply that fails is lost, with a message.
     fake.FailCall(Kind::Control, 108, KO("보낼 수 없음"));
-    runner.ExpectDialog(170, {step::Click(ui::IDOK), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_NOTE, {step::Click(ui::IDOK), step::Click(ui::IDOK)});
     Note("_lee_", 0, Variant::Text("hi"));
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box("LogIn", KO("보낼 수 없음"))}));
 }
 
 TEST_F(MessageEventsTest, InvitationAcceptedOrDeclined) {
-    runner.ExpectDialog(160, {step::Inspect([](ui::CDialogDriver& d) {
-                                  // Two lines in the dialog's text box.
-                                  EXPECT_EQ(d.Text(161),
-                                            KO("'lee'님이 'my room' 방으로 당신을 초대하였습니다.\n"
-                                               "초대에 응하겠습니까?"));
-                              }),
-                              step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_INVITATION,
+                        {step::Inspect([](ui::CDialogDriver& d) {
+                             // Two lines in the dialog's text box.
+                             EXPECT_EQ(d.Text(IDC_INVITATION_MESSAGE),
+                                       KO("'lee'님이 'my room' 방으로 당신을 초대하였습니다.\n"
+                                          "초대에 응하겠습니까?"));
+                         }),
+                         step::Click(ui::IDOK)});
     Invitation("#my_room", "_lee_");
     ExpectNoErrors();
     EXPECT_EQ(runner.Dialogs().at(0).caption, KO("초대 받음"));
@@ -135,7 +137,7 @@ TEST_F(MessageEventsTest, InvitationAcceptedOrDeclined) {
 
     for (auto answer : {step::Click(ui::IDCANCEL), step::CloseBox()}) {
         Forget();
-        runner.ExpectDialog(160, {answer});
+        runner.ExpectDialog(IDD_INVITATION, {answer});
         Invitation("#other", "_lee_");
         ExpectNoErrors();
         EXPECT_TRUE(fake.CallsOf(Kind::Maker, 80).empty()) << fake.Transcript();
@@ -153,7 +155,7 @@ TEST_F(MessageEventsTest, InvitationWithoutInviterOrWithoutAFreeSlot) {
     OpenRoom("#b");
     OpenRoom("#c");
     Forget();
-    runner.ExpectDialog(160, {step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_INVITATION, {step::Click(ui::IDOK)});
     Invitation("#my_room", "_lee_");
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("대화방 들어가기"),
                                                      KO("더 이상 대화방에 참여할 수 없습니다."))}));

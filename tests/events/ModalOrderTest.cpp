@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "platform/ui/UserInput.h"
+#include "resources/ResourceIds.h"
 #include "tests/events/EventsFixture.h"
 
 namespace eventstest {
@@ -58,8 +59,9 @@ public:
     // The modals met while chatting: a note that arrived, the notice of being kicked out
     // of the other room, and a box answering the user's own command.
     void OpenNote(const std::function<void()>& whileOpen) {
-        runner.ExpectDialog(170, {step::Inspect([whileOpen](ui::CDialogDriver&) { whileOpen(); }),
-                                  step::Click(ui::IDCANCEL)});
+        runner.ExpectDialog(IDD_NOTE,
+                            {step::Inspect([whileOpen](ui::CDialogDriver&) { whileOpen(); }),
+                             step::Click(ui::IDCANCEL)});
         Fire(128, EventArgs()
                       .Add("_choi_")
                       .Add(std::int32_t{0})
@@ -67,8 +69,9 @@ public:
                       .Add(Variant()));
     }
     void OpenKicked(const std::function<void()>& whileOpen) {
-        runner.ExpectDialog(210, {step::Inspect([whileOpen](ui::CDialogDriver&) { whileOpen(); }),
-                                  step::Click(ui::IDOK)});
+        runner.ExpectDialog(IDD_KICKED,
+                            {step::Inspect([whileOpen](ui::CDialogDriver&) { whileOpen(); }),
+                             step::Click(ui::IDOK)});
         Fire(122, EventArgs().Add(other.get()).Add("_me_").Add("_boss_").Add(KO("도배")));
     }
     void OpenBox(const std::function<void()>& whileOpen) {
@@ -85,10 +88,11 @@ public:
     }
     std::function<bool()> AnInvitation() {
         // Asked only after the modal, and after nothing that came later.
-        runner.ExpectDialog(160, {step::Inspect([this](ui::CDialogDriver&) {
-                                      EXPECT_FALSE(Has(RoomOf(lobby.get()), KO("나중에")));
-                                  }),
-                                  step::Click(ui::IDCANCEL)});
+        runner.ExpectDialog(IDD_INVITATION,
+                            {step::Inspect([this](ui::CDialogDriver&) {
+                                 EXPECT_FALSE(Has(RoomOf(lobby.get()), KO("나중에")));
+                             }),
+                             step::Click(ui::IDCANCEL)});
         Fire(126,
              EventArgs().Add("#party").Add(Items({{"Nickname", Variant::Text("_lee_")}}).get()));
         return [this] { return runner.PendingDialogs() == 0; };
@@ -233,8 +237,9 @@ TEST_F(ModalOrderTest, ABoxAHandlerRaisesHoldsNothingUp) {
         {"a reply that cannot be sent",
          [&] {
              fake.FailCall(Kind::Control, 108, KO("보낼 수 없음"), 1, 1);
-             runner.ExpectDialog(
-                 170, {step::Click(ui::IDOK), step::Type(172, "re"), step::Click(ui::IDOK)});
+             runner.ExpectDialog(IDD_NOTE,
+                                 {step::Click(ui::IDOK), step::Type(IDC_NOTE_MESSAGE, "re"),
+                                  step::Click(ui::IDOK)});
              fake.Fire(128, EventArgs()
                                 .Add("_choi_")
                                 .Add(std::int32_t{0})
@@ -311,19 +316,19 @@ TEST_F(ModalOrderTest, EventsGoOrWaitByWhatTheyCarry) {
         {"the user listing for an invitation complete",
          [&] {
              ctrl->m_bInvitePending = true;
-             runner.ExpectDialog(150, {step::Click(ui::IDCANCEL)});
+             runner.ExpectDialog(IDD_INVITE, {step::Click(ui::IDCANCEL)});
              ListingDone(fresh.get(), 1);
          },
-         [&] { return dialogs(150) == 1; }, false},
+         [&] { return dialogs(IDD_INVITE) == 1; }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool atOnce = false;
-        runner.ExpectDialog(170, {step::Inspect([&](ui::CDialogDriver&) {
-                                      c.fire();
-                                      atOnce = c.seen();
-                                  }),
-                                  step::Click(ui::IDCANCEL)});
+        runner.ExpectDialog(IDD_NOTE, {step::Inspect([&](ui::CDialogDriver&) {
+                                           c.fire();
+                                           atOnce = c.seen();
+                                       }),
+                                       step::Click(ui::IDCANCEL)});
         Fire(128, EventArgs()
                       .Add("_choi_")
                       .Add(std::int32_t{0})
@@ -341,15 +346,15 @@ TEST_F(ModalOrderTest, EventsGoOrWaitByWhatTheyCarry) {
 TEST_F(ModalOrderTest, AnInvitationDuringCreateWaitsAndTakesTheNextSlot) {
     std::vector<std::string> seen;
     runner.ExpectDialog(
-        130,
-        {step::Type(131, "mine"), step::Inspect([&](ui::CDialogDriver&) {
+        IDD_CREATE_ROOM,
+        {step::Type(IDC_ROOM_NAME, "mine"), step::Inspect([&](ui::CDialogDriver&) {
              fake.Fire(126, EventArgs().Add("#theirs").Add(
                                 Items({{"Nickname", Variant::Text("_lee_")}}).get()));
              Deliver();
              seen.push_back(runner.Dialogs().size() == 1 ? "only 130 open" : "invitation inside");
          }),
          step::Click(ui::IDOK)});
-    runner.ExpectDialog(160,
+    runner.ExpectDialog(IDD_INVITATION,
                         {step::Inspect([&](ui::CDialogDriver&) {
                              seen.push_back("invitation after " +
                                             std::to_string(fake.CallsOf(Kind::Channel, 60).size()) +
@@ -391,17 +396,18 @@ TEST_F(ModalOrderTest, AMemberMenuOpenWhileTheChannelCloses) {
                                                 ? ": room open"
                                                 : ": room gone"));
     };
-    runner.ExpectMenu(CRoom::ID_MEMBER_WHISPER, [&] {
+    runner.ExpectMenu(ID_MEMBER_WHISPER, [&] {
         channel->state = 0;
         fake.Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
         Deliver();
         roomIntact("menu");
     });
-    runner.ExpectDialog(140, {step::Inspect([&](ui::CDialogDriver&) {
-                                  Deliver();
-                                  roomIntact("whisper dialog");
-                              }),
-                              step::Type(142, "psst"), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_WHISPER,
+                        {step::Inspect([&](ui::CDialogDriver&) {
+                             Deliver();
+                             roomIntact("whisper dialog");
+                         }),
+                         step::Type(IDC_WHISPER_MESSAGE, "psst"), step::Click(ui::IDOK)});
     const ui::CRect r = members.GetItemRect(row);
     ui::CUserInput::RightClick(members, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     roomIntact("after the whisper");
@@ -455,16 +461,16 @@ protected:
 // does the invitation's room take the slot.
 TEST_F(UnderAnOpenDialogTest, TheRoomClosesWhileItsKickDialogIsOpen) {
     PressMember("kim");
-    runner.ExpectDialog(180, {step::Inspect([&](ui::CDialogDriver&) {
-                                  channel->state = 0;
-                                  Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
-                                  Fire(126,
-                                       EventArgs().Add("#party").Add(
+    runner.ExpectDialog(IDD_KICK,
+                        {step::Inspect([&](ui::CDialogDriver&) {
+                             channel->state = 0;
+                             Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
+                             Fire(126, EventArgs().Add("#party").Add(
                                            Items({{"Nickname", Variant::Text("_lee_")}}).get()));
-                                  EXPECT_EQ(Slots()[0], channel->name()) << "the room went";
-                              }),
-                              step::Click(ui::IDOK)});
-    runner.ExpectDialog(160, {step::Click(ui::IDOK)});
+                             EXPECT_EQ(Slots()[0], channel->name()) << "the room went";
+                         }),
+                         step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_INVITATION, {step::Click(ui::IDOK)});
     ctrl->KickMember();
     Deliver();
     ExpectNoErrors();
@@ -482,7 +488,7 @@ TEST_F(UnderAnOpenDialogTest, TheRoomClosesWhileItsKickDialogIsOpen) {
 // The member picked leaves while the member menu is open: the whisper picked from the
 // menu asks whom to whisper to, and no dialog opens for someone who is gone.
 TEST_F(UnderAnOpenDialogTest, TheMemberLeavesWhileTheMenuIsOpen) {
-    runner.ExpectMenu(CRoom::ID_MEMBER_WHISPER, [&] {
+    runner.ExpectMenu(ID_MEMBER_WHISPER, [&] {
         Fire(117, EventArgs().Add(channel.get()).Add("_kim_"));
         EXPECT_LT(Room().m_lstMember.FindMember("kim"), 0);
     });
@@ -499,19 +505,19 @@ TEST_F(UnderAnOpenDialogTest, TheMemberLeavesWhileTheMenuIsOpen) {
 // component's description, the rooms close after the dialog, and nothing else happens.
 TEST_F(UnderAnOpenDialogTest, TheConnectionIsLostWhileTheWhisperDialogIsOpen) {
     const std::string notConnected = KO("서버에 접속되어있지 않습니다.");
-    runner.ExpectMenu(CRoom::ID_MEMBER_WHISPER);
+    runner.ExpectMenu(ID_MEMBER_WHISPER);
     runner.ExpectDialog(
-        140, {step::Inspect([&](ui::CDialogDriver&) {
-                  fake.FailCall(Kind::Channel, 63, notConnected, 3025);
-                  fake.FailCall(Kind::Control, 95, notConnected, 3025);
-                  Fire(111,
-                       EventArgs().Add(std::int32_t{3000}).Add(KO("끊어졌습니다")).Add(Variant()));
-                  channel->state = 0;
-                  Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
-                  Fire(110, EventArgs().Add(std::int32_t{0}));
-                  EXPECT_TRUE(Boxes().empty());
-              }),
-              step::Type(142, "psst"), step::Click(ui::IDOK)});
+        IDD_WHISPER,
+        {step::Inspect([&](ui::CDialogDriver&) {
+             fake.FailCall(Kind::Channel, 63, notConnected, 3025);
+             fake.FailCall(Kind::Control, 95, notConnected, 3025);
+             Fire(111, EventArgs().Add(std::int32_t{3000}).Add(KO("끊어졌습니다")).Add(Variant()));
+             channel->state = 0;
+             Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
+             Fire(110, EventArgs().Add(std::int32_t{0}));
+             EXPECT_TRUE(Boxes().empty());
+         }),
+         step::Type(IDC_WHISPER_MESSAGE, "psst"), step::Click(ui::IDOK)});
     PressMember("kim", true);
     Deliver();
     ExpectNoErrors();
@@ -562,17 +568,18 @@ protected:
 };
 
 TEST_F(LetGoTest, WhileTheNoteDialogOfTheUserListsMenuIsOpen) {
-    runner.ExpectMenu(CUserListCtrl::kSendNoteCommand);
-    runner.ExpectDialog(170, {step::Inspect([&](ui::CDialogDriver&) { LetGo(); }),
-                              step::Type(172, "hi"), step::Click(ui::IDOK)});
+    runner.ExpectMenu(ID_USER_SEND_NOTE);
+    runner.ExpectDialog(IDD_NOTE, {step::Inspect([&](ui::CDialogDriver&) { LetGo(); }),
+                                   step::Type(IDC_NOTE_MESSAGE, "hi"), step::Click(ui::IDOK)});
     RightClick(ctrl->m_lstUser, ctrl->m_lstUser.FindItem("kim"));
     ExpectFinishedThenGone(Kind::Control, 108);
 }
 
 TEST_F(LetGoTest, WhileARoomsMemberMenuIsOpen) {
     CRoom& room = RoomOf(channel.get());
-    runner.ExpectMenu(CRoom::ID_MEMBER_WHISPER, [&] { LetGo(); });
-    runner.ExpectDialog(140, {step::Type(142, "psst"), step::Click(ui::IDOK)});
+    runner.ExpectMenu(ID_MEMBER_WHISPER, [&] { LetGo(); });
+    runner.ExpectDialog(IDD_WHISPER,
+                        {step::Type(IDC_WHISPER_MESSAGE, "psst"), step::Click(ui::IDOK)});
     RightClick(room.m_lstMember, room.m_lstMember.FindMember("kim"));
     ExpectFinishedThenGone(Kind::Channel, 63);
 }

@@ -18,20 +18,9 @@
 namespace {
 
 using hosttest::HostProcess;
+using hosttest::RoomNamed;
+using hosttest::S;
 using hosttest::TempFolder;
-
-std::string S(const QJsonValue& v) {
-    return v.toString().toStdString();
-}
-
-QJsonObject RoomNamed(const QJsonObject& dump, const std::string& name) {
-    for (const QJsonValue& r : dump["rooms"].toArray()) {
-        if (S(r.toObject()["name"]) == name) {
-            return r.toObject();
-        }
-    }
-    return {};
-}
 
 std::vector<std::string> TabTexts(const QJsonObject& dump) {
     std::vector<std::string> tabs;
