@@ -292,7 +292,11 @@ void ScriptRunner::Pump() {
         const ScriptCommand& c = m_commands[m_next];
         Outcome o = Execute(c);
         if (o == Outcome::Failed || ModalErrors(c)) {
-            break;
+            if (m_finished) {
+                break;
+            }
+            ++m_next;  // onfail continue: the failure was reported, the script goes on
+            continue;
         }
         if (o == Outcome::Waiting && !WaitSatisfied(c)) {
             m_waiting = true;
@@ -327,7 +331,7 @@ void ScriptRunner::Pump() {
         Finish(kExitFailed);
         return;
     }
-    Finish(0);
+    Finish(m_anyFailed ? kExitFailed : 0);
 }
 
 void ScriptRunner::Tick() {
@@ -345,7 +349,11 @@ void ScriptRunner::Tick() {
         } else if (m_waitClock.elapsed() > m_waitMs) {
             Fail(c,
                  "timed out after " + std::to_string(m_waitMs / 1000) + " s; " + WhatWasThere(c));
-            return;
+            if (m_finished) {
+                return;
+            }
+            m_waiting = false;
+            ++m_next;
         } else {
             return;
         }
@@ -413,6 +421,9 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c) {
             return Screenshot(c);
         case Verb::Echo:
             m_out << c.text << std::endl;
+            return Outcome::Done;
+        case Verb::OnFail:
+            m_keepGoing = c.keepGoing;
             return Outcome::Done;
     }
     return Outcome::Done;
@@ -688,12 +699,20 @@ bool ScriptRunner::ModalErrors(const ScriptCommand& c) {
         m_err << ScriptError{c.line, Utf8(errors[i])}.Describe() << std::endl;
     }
     m_errorsSeen = errors.size();
+    if (m_keepGoing) {
+        m_anyFailed = true;
+        return false;
+    }
     Finish(kExitFailed);
     return true;
 }
 
 void ScriptRunner::Fail(const ScriptCommand& c, const std::string& message) {
     m_err << ScriptError{c.line, message}.Describe() << "\n  " << c.source << std::endl;
+    if (m_keepGoing) {
+        m_anyFailed = true;
+        return;
+    }
     Finish(kExitFailed);
 }
 

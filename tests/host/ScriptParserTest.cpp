@@ -99,6 +99,8 @@ TEST(ScriptParserTest, CommandsAndTheirParts) {
     EXPECT_EQ(Parse("dump out.json").path, "out.json");
     EXPECT_EQ(Parse("screenshot \"a b.png\"").path, "a b.png");
     EXPECT_EQ(Parse("echo two words \"and more\"").text, "two words and more");
+    EXPECT_TRUE(Parse("onfail continue").keepGoing);
+    EXPECT_FALSE(Parse("onfail stop").keepGoing);
 }
 
 TEST(ScriptParserTest, Waits) {
@@ -173,6 +175,8 @@ TEST(ScriptParserTest, LinesThatAreNoCommandSayWhy) {
         {"timeout -1", "timeout: a timeout is 0 to 3600 seconds"},
         {"screenshot", "screenshot: missing the file to write"},
         {"get UserName now", "get: unexpected \"now\""},
+        {"onfail", "onfail: missing stop or continue"},
+        {"onfail later", "onfail: onfail takes stop or continue, not \"later\""},
     };
     for (const Case& c : cases) {
         std::string error;
