@@ -263,6 +263,11 @@ void ScriptRunner::TakeInput() {
         return;
     }
     bool ended = m_stdin->Ended();
+    // Lines that already ran are not needed again: a run that lasts keeps only what is to come.
+    if (!m_running) {
+        m_commands.erase(m_commands.begin(), m_commands.begin() + static_cast<long>(m_next));
+        m_next = 0;
+    }
     for (const std::string& line : m_stdin->Take()) {
         ++m_stdinLine;
         std::string error;
