@@ -59,6 +59,7 @@ struct ScriptCommand {
         Screenshot,   // screenshot FILE
         Echo,         // echo TEXT...
         OnFail,       // onfail stop|continue
+        Forget,       // forget
     };
 
     int line = 0;

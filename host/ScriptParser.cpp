@@ -338,6 +338,8 @@ bool ParseBody(Words& w, ScriptCommand* c, std::string* error) {
             c->keepGoing = what == "continue";
             return true;
         }
+        case Verb::Forget:
+            return true;
         case Verb::Echo: {
             std::string joined;
             for (const ScriptWord& word : w.Rest()) {
@@ -438,6 +440,7 @@ std::optional<ScriptCommand> ScriptParser::ParseLine(int number, std::string_vie
         {"screenshot", Verb::Screenshot},
         {"echo", Verb::Echo},
         {"onfail", Verb::OnFail},
+        {"forget", Verb::Forget},
     };
     Words w(std::move(*split));
     ScriptWord first = w.Take();

@@ -430,6 +430,11 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c) {
         case Verb::OnFail:
             m_keepGoing = c.keepGoing;
             return Outcome::Done;
+        case Verb::Forget:
+            // The answers not used are the last ones queued.
+            m_answerLines.resize(m_answerLines.size() - m_modal.PendingDialogs());
+            m_modal.ForgetPending();
+            return Outcome::Done;
     }
     return Outcome::Done;
 }

@@ -94,6 +94,20 @@ TEST_F(BadScriptTest, AfterOnfailContinueEachFailureIsSaidAndTheScriptGoesOn) {
     EXPECT_EQ(Run("onfail continue\necho end\n").code, 0);
 }
 
+// An answer queued for a dialog that did not come would meet the next dialog instead.
+TEST_F(BadScriptTest, ForgetDropsAnswersNotUsedSoTheNextDialogGetsItsOwn) {
+    const std::string leftOver = "dialog 190 type 191 \"pw\" ok\nmenu 410\n";
+    const std::string login = "dialog 120 cancel\ncall Login\necho done\n";
+    Finished f = Run(leftOver + "forget\n" + login);
+    EXPECT_EQ(f.code, 0) << f.err;
+    EXPECT_NE(f.out.find("done"), std::string::npos) << f.out;
+
+    f = Run(leftOver + login);
+    EXPECT_EQ(f.code, 1);
+    EXPECT_NE(f.err.find("script:4: dialog 120 was shown with no answer queued"), std::string::npos)
+        << f.err;
+}
+
 TEST_F(BadScriptTest, AScriptThatIsNotOneRunsNothing) {
     // The first line would print; the bad third line stops the script before it starts.
     Finished f = Run("echo started\necho more\nwait\n");

@@ -101,6 +101,7 @@ TEST(ScriptParserTest, CommandsAndTheirParts) {
     EXPECT_EQ(Parse("echo two words \"and more\"").text, "two words and more");
     EXPECT_TRUE(Parse("onfail continue").keepGoing);
     EXPECT_FALSE(Parse("onfail stop").keepGoing);
+    EXPECT_EQ(Parse("forget").verb, Verb::Forget);
 }
 
 TEST(ScriptParserTest, Waits) {
@@ -177,6 +178,7 @@ TEST(ScriptParserTest, LinesThatAreNoCommandSayWhy) {
         {"get UserName now", "get: unexpected \"now\""},
         {"onfail", "onfail: missing stop or continue"},
         {"onfail later", "onfail: onfail takes stop or continue, not \"later\""},
+        {"forget 190", "forget: unexpected \"190\""},
     };
     for (const Case& c : cases) {
         std::string error;
