@@ -209,6 +209,7 @@ void HostDriver::Kill() {
     QProcess* old = m_process.release();
     old->disconnect();
     old->deleteLater();
+    m_out.clear();
     m_ledger.Current(m_setup.index).killed = m_now();
     m_batch.reset();
     m_next.stop();
@@ -318,8 +319,11 @@ void HostDriver::Send(std::vector<Line> lines, std::function<void(Batch&)> done,
 }
 
 void HostDriver::OnStdout() {
-    const QByteArray read = m_process->readAllStandardOutput();
-    m_out += read.toStdString();
+    if (!m_process) {
+        return;
+    }
+    const QProcess* process = m_process.get();
+    m_out += m_process->readAllStandardOutput().toStdString();
     std::size_t start = 0;
     for (std::size_t end = m_out.find('\n'); end != std::string::npos;
          start = end + 1, end = m_out.find('\n', start)) {
@@ -331,8 +335,10 @@ void HostDriver::OnStdout() {
             if (m_batch && std::atoi(line.c_str() + std::strlen(kMarker)) == m_batch->marker) {
                 m_out.erase(0, end + 1);
                 Finish();
-                // Finish may have started a new batch; read on from what is left.
-                OnStdout();
+                // Finish may have started a new batch, or ended the process and its output.
+                if (m_process.get() == process) {
+                    OnStdout();
+                }
                 return;
             }
             continue;
@@ -650,40 +656,23 @@ void HostDriver::Entered(const std::string& room) {
 }
 
 void HostDriver::Join(const RoomSpec& room) {
+    // As a person does: the room list, a double click on the room, its password when asked.
     const std::string name = Quote(room.name);
-    std::vector<Line> list = {{"call ListChannels \"\" \"\"", ""},
-                              {"wait channels " + name + " timeout 10", "listed"}};
-    if (room.password.empty()) {
-        list.push_back({"dblclick channels " + name, ""});
-        list.push_back({"wait tab " + name + " timeout 15", "in"});
-        Send(std::move(list), [this, room](Batch& b) {
-            if (!b.Failed("in")) {
-                Entered(room.name);
-            }
-        });
-        return;
+    std::vector<Line> lines = {{"call ListChannels \"\" \"\"", ""},
+                               {"wait channels " + name + " timeout 10", ""}};
+    if (!room.password.empty()) {
+        lines.push_back({"dialog 190 type 191 " + Quote(room.password) + " ok", ""});
     }
-    // The password is answered only once the row is there, so that no answer is left over.
-    Send(std::move(list), [this, room, name](Batch& b) {
-        if (b.Failed("listed")) {
-            return;
-        }
-        Send({{"dialog 190 type 191 " + Quote(room.password) + " ok", ""},
-              {"dblclick channels " + name, "click"},
-              {"wait tab " + name + " timeout 15", "in"},
-              {"wait dialog 190 timeout 0", "asked"}},
-             [this, room](Batch& joined) {
-                 if (joined.Failed("click") || joined.Failed("asked")) {
-                     ++m_stats.stuck;
-                     Restart("the password answer for " + room.name + " was not used");
-                     return;
-                 }
-                 if (!joined.Failed("in")) {
-                     Entered(room.name);
-                 }
-             },
-             {190});
-    });
+    lines.push_back({"dblclick channels " + name, ""});
+    lines.push_back({"wait tab " + name + " timeout 15", "in"});
+    lines.push_back({"forget", ""});  // no password asked: the answer goes
+    Send(std::move(lines),
+         [this, room](Batch& b) {
+             if (!b.Failed("in")) {
+                 Entered(room.name);
+             }
+         },
+         {190});
 }
 
 void HostDriver::Create(const RoomSpec& room) {
@@ -695,14 +684,9 @@ void HostDriver::Create(const RoomSpec& room) {
     answer += " select 132 18 ok";  // room for 20
     Send({{answer, ""},
           {"call CreateChannel", ""},
-          {"wait dialog 130 timeout 0", "asked"},
-          {"wait tab " + Quote(room.name) + " timeout 15", "in"}},
+          {"wait tab " + Quote(room.name) + " timeout 15", "in"},
+          {"forget", ""}},
          [this, room](Batch& b) {
-             if (b.Failed("asked")) {
-                 ++m_stats.stuck;
-                 Restart("the answer for creating " + room.name + " was not used");
-                 return;
-             }
              if (!b.Failed("in")) {
                  Entered(room.name);
              }
@@ -784,36 +768,29 @@ void HostDriver::Whisper(const std::string& room) {
 }
 
 void HostDriver::Note() {
+    LineId id = NextId();
+    m_ledger.Add(id, LineKind::Note, "", kToObserver, 1, m_now());
+    const std::string observer = Quote(Observer::kNick);
     Send({{"tab 1", ""},
-          {std::string("wait users ") + Quote(Observer::kNick) + " timeout 10", "listed"}},
-         [this](Batch& b) {
-             if (b.Failed("listed")) {
-                 return;
-             }
-             LineId id = NextId();
-             m_ledger.Add(id, LineKind::Note, "", kToObserver, 1, m_now());
-             Send({{std::string("click users ") + Quote(Observer::kNick), "click"},
-                   {"dialog 170 type 172 " + Quote(id.Mark() + " 쪽지: " + Phrases(1, 2)) + " ok",
-                    ""},
-                   {"call SendPrivateMessage", ""},
-                   {"wait dialog 170 timeout 0", "asked"}},
-                  [this, id](Batch& sent) {
-                      SentLine* line = m_ledger.Find(id);
-                      line->aimed = !sent.Failed("click");
-                      line->said = !sent.Failed("asked");
-                      if (sent.Failed("asked")) {
-                          ++m_stats.stuck;
-                          Restart("the answer for a note was not used");
-                      }
-                  },
-                  {170});
-         });
+          {"wait users " + observer + " timeout 10", "listed"},
+          {"click users " + observer, "click"},
+          {"dialog 170 type 172 " + Quote(id.Mark() + " 쪽지: " + Phrases(1, 2)) + " ok", ""},
+          {"call SendPrivateMessage", ""},
+          {"wait dialog 170 timeout 0", "asked"},
+          {"forget", ""}},
+         [this, id](Batch& b) {
+             SentLine* line = m_ledger.Find(id);
+             line->aimed = !b.Failed("listed") && !b.Failed("click");
+             line->said = !b.Failed("asked");
+         },
+         {170});
 }
 
 void HostDriver::ChangeNickname() {
     m_nickSuffix = (m_nickSuffix + 1) % static_cast<int>(std::size(kSuffixes));
     Send({{"dialog 120 clear 121 type 121 " + Quote(Nickname()) + " ok", ""},
-          {"call ChangeNickname", ""}},
+          {"call ChangeNickname", ""},
+          {"forget", ""}},
          nullptr, {120});
 }
 
