@@ -344,7 +344,8 @@ void HostDriver::OnStdout() {
             continue;
         }
         if (!line.empty() && line[0] == '{') {
-            m_log << "(a dump of " << line.size() << " bytes)\n";
+            m_log << "(a dump of " << line.size() << " bytes, the last one in dump.json)\n";
+            std::ofstream(std::filesystem::path(m_setup.workDir) / "dump.json") << line << "\n";
             QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line));
             if (m_batch && doc.isObject()) {
                 m_batch->dumps.push_back(doc.object());
@@ -400,7 +401,8 @@ void HostDriver::Next() {
     if (m_dumpWanted || m_loginWanted || m_recoverWanted) {
         Act();
     } else {
-        m_next.start(static_cast<int>(Uniform(800, 3000)));
+        // About a line every four seconds: a lively room, below a server's default pace.
+        m_next.start(static_cast<int>(Uniform(2000, 6000)));
     }
 }
 
@@ -591,10 +593,18 @@ void HostDriver::CheckRejoins() {
 
 void HostDriver::ReadDump(const QJsonObject& dump) {
     m_lastDump = m_now();
+    for (const QJsonValue& box : dump["messageBoxes"].toArray()) {
+        m_log << "(box) " << box.toObject()["caption"].toString().toStdString() << ": "
+              << box.toObject()["text"].toString().toStdString() << "\n";
+    }
     NotSentReport report = NotSentReport::Read(dump);
     for (const LineId& id : report.ids) {
         m_ledger.Reported(id);
     }
+    for (int n : report.boxCounts) {
+        m_stats.countedNotSent += n;
+    }
+    // The status line keeps its count until the next login; a new one is a new report.
     if (report.statusCount && report.statusCount != m_lastStatusCount) {
         m_stats.statusCounts.push_back(*report.statusCount);
     }

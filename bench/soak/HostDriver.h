@@ -46,8 +46,9 @@ struct DriverStats {
     int roomsEnteredAgain = 0;    // rooms the soak entered again after a lost connection
     int crashes = 0;
     int hung = 0;
-    int stuck = 0;  // a dialog answer left over, so the host was started again
-    std::vector<int> statusCounts;
+    int stuck = 0;                      // a dialog answer left over, so the host was started again
+    int countedNotSent = 0;             // texts the hosts' count boxes gave
+    std::vector<int> statusCounts;      // counts seen on the status lines
     std::vector<std::string> problems;  // what a crash, hang or stuck host left behind
 };
 

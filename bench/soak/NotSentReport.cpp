@@ -8,8 +8,9 @@ namespace soak {
 
 namespace {
 
-// The words of every report of a text not sent (UTF-8).
+// The words of every report of a text not sent, and of the count of them (UTF-8).
 constexpr std::string_view kNotSent = "보내지 못";
+constexpr std::string_view kCount = "보내지 못한 것:";
 
 void Collect(const std::string& text, std::vector<LineId>* ids) {
     for (const LineId& id : FindLineIds(text)) {
@@ -59,12 +60,16 @@ NotSentReport NotSentReport::Read(const QJsonObject& dump) {
     }
     for (const QJsonValue& box : dump["messageBoxes"].toArray()) {
         const std::string text = box.toObject()["text"].toString().toStdString();
-        if (SaysNotSent(text)) {
+        if (std::size_t at = text.find(kCount); at != std::string::npos) {
+            if (auto n = CountAfter(text, at)) {
+                r.boxCounts.push_back(*n);
+            }
+        } else if (SaysNotSent(text)) {
             Collect(text, &r.ids);
         }
     }
     const std::string status = dump["host"].toObject()["status"].toString().toStdString();
-    if (std::size_t at = status.find(kNotSent); at != std::string::npos) {
+    if (std::size_t at = status.find(kCount); at != std::string::npos) {
         r.statusCount = CountAfter(status, at);
     }
     return r;

@@ -1,6 +1,7 @@
 #include "bench/soak/Observer.h"
 
 #include <chrono>
+#include <cstdio>
 #include <sstream>
 
 #include "chatpr/irc/Parser.h"
@@ -12,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr double kReconnectSeconds = 0.2;
-constexpr double kListSeconds = 1.0;
+constexpr double kListSeconds = 2.0;
 
 }  // namespace
 
@@ -68,6 +69,7 @@ void Observer::Connect() {
     }
     ++m_connections;
     m_nextList = 0;
+    m_log << "connected as " << m_nick << " at " << m_now() << "\n";
 }
 
 void Observer::Lost() {
@@ -112,6 +114,16 @@ void Observer::Poll() {
 void Observer::Handle(const chatpr::irc::Message& m) {
     const std::string& from = m.prefix.nick;
     const bool me = Fold(from) == Fold(m_nick);
+    if (m.command == "JOIN" || m.command == "PART" || m.command == "QUIT" || m.command == "NICK" ||
+        m.command == "KICK" || (m.numeric() >= 400 && m.numeric() < 600)) {
+        char at[16];
+        std::snprintf(at, sizeof at, "%8.2f ", m_now());
+        m_log << at << from << " " << m.command;
+        for (const std::string& p : m.params) {
+            m_log << " " << p;
+        }
+        m_log << "\n";
+    }
     switch (m.numeric()) {
         case 321:  // the room list begins
             m_listing.clear();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -28,6 +29,8 @@ public:
     Observer(Ledger& ledger, std::map<std::string, std::string> rooms, std::function<double()> now);
 
     void SetServer(std::uint16_t port) { m_port = port; }
+    // Where it writes who came and went, when.
+    void LogTo(const std::string& path) { m_log.open(path); }
     // Reads what came, joins rooms that have someone in them, leaves rooms where it is
     // alone, asks for the room list now and then. Call it often.
     void Poll();
@@ -52,6 +55,7 @@ private:
     std::map<std::string, std::string> m_rooms;
     std::function<double()> m_now;
     std::uint16_t m_port = 0;
+    std::ofstream m_log;
     confab::test::RawIrcClient m_client;
     bool m_registered = false;
     bool m_stopped = false;

@@ -21,11 +21,13 @@ using Clock = std::chrono::steady_clock;
 
 std::atomic<bool> g_interrupted{false};
 
+constexpr std::size_t kJudgedSamples = 10;
+
 const Clock::time_point kStart = Clock::now();
 
 const std::vector<RoomSpec> kRooms = {
-    {"한강", "", "강바람"}, {"별빛 광장", "", "밤하늘"},     {"남산", "pw-namsan", "비밀 이야기"},
-    {"바다", "", "파도"},   {"숲속", "pw-forest", "조용히"}, {"soak 라운지", "", "lounge"},
+    {"한강", "", "강바람"}, {"별빛 광장", "", "밤하늘"}, {"남산", "nam1", "비밀 이야기"},
+    {"바다", "", "파도"},   {"숲속", "sup2", "조용히"},  {"soak 라운지", "", "lounge"},
 };
 
 std::string Minutes(double seconds) {
@@ -62,15 +64,18 @@ int Soak::Run() {
         return 2;
     }
     m_dir = templ;
-    m_server = std::make_unique<confab::test::InspircdServer>();
+    confab::test::InspircdOptions server;
+    server.defaultConnectClass = m_options.serverFloodLimits;
+    m_server = std::make_unique<confab::test::InspircdServer>(server);
     if (!m_server->start()) {
         std::cerr << "soak: the server did not start: " << m_server->lastError() << "\n";
         return 2;
     }
     const std::string address = "127.0.0.1:" + std::to_string(m_server->port());
     std::cout << "soak: " << m_options.minutes << " minutes, " << m_options.hosts
-              << " hosts on InspIRCd at " << address << ", seed " << m_options.seed
-              << ", work folder " << m_dir << std::endl;
+              << " hosts on InspIRCd at " << address
+              << (m_options.serverFloodLimits ? " (its own flood limits)" : " (high flood limits)")
+              << ", seed " << m_options.seed << ", work folder " << m_dir << std::endl;
 
     std::map<std::string, std::string> keys;
     for (const RoomSpec& r : kRooms) {
@@ -78,6 +83,7 @@ int Soak::Run() {
     }
     m_observer = std::make_unique<Observer>(m_ledger, keys, [this] { return Now(); });
     m_observer->SetServer(m_server->port());
+    m_observer->LogTo(m_dir + "/observer.log");
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, [this] { m_observer->Poll(); });
     poll->start(20);
@@ -332,13 +338,18 @@ int Soak::Report() {
     for (int c : m_stats.statusCounts) {
         counts += (counts.empty() ? "" : ", ") + std::to_string(c);
     }
-    std::printf("status lines counting lines not sent: %s\n",
-                counts.empty() ? "none" : counts.c_str());
+    std::printf(
+        "texts the hosts counted as not sent (their count boxes) %d, named %d; status "
+        "lines seen counting them: %s\n",
+        m_stats.countedNotSent, a.reportedNotSent + a.deliveredButReported,
+        counts.empty() ? "none" : counts.c_str());
     std::printf("hosts crashed %d, hung %d, started again for a dialog answer left over %d\n",
                 m_stats.crashes, m_stats.hung, m_stats.stuck);
 
-    std::printf("\nmemory (VmRSS, MB) after a warm-up of %.1f min; bound %.1f MB per hour\n",
-                warmup / 60, m_options.rssBoundMbPerHour);
+    std::printf(
+        "\nmemory (VmRSS, MB) after a warm-up of %.1f min; bound %.1f MB per hour for "
+        "runs with %zu samples or more\n",
+        warmup / 60, m_options.rssBoundMbPerHour, kJudgedSamples);
     std::printf("  host run   start     end   MB/hour  samples\n");
     bool memoryOk = true;
     for (const auto& [key, series] : m_rss) {
@@ -354,7 +365,9 @@ int Soak::Report() {
             continue;
         }
         auto slope = series.SlopeMbPerHour(from);
-        bool over = slope && *slope > m_options.rssBoundMbPerHour;
+        // A few samples make a slope of their noise; only a long enough run is judged.
+        const bool judged = warm.size() >= kJudgedSamples;
+        bool over = judged && slope && *slope > m_options.rssBoundMbPerHour;
         memoryOk = memoryOk && !over;
         char slopeText[32] = "    -";
         if (slope) {
@@ -363,7 +376,9 @@ int Soak::Report() {
         std::printf("  %4d %3d %7.1f %7.1f  %s  %7zu%s\n", key.first, key.second,
                     static_cast<double>(warm.front().kb) / 1024,
                     static_cast<double>(warm.back().kb) / 1024, slopeText, warm.size(),
-                    over ? "  OVER" : "");
+                    over     ? "  OVER"
+                    : judged ? ""
+                             : "  (too few to judge)");
     }
 
     if (!a.lostLines.empty()) {

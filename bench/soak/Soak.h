@@ -37,7 +37,10 @@ struct SoakOptions {
     // The most a host's memory may grow once warm, in megabytes per hour.
     double rssBoundMbPerHour = 20;
     double drainSeconds = 120;  // at most, for the lines still on their way at the end
-    bool keep = false;          // keep the work folder also when all went well
+    // InspIRCd's own flood limits (a burst of 10, then a line a second), which make the
+    // hosts' lines wait their turn; else the tests' high ones.
+    bool serverFloodLimits = true;
+    bool keep = false;  // keep the work folder also when all went well
 };
 
 class Soak {

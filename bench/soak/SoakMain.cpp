@@ -2,7 +2,8 @@
 //
 //   confab_soak [--minutes N] [--hosts N] [--seed N] [--server-kills MIN-MAX]
 //               [--server-down MIN-MAX] [--host-kills MIN-MAX] [--rss-every SECONDS]
-//               [--warmup SECONDS] [--rss-bound MB_PER_HOUR] [--keep] [--host PATH]
+//               [--warmup SECONDS] [--rss-bound MB_PER_HOUR] [--server-limits own|high]
+//               [--keep] [--host PATH]
 //
 // Ranges are in seconds. Exit status: 0 passed, 1 failed (lines lost without a word, a
 // line in a wrong place, memory past the bound, a host crashed or hung), 2 could not run.
@@ -37,8 +38,8 @@ int Usage(const std::string& why) {
     std::cerr << "confab_soak: " << why
               << "\nusage: confab_soak [--minutes N] [--hosts N] [--seed N] "
                  "[--server-kills MIN-MAX] [--server-down MIN-MAX] [--host-kills MIN-MAX] "
-                 "[--rss-every SECONDS] [--warmup SECONDS] [--rss-bound MB_PER_HOUR] [--keep] "
-                 "[--host PATH]\n";
+                 "[--rss-every SECONDS] [--warmup SECONDS] [--rss-bound MB_PER_HOUR] "
+                 "[--server-limits own|high] [--keep] [--host PATH]\n";
     return 2;
 }
 
@@ -81,6 +82,15 @@ int main(int argc, char** argv) {
             o.warmupSeconds = std::atof(value().c_str());
         } else if (a == "--rss-bound") {
             o.rssBoundMbPerHour = std::atof(value().c_str());
+        } else if (a == "--server-limits") {
+            std::string limits = value();
+            if (limits != "own" && limits != "high") {
+                return Usage("--server-limits takes own or high");
+            }
+            o.serverFloodLimits = limits == "own";
+        } else if (a == "--help") {
+            Usage("the soak of the conversation");
+            return 0;
         } else if (a == "--host") {
             o.hostBinary = value();
         } else {
