@@ -441,7 +441,13 @@ void HostDriver::Act() {
         return;
     }
     if (!m_loggedIn) {
-        ScheduleNext(1, 2);
+        // Logging in again by itself, as far as the last dump knew: look again now and then.
+        if (m_now() - m_lastDump > 10) {
+            m_dumpWanted = true;
+            Act();
+        } else {
+            ScheduleNext(1, 2);
+        }
         return;
     }
     CheckRejoins();

@@ -86,7 +86,7 @@ public:
     bool Idle() const { return !m_batch.has_value(); }
     pid_t Pid() const;
     int Index() const { return m_setup.index; }
-    // True while it waits for a login (its own or the host's after a lost connection).
+    // Whether the host is logged in, by its last answers.
     bool LoggedIn() const { return m_loggedIn; }
 
 private:
@@ -110,7 +110,6 @@ private:
     void Send(std::vector<Line> lines, std::function<void(Batch&)> done,
               std::set<int> answered = {});
     void OnStdout();
-    void OnStderr();
     void OnFinished(int code, QProcess::ExitStatus status);
     void Finish();
     void Restart(const std::string& why);
