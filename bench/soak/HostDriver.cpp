@@ -73,7 +73,7 @@ std::string WireOf(const std::string& name) {
 
 }  // namespace
 
-std::string RoomSpec::Wire() const {
+std::string RoomPlan::Wire() const {
     return WireOf(name);
 }
 
@@ -131,8 +131,8 @@ std::string HostDriver::Phrases(int min, int max) {
     return text;
 }
 
-const RoomSpec* HostDriver::Room(const std::string& name) const {
-    for (const RoomSpec& r : m_setup.rooms) {
+const RoomPlan* HostDriver::Room(const std::string& name) const {
+    for (const RoomPlan& r : m_setup.rooms) {
         if (r.name == name) {
             return &r;
         }
@@ -462,13 +462,13 @@ void HostDriver::Act() {
 
     std::vector<std::string> sayable;
     for (const std::string& r : m_rooms) {
-        const RoomSpec* spec = Room(r);
-        if (spec != nullptr && m_observer.InRoom(spec->Wire()) && !m_awaitingRejoin.count(r)) {
+        const RoomPlan* plan = Room(r);
+        if (plan != nullptr && m_observer.InRoom(plan->Wire()) && !m_awaitingRejoin.count(r)) {
             sayable.push_back(r);
         }
     }
-    std::vector<const RoomSpec*> enterable;
-    for (const RoomSpec& r : m_setup.rooms) {
+    std::vector<const RoomPlan*> enterable;
+    for (const RoomPlan& r : m_setup.rooms) {
         if (m_rooms.count(r.name) == 0) {
             enterable.push_back(&r);
         }
@@ -476,8 +476,8 @@ void HostDriver::Act() {
     const bool canEnter = static_cast<int>(m_rooms.size()) < kMaxRooms && !enterable.empty();
     if (canEnter && (!m_lostRooms.empty() || m_rooms.empty() ||
                      (static_cast<int>(m_rooms.size()) < m_wantRooms && Uniform(0, 1) < 0.3))) {
-        const RoomSpec* room = enterable[static_cast<std::size_t>(Pick(enterable.size()))];
-        for (const RoomSpec* r : enterable) {
+        const RoomPlan* room = enterable[static_cast<std::size_t>(Pick(enterable.size()))];
+        for (const RoomPlan* r : enterable) {
             if (m_lostRooms.count(r->name) > 0) {
                 room = r;
             }
@@ -579,11 +579,11 @@ void HostDriver::Recover(int attempt) {
 
 void HostDriver::CheckRejoins() {
     for (auto it = m_awaitingRejoin.begin(); it != m_awaitingRejoin.end();) {
-        const RoomSpec* spec = Room(it->first);
-        if (spec != nullptr && m_observer.HasMember(spec->Wire(), Nickname())) {
+        const RoomPlan* plan = Room(it->first);
+        if (plan != nullptr && m_observer.HasMember(plan->Wire(), Nickname())) {
             ++m_stats.roomsRejoinedByHost;
             it = m_awaitingRejoin.erase(it);
-        } else if (m_now() > it->second || spec == nullptr) {
+        } else if (m_now() > it->second || plan == nullptr) {
             ++m_stats.roomsNotRejoined;
             std::string room = it->first;
             it = m_awaitingRejoin.erase(it);
@@ -656,7 +656,7 @@ void HostDriver::ReadDump(const QJsonObject& dump) {
     }
 }
 
-void HostDriver::Enter(const RoomSpec& room) {
+void HostDriver::Enter(const RoomPlan& room) {
     if (m_observer.Listed(room.Wire())) {
         Join(room);
     } else {
@@ -671,7 +671,7 @@ void HostDriver::Entered(const std::string& room) {
     }
 }
 
-void HostDriver::Join(const RoomSpec& room) {
+void HostDriver::Join(const RoomPlan& room) {
     // As a person does: the room list, a double click on the room, its password when asked.
     const std::string name = Quote(room.name);
     std::vector<Line> lines = {{"call ListChannels \"\" \"\"", ""},
@@ -691,7 +691,7 @@ void HostDriver::Join(const RoomSpec& room) {
          {190});
 }
 
-void HostDriver::Create(const RoomSpec& room) {
+void HostDriver::Create(const RoomPlan& room) {
     std::string answer =
         "dialog 130 type 131 " + Quote(room.name) + " type 138 " + Quote(room.topic);
     if (!room.password.empty()) {
@@ -716,14 +716,14 @@ void HostDriver::Leave(const std::string& room) {
 }
 
 void HostDriver::Say(const std::string& room, int count) {
-    const RoomSpec* spec = Room(room);
+    const RoomPlan* plan = Room(room);
     std::vector<Line> lines = {{"tab " + Quote(room), "tab"}};
     std::vector<LineId> ids;
     for (int i = 0; i < count; ++i) {
         LineId id = NextId();
         std::string text = (Pick(10) < 3 ? kColours[Pick(std::size(kColours))] : "") + id.Mark() +
                            " " + Phrases(1, 3);
-        m_ledger.Add(id, LineKind::Room, room, spec->Wire(), 1, m_now());
+        m_ledger.Add(id, LineKind::Room, room, plan->Wire(), 1, m_now());
         lines.push_back({"call SendMessage " + Quote(text), ""});
         lines.push_back({"wait history " + Quote(id.Mark()) + " timeout 0", id.Mark()});
         ids.push_back(id);
@@ -741,7 +741,7 @@ void HostDriver::Say(const std::string& room, int count) {
 }
 
 void HostDriver::Paste(const std::string& room) {
-    const RoomSpec* spec = Room(room);
+    const RoomPlan* plan = Room(room);
     LineId id = NextId();
     const int pieces = 12 + Pick(29);
     std::string text = Pick(10) < 3 ? kColours[Pick(std::size(kColours))] : "";
@@ -752,7 +752,7 @@ void HostDriver::Paste(const std::string& room) {
     }
     LineId first = id;
     first.piece = 0;
-    m_ledger.Add(id, LineKind::Paste, room, spec->Wire(), pieces, m_now());
+    m_ledger.Add(id, LineKind::Paste, room, plan->Wire(), pieces, m_now());
     Send({{"tab " + Quote(room), "tab"},
           {"call SendMessage " + Quote(text), ""},
           {"wait history " + Quote(first.Mark()) + " timeout 0", "echo"}},

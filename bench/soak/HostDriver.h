@@ -29,7 +29,7 @@
 
 namespace soak {
 
-struct RoomSpec {
+struct RoomPlan {
     std::string name;      // display name (UTF-8)
     std::string password;  // empty: a public room
     std::string topic;
@@ -60,7 +60,7 @@ public:
         std::string server;   // 127.0.0.1:port
         std::string workDir;  // this host's folder
         std::string registry;
-        std::vector<RoomSpec> rooms;
+        std::vector<RoomPlan> rooms;
         unsigned seed = 0;
     };
 
@@ -121,9 +121,9 @@ private:
     void Recover(int attempt);
     void Act();
     void ReadDump(const QJsonObject& dump);
-    void Enter(const RoomSpec& room);
-    void Join(const RoomSpec& room);
-    void Create(const RoomSpec& room);
+    void Enter(const RoomPlan& room);
+    void Join(const RoomPlan& room);
+    void Create(const RoomPlan& room);
     void Entered(const std::string& room);
     void Leave(const std::string& room);
     void Say(const std::string& room, int lines);
@@ -133,7 +133,7 @@ private:
     void ChangeNickname();
     void CheckRejoins();
 
-    const RoomSpec* Room(const std::string& name) const;
+    const RoomPlan* Room(const std::string& name) const;
     LineId NextId();
     std::string Phrases(int min, int max);
     double Uniform(double a, double b);

@@ -25,7 +25,7 @@ constexpr std::size_t kJudgedSamples = 10;
 
 const Clock::time_point kStart = Clock::now();
 
-const std::vector<RoomSpec> kRooms = {
+const std::vector<RoomPlan> kRooms = {
     {"한강", "", "강바람"}, {"별빛 광장", "", "밤하늘"}, {"남산", "nam1", "비밀 이야기"},
     {"바다", "", "파도"},   {"숲속", "sup2", "조용히"},  {"soak 라운지", "", "lounge"},
 };
@@ -78,7 +78,7 @@ int Soak::Run() {
               << ", seed " << m_options.seed << ", work folder " << m_dir << std::endl;
 
     std::map<std::string, std::string> keys;
-    for (const RoomSpec& r : kRooms) {
+    for (const RoomPlan& r : kRooms) {
         keys[r.Wire()] = r.password;
     }
     m_observer = std::make_unique<Observer>(m_ledger, keys, [this] { return Now(); });
