@@ -31,6 +31,11 @@ void CScriptedModalRunner::WhileNextBoxOpen(std::function<void()> whileOpen) {
     m_pendingBoxes.push_back(std::move(whileOpen));
 }
 
+void CScriptedModalRunner::ForgetPending() {
+    m_pendingDialogs.clear();
+    m_pendingMenus.clear();
+}
+
 void CScriptedModalRunner::Clear() {
     m_pendingDialogs.clear();
     m_pendingMenus.clear();
