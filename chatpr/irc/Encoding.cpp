@@ -74,8 +74,10 @@ Utf8Scan ScanUtf8(std::string_view s) {
 
 // Text that is UTF-8 but for one character cut short, after which at most a few ASCII
 // bytes follow: a server cut the text at its byte limit. The text without the broken bytes.
+// A text that is nothing but the broken bytes is no cut text: dropping them would leave
+// nothing of what was sent.
 std::optional<std::string> WithoutCutCharacter(std::string_view s, const Utf8Scan& scan) {
-    if (scan.valid == s.size() || scan.partial == 0) {
+    if (scan.valid == s.size() || scan.partial == 0 || scan.partial == s.size()) {
         return std::nullopt;
     }
     std::string_view after = s.substr(scan.valid + scan.partial);
