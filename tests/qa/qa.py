@@ -13,6 +13,7 @@ and settings of one user never meet another's. Only 127.0.0.1 is used.
 """
 
 import atexit
+import sys
 import json
 import os
 import re
@@ -62,11 +63,18 @@ class Server:
         self.pid = int(out.stdout.strip())
 
     def kill(self):
+        """SIGKILL, as a crash; start() brings it back on the same port."""
         try:
             os.kill(self.pid, signal.SIGKILL)
             os.waitpid(self.pid, 0)
         except (ProcessLookupError, ChildProcessError):
             pass
+        dns = self._pidfile("dns.pid")
+        if dns:
+            try:
+                os.kill(dns, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
         # wait until the port is free
         for _ in range(100):
             try:
@@ -76,10 +84,18 @@ class Server:
                 return
 
     def stop(self):
+        for pid in (self.pid, self._pidfile("dns.pid")):
+            try:
+                if pid:
+                    os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+
+    def _pidfile(self, name):
         try:
-            os.kill(self.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
+            return int(open(os.path.join(self.dir, name)).read())
+        except (OSError, ValueError):
+            return None
 
 
 class Host:
@@ -291,3 +307,4 @@ def stop_all():
 
 
 atexit.register(stop_all)
+signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
