@@ -47,6 +47,7 @@ TEST(EncodingTest, UndecodableBytesBecomeVisibleNotLost) {
         {"\xc0\x80", "??"},        // an overlong NUL
         {"\xd5", "?"},             // nothing but a broken character is not dropped
         {"\xeb\x9d", "??"},
+        {"\xf3\xa0\x80\x81", "?"},  // a language tag alone, which iconv drops
     };
     for (const auto& c : cases) {
         for (WireEncoding setting : {WireEncoding::Utf8, WireEncoding::Cp949}) {
