@@ -1,12 +1,12 @@
 // Chat lines, whispers, notes and invitations.
 #include "control/ConfabCtrl.h"
-#include "control/GuardedBlock.h"
-#include "control/WireNames.h"
 #include "dialogs/InvitationDlg.h"
 #include "dialogs/NoteDlg.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
+#include "protocol/GuardedBlock.h"
 #include "protocol/ItemsDispatch.h"
+#include "protocol/WireNames.h"
 
 namespace {
 

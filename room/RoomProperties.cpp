@@ -2,10 +2,10 @@
 // of topic, capacity, kind and password through dialog 130.
 #include <limits>
 
-#include "control/GuardedBlock.h"
-#include "control/WireNames.h"
 #include "dialogs/CreateRoomDlg.h"
 #include "platform/mschatpr/Modes.h"
+#include "protocol/GuardedBlock.h"
+#include "protocol/WireNames.h"
 #include "room/Room.h"
 
 using automation::Variant;

@@ -23,7 +23,8 @@ tests=(
     tests/chatpr/component/chatpr_component_session_test
     tests/chatpr/component/chatpr_component_scripted_test
     tests/chatpr/component/chatpr_component_module_test
-    tests/chatpr/chatpr_connection_test
+    tests/chatpr/client/chatpr_client_unit_test
+    tests/chatpr/client/chatpr_connection_test
     tests/chatpr/component/chatpr_component_test
 )
 targets=()
