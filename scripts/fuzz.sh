@@ -3,7 +3,7 @@
 # Usage: scripts/fuzz.sh BUILD_DIR [JOBS]; CONFAB_FUZZ_SECONDS sets the time of each run.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="$1"
+build="$(realpath -m "$1")"  # the runs change folder
 jobs="${2:-$(nproc)}"
 seconds="${CONFAB_FUZZ_SECONDS:-60}"
 

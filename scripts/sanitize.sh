@@ -4,7 +4,7 @@
 # Usage: scripts/sanitize.sh BUILD_DIR [JOBS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="$1"
+build="$(realpath -m "$1")"  # the runs change folder
 jobs="${2:-$(nproc)}"
 
 # Warnings are the main build's to check: with the sanitizers GCC warns of what it cannot see.
