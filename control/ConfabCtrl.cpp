@@ -162,7 +162,6 @@ bool CConfabCtrl::OnControlEvent(int ctrlId, automation::DispId id,
 
 bool CConfabCtrl::EventOnlyDraws(int ctrlId, automation::DispId id,
                                  const std::vector<automation::Variant>& args) const {
-    constexpr std::int32_t kUserListingDone = 1;
     const auto row = std::find_if(kEventDelivery.begin(), kEventDelivery.end(),
                                   [id](const EventDelivery& r) { return r.id == id; });
     if (ctrlId != IDC_MSCHATPR || row == kEventDelivery.end()) {
@@ -175,7 +174,7 @@ bool CConfabCtrl::EventOnlyDraws(int ctrlId, automation::DispId id,
             case UnderModal::Waits:
                 return false;
             case UnderModal::WaitsAtUserListingEnd:
-                return args.size() == 2 && args[1].ToI4() != kUserListingDone;
+                return args.size() == 2 && args[1].ToI4() != mschatpr::listdone::kUsers;
             case UnderModal::WaitsForOwnKick:
                 return args.size() == 4 && args[1].ToCp949() != m_strWireNickname;
         }
