@@ -5,6 +5,7 @@
 
 #include "control/ServerSetting.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/mschatpr/Events.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Screen.h"
@@ -15,6 +16,7 @@ using automation::DispMethod;
 using automation::DispProperty;
 using automation::ParamKind;
 using automation::SinkRow;
+namespace event = mschatpr::event;
 
 std::string g_strMyNickname;
 CMsChatPr* g_pChatPr = nullptr;
@@ -44,58 +46,66 @@ const automation::EventMap CConfabCtrl::kEventMap{
 };
 
 const automation::EventSinkMap<CConfabCtrl> CConfabCtrl::kEventSinkMap{
-    SinkRow(IDC_MSCHATPR, 110, "ConnectionState", &CConfabCtrl::OnConnectionStateMschatpr),
-    SinkRow(IDC_MSCHATPR, 111, "Error", &CConfabCtrl::OnErrorMschatpr),
-    SinkRow(IDC_MSCHATPR, 112, "ChannelState", &CConfabCtrl::OnChannelState),
-    SinkRow(IDC_MSCHATPR, 113, "ChannelError", &CConfabCtrl::OnChannelErrorMschatpr),
-    SinkRow(IDC_MSCHATPR, 114, "Event114", &CConfabCtrl::OnIgnored114Mschatpr),
-    SinkRow(IDC_MSCHATPR, 115, "ListDone", &CConfabCtrl::OnListDoneMschatpr),
-    SinkRow(IDC_MSCHATPR, 116, "AddMember", &CConfabCtrl::OnAddMemberMschatpr),
-    SinkRow(IDC_MSCHATPR, 117, "RemoveMember", &CConfabCtrl::OnRemoveMemberMschatpr),
-    SinkRow(IDC_MSCHATPR, 118, "UserProperty", &CConfabCtrl::OnUserPropertyMschatpr),
-    SinkRow(IDC_MSCHATPR, 119, "UserPropertyChanged", &CConfabCtrl::OnUserPropertyChangedMschatpr),
-    SinkRow(IDC_MSCHATPR, 120, "MemberProperty", &CConfabCtrl::OnMemberPropertyMschatpr),
-    SinkRow(IDC_MSCHATPR, 121, "MemberPropertyChanged",
+    SinkRow(IDC_MSCHATPR, event::kConnectionState, "ConnectionState",
+            &CConfabCtrl::OnConnectionStateMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kError, "Error", &CConfabCtrl::OnErrorMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kChannelState, "ChannelState", &CConfabCtrl::OnChannelState),
+    SinkRow(IDC_MSCHATPR, event::kChannelError, "ChannelError",
+            &CConfabCtrl::OnChannelErrorMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kIgnored114, "Event114", &CConfabCtrl::OnIgnored114Mschatpr),
+    SinkRow(IDC_MSCHATPR, event::kListDone, "ListDone", &CConfabCtrl::OnListDoneMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kAddMember, "AddMember", &CConfabCtrl::OnAddMemberMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kRemoveMember, "RemoveMember",
+            &CConfabCtrl::OnRemoveMemberMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kUserProperty, "UserProperty",
+            &CConfabCtrl::OnUserPropertyMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kUserPropertyChanged, "UserPropertyChanged",
+            &CConfabCtrl::OnUserPropertyChangedMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kMemberProperty, "MemberProperty",
+            &CConfabCtrl::OnMemberPropertyMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kMemberPropertyChanged, "MemberPropertyChanged",
             &CConfabCtrl::OnMemberPropertyChangedMschatpr),
-    SinkRow(IDC_MSCHATPR, 122, "KickMember", &CConfabCtrl::OnKickMemberMschatpr),
-    SinkRow(IDC_MSCHATPR, 123, "ChannelProperty", &CConfabCtrl::OnChannelPropertyMschatpr),
-    SinkRow(IDC_MSCHATPR, 124, "ChannelPropertyChanged",
+    SinkRow(IDC_MSCHATPR, event::kKickMember, "KickMember", &CConfabCtrl::OnKickMemberMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kChannelProperty, "ChannelProperty",
+            &CConfabCtrl::OnChannelPropertyMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kChannelPropertyChanged, "ChannelPropertyChanged",
             &CConfabCtrl::OnChannelPropertyChangedMschatpr),
-    SinkRow(IDC_MSCHATPR, 125, "Event125", &CConfabCtrl::OnIgnored125Mschatpr),
-    SinkRow(IDC_MSCHATPR, 126, "Invitation", &CConfabCtrl::OnInvitationMschatpr),
-    SinkRow(IDC_MSCHATPR, 127, "Event127", &CConfabCtrl::OnIgnored127Mschatpr),
-    SinkRow(IDC_MSCHATPR, 128, "PrivateMessage", &CConfabCtrl::OnPrivateMessageMschatpr),
-    SinkRow(IDC_MSCHATPR, 129, "Event129", &CConfabCtrl::OnIgnored129Mschatpr),
-    SinkRow(IDC_MSCHATPR, 130, "Message", &CConfabCtrl::OnMessageMschatpr),
-    SinkRow(IDC_MSCHATPR, 131, "Event131", &CConfabCtrl::OnIgnored131Mschatpr),
+    SinkRow(IDC_MSCHATPR, event::kIgnored125, "Event125", &CConfabCtrl::OnIgnored125Mschatpr),
+    SinkRow(IDC_MSCHATPR, event::kInvitation, "Invitation", &CConfabCtrl::OnInvitationMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kIgnored127, "Event127", &CConfabCtrl::OnIgnored127Mschatpr),
+    SinkRow(IDC_MSCHATPR, event::kPrivateMessage, "PrivateMessage",
+            &CConfabCtrl::OnPrivateMessageMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kIgnored129, "Event129", &CConfabCtrl::OnIgnored129Mschatpr),
+    SinkRow(IDC_MSCHATPR, event::kMessage, "Message", &CConfabCtrl::OnMessageMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kIgnored131, "Event131", &CConfabCtrl::OnIgnored131Mschatpr),
 };
 
 // While a modal is open, events whose handlers only draw are still delivered; the first
 // that waits holds back every event after it (automation::EventQueue). Boxes that a
 // handler raises do not count: they are shown without waiting.
 const std::vector<CConfabCtrl::EventDelivery> CConfabCtrl::kEventDelivery{
-    {110, UnderModal::Waits},                  // connection state: login, tabs, boxes
-    {111, UnderModal::Waits},                  // error: a box
-    {112, UnderModal::Waits},                  // channel state: tabs and slots
-    {113, UnderModal::Waits},                  // channel error: a box, the password dialog
-    {114, UnderModal::Draws},                  // ignored
-    {115, UnderModal::WaitsAtUserListingEnd},  // a listing's end: invite dialog; entry stage
-    {116, UnderModal::Draws},                  // member added
-    {117, UnderModal::Draws},                  // member removed
-    {118, UnderModal::Draws},                  // user listing row
-    {119, UnderModal::Waits},                  // the local user's new nickname: a box
-    {120, UnderModal::Draws},                  // member's user id
-    {121, UnderModal::Draws},                  // member renamed or re-moded
-    {122, UnderModal::WaitsForOwnKick},        // kick: a line, or the user's own notice
-    {123, UnderModal::Draws},                  // room listing row
-    {124, UnderModal::Draws},                  // topic
-    {125, UnderModal::Draws},                  // ignored
-    {126, UnderModal::Waits},                  // invitation: dialog 160, then a room
-    {127, UnderModal::Draws},                  // ignored
-    {128, UnderModal::Waits},                  // note: dialog 170
-    {129, UnderModal::Draws},                  // ignored
-    {130, UnderModal::Draws},                  // room message or whisper
-    {131, UnderModal::Draws},                  // ignored
+    {event::kConnectionState, UnderModal::Waits},  // login, tabs, boxes
+    {event::kError, UnderModal::Waits},            // a box
+    {event::kChannelState, UnderModal::Waits},     // tabs and slots
+    {event::kChannelError, UnderModal::Waits},     // a box, the password dialog
+    {event::kIgnored114, UnderModal::Draws},
+    {event::kListDone, UnderModal::WaitsAtUserListingEnd},  // invite dialog; entry stage
+    {event::kAddMember, UnderModal::Draws},
+    {event::kRemoveMember, UnderModal::Draws},
+    {event::kUserProperty, UnderModal::Draws},            // a user listing row
+    {event::kUserPropertyChanged, UnderModal::Waits},     // the local user's new nickname: a box
+    {event::kMemberProperty, UnderModal::Draws},          // a member's user id
+    {event::kMemberPropertyChanged, UnderModal::Draws},   // renamed or re-moded
+    {event::kKickMember, UnderModal::WaitsForOwnKick},    // a line, or the user's own notice
+    {event::kChannelProperty, UnderModal::Draws},         // a room listing row
+    {event::kChannelPropertyChanged, UnderModal::Draws},  // the topic
+    {event::kIgnored125, UnderModal::Draws},
+    {event::kInvitation, UnderModal::Waits},  // dialog 160, then a room
+    {event::kIgnored127, UnderModal::Draws},
+    {event::kPrivateMessage, UnderModal::Waits},  // a note: dialog 170
+    {event::kIgnored129, UnderModal::Draws},
+    {event::kMessage, UnderModal::Draws},  // a room line or a whisper
+    {event::kIgnored131, UnderModal::Draws},
 };
 
 const ui::CMessageMap<CConfabCtrl> CConfabCtrl::kMessageMap{
@@ -152,7 +162,6 @@ bool CConfabCtrl::OnControlEvent(int ctrlId, automation::DispId id,
 
 bool CConfabCtrl::EventOnlyDraws(int ctrlId, automation::DispId id,
                                  const std::vector<automation::Variant>& args) const {
-    constexpr std::int32_t kUserListingDone = 1;
     const auto row = std::find_if(kEventDelivery.begin(), kEventDelivery.end(),
                                   [id](const EventDelivery& r) { return r.id == id; });
     if (ctrlId != IDC_MSCHATPR || row == kEventDelivery.end()) {
@@ -165,7 +174,7 @@ bool CConfabCtrl::EventOnlyDraws(int ctrlId, automation::DispId id,
             case UnderModal::Waits:
                 return false;
             case UnderModal::WaitsAtUserListingEnd:
-                return args.size() == 2 && args[1].ToI4() != kUserListingDone;
+                return args.size() == 2 && args[1].ToI4() != mschatpr::listdone::kUsers;
             case UnderModal::WaitsForOwnKick:
                 return args.size() == 4 && args[1].ToCp949() != m_strWireNickname;
         }

@@ -3,6 +3,9 @@
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/EventSource.h"
+#include "platform/mschatpr/Dispids.h"
+#include "platform/mschatpr/Events.h"
+#include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Wnd.h"
 #include "protocol/WireNames.h"
@@ -12,13 +15,9 @@ namespace host {
 
 namespace {
 
-// The events and reads of the chat protocol component used here.
-constexpr automation::DispId kUserPropertyChanged = 119;
-constexpr automation::DispId kMessage = 130;
-constexpr automation::DispId kChannelName = 12;
-constexpr std::int32_t kChat = 0;
-constexpr std::int32_t kAction = 4;
-constexpr std::int32_t kWhisper = 32;
+using mschatpr::message::kAction;
+using mschatpr::message::kChat;
+using mschatpr::message::kWhisper;
 
 std::string TextAt(const std::vector<automation::Variant>& args, std::size_t i) {
     return i < args.size() ? automation::TextOf(args[i]).value_or(std::string()) : std::string();
@@ -74,15 +73,16 @@ void ChatActivity::Stop() {
 }
 
 void ChatActivity::Deliver(automation::DispId id, const std::vector<automation::Variant>& args) {
-    if (id == kUserPropertyChanged && TextAt(args, 2) == "Nickname" && m_onNickname) {
+    if (id == mschatpr::event::kUserPropertyChanged && TextAt(args, 2) == "Nickname" &&
+        m_onNickname) {
         const std::string nickname = TextAt(args, 4);
         if (!nickname.empty()) {
             m_onNickname(text::Cp949ToUtf8(ToDisplayNickname(nickname)));
         }
         return;
     }
-    if (id != kMessage || args.size() < 4 || args[0].type() != automation::VarType::Dispatch ||
-        !m_onRoomLine) {
+    if (id != mschatpr::event::kMessage || args.size() < 4 ||
+        args[0].type() != automation::VarType::Dispatch || !m_onRoomLine) {
         return;
     }
     const std::int32_t kind =
@@ -99,8 +99,9 @@ void ChatActivity::Deliver(automation::DispId id, const std::vector<automation::
     }
     std::string channel;
     try {
-        channel =
-            automation::DispatchDriver(args[0].ToDispatch()).GetProperty(kChannelName).ToCp949();
+        channel = automation::DispatchDriver(args[0].ToDispatch())
+                      .GetProperty(mschatpr::dispid::kChannelName)
+                      .ToCp949();
     } catch (const automation::DispatchError&) {
         return;  // a channel closing under the event
     }

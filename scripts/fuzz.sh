@@ -4,7 +4,7 @@
 # CONFAB_FUZZ_SEED its seed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="$1"
+build="$(realpath -m "$1")"  # the runs change folder
 jobs="${2:-$(nproc)}"
 seconds="${CONFAB_FUZZ_SECONDS:-60}"
 # A fixed seed makes a run repeatable: the same build tries the same inputs in the same order.

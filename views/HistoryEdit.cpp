@@ -1,5 +1,6 @@
 #include "views/HistoryEdit.h"
 
+#include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
 
@@ -7,7 +8,6 @@ using text::FormatText;
 
 namespace {
 
-constexpr long kHostBit = 0x100;
 constexpr ui::COLORREF kBlack = ui::RGB(0, 0, 0);
 
 struct NamedColour {
@@ -144,7 +144,7 @@ void CHistoryEdit::AddReconnected() {
 // The text carries its own line break; with the host bit clear nothing shows.
 void CHistoryEdit::AddNewHost(const std::string& nickname, long modes) {
     std::string text;
-    if (modes & kHostBit) {
+    if (modes & mschatpr::member::kHost) {
         text = FormatText(KO("'%s'님이 새로운 방장이 되었습니다.\n"), {nickname});
     }
     AppendText(text, kEventColour);
