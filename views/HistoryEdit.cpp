@@ -141,6 +141,10 @@ void CHistoryEdit::AddReconnected() {
     AddEvent(KO("서버와의 연결이 끊어졌다가 다시 들어왔습니다."));
 }
 
+void CHistoryEdit::AddRejoinedWithout(const std::string& missing) {
+    AddEvent(FormatText(KO("다시 들어온 대화방에서 되찾지 못한 것: %s"), {missing}));
+}
+
 // The text carries its own line break; with the host bit clear nothing shows.
 void CHistoryEdit::AddNewHost(const std::string& nickname, long modes) {
     std::string text;
@@ -150,11 +154,18 @@ void CHistoryEdit::AddNewHost(const std::string& nickname, long modes) {
     AppendText(text, kEventColour);
 }
 
-void CHistoryEdit::AddNotSent(const std::string& whisperedTo, const std::string& text) {
+void CHistoryEdit::AddNotSent(const std::string& whisperedTo, const std::string& text,
+                              bool maybeArrived) {
     if (whisperedTo.empty()) {
-        AddEvent(FormatText(KO("연결이 끊어져 보내지 못했습니다: %s"), {text}));
+        AddEvent(FormatText(maybeArrived ? KO("연결이 끊어지기 전에 보냈으나 전해졌는지 알 수 "
+                                              "없습니다: %s")
+                                         : KO("연결이 끊어져 보내지 못했습니다: %s"),
+                            {text}));
     } else {
-        AddEvent(FormatText(KO("연결이 끊어져 '%s'님께 귓속말을 보내지 못했습니다: %s"),
+        AddEvent(FormatText(maybeArrived
+                                ? KO("연결이 끊어지기 전에 '%s'님께 보낸 귓속말이 "
+                                     "전해졌는지 알 수 없습니다: %s")
+                                : KO("연결이 끊어져 '%s'님께 귓속말을 보내지 못했습니다: %s"),
                             {whisperedTo, text}));
     }
 }

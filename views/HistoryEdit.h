@@ -28,8 +28,11 @@ public:
     void AddNewHost(const std::string& nickname, long modes);
     // The room is back after the connection to the server was lost.
     void AddReconnected();
-    // What the user said, or whispered to whisperedTo, that was lost with the connection.
-    void AddNotSent(const std::string& whisperedTo, const std::string& text);
+    // ... without what it had (a list of what is missing).
+    void AddRejoinedWithout(const std::string& missing);
+    // What the user said, or whispered to whisperedTo, that was lost with the connection,
+    // or that went out before it and may have arrived.
+    void AddNotSent(const std::string& whisperedTo, const std::string& text, bool maybeArrived);
     void ShowHelp();
 
     // The colour of a lower-case colour name; 0 (black) for any other text, which
