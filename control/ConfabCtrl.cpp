@@ -71,13 +71,14 @@ const automation::EventSinkMap<CConfabCtrl> CConfabCtrl::kEventSinkMap{
 };
 
 // While a modal is open, events whose handlers only draw are still delivered; the first
-// that waits holds back every event after it (automation::EventQueue). Boxes that a
-// handler raises do not count: they are shown without waiting.
+// that waits holds back every event after it (automation::EventQueue), and one that only
+// opens a dialog of its own is set aside in its place, the events after it going on.
+// Boxes that a handler raises do not count: they are shown without waiting.
 const std::vector<CConfabCtrl::EventDelivery> CConfabCtrl::kEventDelivery{
     {110, UnderModal::Waits},                  // connection state: login, tabs, boxes
-    {111, UnderModal::Waits},                  // error: a box
+    {111, UnderModal::Draws},                  // error: a box
     {112, UnderModal::Waits},                  // channel state: tabs and slots
-    {113, UnderModal::Waits},                  // channel error: a box, the password dialog
+    {113, UnderModal::WaitsForPassword},       // channel error: a box, a line, dialog 190
     {114, UnderModal::Draws},                  // ignored
     {115, UnderModal::WaitsAtUserListingEnd},  // a listing's end: invite dialog; entry stage
     {116, UnderModal::Draws},                  // member added
@@ -86,13 +87,13 @@ const std::vector<CConfabCtrl::EventDelivery> CConfabCtrl::kEventDelivery{
     {119, UnderModal::Waits},                  // the local user's new nickname: a box
     {120, UnderModal::Draws},                  // member's user id
     {121, UnderModal::Draws},                  // member renamed or re-moded
-    {122, UnderModal::WaitsForOwnKick},        // kick: a line, or the user's own notice
+    {122, UnderModal::AsideForOwnKick},        // kick: a line, or the user's own notice
     {123, UnderModal::Draws},                  // room listing row
     {124, UnderModal::Draws},                  // topic
     {125, UnderModal::Draws},                  // ignored
-    {126, UnderModal::Waits},                  // invitation: dialog 160, then a room
+    {126, UnderModal::AsideForItsDialog},      // invitation: dialog 160, a room once accepted
     {127, UnderModal::Draws},                  // ignored
-    {128, UnderModal::Waits},                  // note: dialog 170
+    {128, UnderModal::AsideForItsDialog},      // note: dialog 170
     {129, UnderModal::Draws},                  // ignored
     {130, UnderModal::Draws},                  // room message or whisper
     {131, UnderModal::Draws},                  // ignored
@@ -150,29 +151,54 @@ bool CConfabCtrl::OnControlEvent(int ctrlId, automation::DispId id,
     return kEventSinkMap.Deliver(*this, ctrlId, id, args);
 }
 
-bool CConfabCtrl::EventOnlyDraws(int ctrlId, automation::DispId id,
-                                 const std::vector<automation::Variant>& args) const {
+automation::EventQueue::UnderModal CConfabCtrl::EventWhileModal(
+    int ctrlId, automation::DispId id, const std::vector<automation::Variant>& args) const {
+    using Queue = automation::EventQueue::UnderModal;
     constexpr std::int32_t kUserListingDone = 1;
+    constexpr std::int32_t kPasswordWanted = 3067;
     const auto row = std::find_if(kEventDelivery.begin(), kEventDelivery.end(),
                                   [id](const EventDelivery& r) { return r.id == id; });
     if (ctrlId != IDC_MSCHATPR || row == kEventDelivery.end()) {
-        return false;
+        return Queue::Waits;
     }
+    // A room of the event's channel, by identity, as the handlers find it.
+    auto roomOf = [this](const automation::Variant& channel) -> const CRoom* {
+        const automation::Ref<automation::Dispatch> object = channel.ToDispatch();
+        for (const CRoom& room : m_room) {
+            if (object && room.m_channel.object() == object) {
+                return &room;
+            }
+        }
+        return nullptr;
+    };
     try {
         switch (row->underModal) {
             case UnderModal::Draws:
-                return true;
+                return Queue::Goes;
             case UnderModal::Waits:
-                return false;
+                return Queue::Waits;
+            case UnderModal::AsideForItsDialog:
+                return Queue::SetAside;
             case UnderModal::WaitsAtUserListingEnd:
-                return args.size() == 2 && args[1].ToI4() != kUserListingDone;
-            case UnderModal::WaitsForOwnKick:
-                return args.size() == 4 && args[1].ToCp949() != m_strWireNickname;
+                return args.size() == 2 && args[1].ToI4() != kUserListingDone ? Queue::Goes
+                                                                              : Queue::Waits;
+            case UnderModal::AsideForOwnKick:
+                if (args.size() != 4) {
+                    return Queue::Waits;
+                }
+                return args[1].ToCp949() == m_strWireNickname ? Queue::SetAside : Queue::Goes;
+            case UnderModal::WaitsForPassword:
+                if (args.size() != 3) {
+                    return Queue::Waits;
+                }
+                return args[1].ToI4() == kPasswordWanted && roomOf(args[0]) != nullptr
+                           ? Queue::Waits
+                           : Queue::Goes;
         }
     } catch (const automation::DispatchError&) {
         // Arguments the handler could not take: it waits, as anything unknown does.
     }
-    return false;
+    return Queue::Waits;
 }
 
 automation::Guid CConfabCtrl::GetClassId() const {

@@ -31,8 +31,9 @@ class ChatActivity::Sink final : public automation::Dispatch, public automation:
 public:
     explicit Sink(ChatActivity* owner) : m_owner(owner) {}
     void Disconnect() { m_owner = nullptr; }
-    bool OnlyDraws(automation::DispId, const std::vector<automation::Variant>&) const override {
-        return true;
+    automation::EventQueue::UnderModal WhileModal(
+        automation::DispId, const std::vector<automation::Variant>&) const override {
+        return automation::EventQueue::UnderModal::Goes;
     }
     automation::Variant Invoke(automation::DispId id, automation::InvokeKind,
                                std::vector<automation::Variant>& args) override {
