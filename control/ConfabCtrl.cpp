@@ -73,11 +73,13 @@ const automation::EventSinkMap<CConfabCtrl> CConfabCtrl::kEventSinkMap{
 // While a modal is open, events whose handlers only draw are still delivered; the first
 // that waits holds back every event after it (automation::EventQueue), and one that only
 // opens a dialog of its own is set aside in its place, the events after it going on.
-// Boxes that a handler raises do not count: they are shown without waiting.
+// Boxes that a handler raises do not count: they are shown without waiting. The login's
+// states never wait: an unattended client with a dialog open must learn that it lost the
+// connection, and log in again.
 const std::vector<CConfabCtrl::EventDelivery> CConfabCtrl::kEventDelivery{
-    {110, UnderModal::Waits},                  // connection state: login, tabs, boxes
+    {110, UnderModal::Draws},                  // connection state: boxes, tab 0, dialog 120
     {111, UnderModal::Draws},                  // error: a box
-    {112, UnderModal::Waits},                  // channel state: tabs and slots
+    {112, UnderModal::DrawsWhenRejoined},      // channel state: tabs and slots
     {113, UnderModal::WaitsForPassword},       // channel error: a box, a line, dialog 190
     {114, UnderModal::Draws},                  // ignored
     {115, UnderModal::WaitsAtUserListingEnd},  // a listing's end: invite dialog; entry stage
@@ -155,6 +157,7 @@ automation::EventQueue::UnderModal CConfabCtrl::EventWhileModal(
     int ctrlId, automation::DispId id, const std::vector<automation::Variant>& args) const {
     using Queue = automation::EventQueue::UnderModal;
     constexpr std::int32_t kUserListingDone = 1;
+    constexpr std::int32_t kChannelOpen = 2;
     constexpr std::int32_t kPasswordWanted = 3067;
     const auto row = std::find_if(kEventDelivery.begin(), kEventDelivery.end(),
                                   [id](const EventDelivery& r) { return r.id == id; });
@@ -187,6 +190,13 @@ automation::EventQueue::UnderModal CConfabCtrl::EventWhileModal(
                     return Queue::Waits;
                 }
                 return args[1].ToCp949() == m_strWireNickname ? Queue::SetAside : Queue::Goes;
+            case UnderModal::DrawsWhenRejoined: {
+                const CRoom* room = args.size() == 2 ? roomOf(args[0]) : nullptr;
+                return room != nullptr && args[1].ToI4() == kChannelOpen &&
+                               FindRoomTab(SlotOf(*room)) >= 0
+                           ? Queue::Goes
+                           : Queue::Waits;
+            }
             case UnderModal::WaitsForPassword:
                 if (args.size() != 3) {
                     return Queue::Waits;

@@ -143,6 +143,7 @@ public:
         AsideForItsDialog,      // only a dialog of its own, changing nothing: set aside
         WaitsAtUserListingEnd,  // kind 1 may open the invite dialog; other kinds draw
         AsideForOwnKick,        // the local user's kick: dialog 210 or a box; others draw
+        DrawsWhenRejoined,      // a room entered again keeps its tab; others change tabs
         WaitsForPassword,       // error 3067 of a room opens dialog 190, then a join
     };
     struct EventDelivery {

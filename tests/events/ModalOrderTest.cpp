@@ -477,6 +477,55 @@ TEST_F(ModalOrderTest, NotesThatComeWhileOneIsOpenAreDialogsInOrderAndTheRoomGoe
               (std::vector<std::string>{KO("첫째"), "the room went on", KO("둘째"), KO("셋째")}));
 }
 
+// A note is left open while the server goes away and comes back: the lost connection, the
+// login again and the room entered again all reach the control and its host at once, and
+// the note can still be answered, over the new connection.
+TEST_F(ModalOrderTest, TheConnectionLostAndRegainedUnderANoteLeftOpen) {
+    Ref<FakeObject> lobby = OpenRoom("#lobby");
+    AddMember(lobby.get(), "kim");
+    CRoom& room = RoomOf(lobby.get());
+    Forget();
+    std::vector<std::string> seen;
+    runner.ExpectDialog(
+        IDD_NOTE,
+        {step::Inspect([&](ui::CDialogDriver&) {
+             Fire(111, EventArgs().Add(std::int32_t{3000}).Add(KO("끊어졌습니다")).Add(Variant()));
+             Fire(113, EventArgs()
+                           .Add(lobby.get())
+                           .Add(std::int32_t{3161})
+                           .Add(KO("보내지 못한 말\r\n못 간 말")));
+             Fire(110, EventArgs().Add(std::int32_t{0}));
+             seen.push_back(host->Saw("2:0") ? "lost" : "lost waits");
+             for (std::int32_t state : {1, 3, 4}) {
+                 Fire(110, EventArgs().Add(state));
+             }
+             seen.push_back(host->Saw("2:4") ? "logged in" : "login waits");
+             Fire(112, EventArgs().Add(lobby.get()).Add(std::int32_t{2}));
+             AddMember(lobby.get(), "kim");
+             Line(lobby.get(), "kim", KO("다시 왔네"));
+             seen.push_back(Has(room, KO("서버와의 연결이 끊어졌다가 다시 들어왔습니다.")) &&
+                                    Has(room, KO("kim\t:  다시 왔네\n"))
+                                ? "back in the room"
+                                : "the room waits");
+         }),
+         step::Click(ui::IDOK), step::Type(IDC_NOTE_MESSAGE, "re"), step::Click(ui::IDOK)});
+    Fire(128, EventArgs()
+                  .Add("_choi_")
+                  .Add(std::int32_t{0})
+                  .AddByRef(Variant::Text(KO("자리에 없나요")))
+                  .Add(Variant()));
+    Deliver();
+    ExpectNoErrors();
+    EXPECT_EQ(seen, (std::vector<std::string>{"lost", "logged in", "back in the room"}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{Box(KO("에러"), KO("끊어졌습니다")),
+                                        Box(KO("로그인"), KO("서버에 로그인 되었습니다."))}));
+    EXPECT_TRUE(std::none_of(runner.MessageBoxes().begin(), runner.MessageBoxes().end(),
+                             [](const ui::CMessageBoxRecord& b) { return b.modal; }));
+    EXPECT_TRUE(Has(room, KO("연결이 끊어져 보내지 못했습니다: 못 간 말")));
+    EXPECT_EQ(fake.CallsOf(Kind::Control, 108).size(), 1u) << "the reply did not go";
+}
+
 // The host creates a room; while dialog 130 is open for the free slot, an invitation
 // arrives. It is asked only after the create went out, and its join takes the next slot.
 TEST_F(ModalOrderTest, AnInvitationDuringCreateWaitsAndTakesTheNextSlot) {
