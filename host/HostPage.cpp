@@ -319,12 +319,6 @@ void HostPage::OnEvent(const HostedControl::Event& e) {
         } else if (value == PageState::kDisconnected) {
             SetNickname({});
         }
-        // The nickname of an automatic login was taken and the user cancelled the dialog
-        // that asked for another: that is the user's no to logging in again.
-        if (value == PageState::kNicknameRefused && m_modal.Quiet() &&
-            m_modal.NicknameCancelled()) {
-            m_reconnect.Cancel();
-        }
         if (!m_shutDown) {
             m_reconnect.OnConnectionState(value);
         }
@@ -420,7 +414,9 @@ void HostPage::ShowState() {
             text = m_server + "에 연결하는 중입니다.";
             break;
         case PageState::kNicknameRefused:
-            text = "대화명을 쓸 수 없습니다. 다른 대화명을 입력하세요.";
+            // An automatic login asks nobody: it tries the same nickname again later.
+            text = m_reconnect.Pending() ? "로그인하지 못했습니다."
+                                         : "대화명을 쓸 수 없습니다. 다른 대화명을 입력하세요.";
             break;
         case PageState::kRegistering:
             text = "로그인하는 중입니다.";
