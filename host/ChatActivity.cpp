@@ -1,5 +1,7 @@
 #include "host/ChatActivity.h"
 
+#include <optional>
+
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/EventSource.h"
@@ -13,15 +15,32 @@ namespace host {
 namespace {
 
 // The events and reads of the chat protocol component used here.
+constexpr automation::DispId kChannelState = 112;
 constexpr automation::DispId kUserPropertyChanged = 119;
 constexpr automation::DispId kMessage = 130;
 constexpr automation::DispId kChannelName = 12;
+constexpr std::int32_t kChannelOpen = 2;
 constexpr std::int32_t kChat = 0;
 constexpr std::int32_t kAction = 4;
 constexpr std::int32_t kWhisper = 32;
 
 std::string TextAt(const std::vector<automation::Variant>& args, std::size_t i) {
     return i < args.size() ? automation::TextOf(args[i]).value_or(std::string()) : std::string();
+}
+
+// The room of an event's channel object (args[0]), UTF-8 in display form; nothing when the
+// channel is closing under the event.
+std::optional<std::string> RoomOf(const std::vector<automation::Variant>& args) {
+    if (args.empty() || args[0].type() != automation::VarType::Dispatch) {
+        return std::nullopt;
+    }
+    try {
+        const std::string channel =
+            automation::DispatchDriver(args[0].ToDispatch()).GetProperty(kChannelName).ToCp949();
+        return text::Cp949ToUtf8(ToRoomName(channel));
+    } catch (const automation::DispatchError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -82,8 +101,15 @@ void ChatActivity::Deliver(automation::DispId id, const std::vector<automation::
         }
         return;
     }
-    if (id != kMessage || args.size() < 4 || args[0].type() != automation::VarType::Dispatch ||
-        !m_onRoomLine) {
+    if (id == kChannelState && args.size() == 2 &&
+        args[1].Deref().type() == automation::VarType::I4 && args[1].Deref().i4() == kChannelOpen &&
+        m_onRoomOpen) {
+        if (const auto room = RoomOf(args)) {
+            m_onRoomOpen(*room);
+        }
+        return;
+    }
+    if (id != kMessage || args.size() < 4 || !m_onRoomLine) {
         return;
     }
     const std::int32_t kind =
@@ -98,15 +124,11 @@ void ChatActivity::Deliver(automation::DispId id, const std::vector<automation::
     } else {
         return;
     }
-    std::string channel;
-    try {
-        channel =
-            automation::DispatchDriver(args[0].ToDispatch()).GetProperty(kChannelName).ToCp949();
-    } catch (const automation::DispatchError&) {
-        return;  // a channel closing under the event
+    const auto room = RoomOf(args);
+    if (!room) {
+        return;
     }
-    m_onRoomLine({text::Cp949ToUtf8(ToRoomName(channel)),
-                  text::Cp949ToUtf8(ToDisplayNickname(TextAt(args, 1))), lineKind,
+    m_onRoomLine({*room, text::Cp949ToUtf8(ToDisplayNickname(TextAt(args, 1))), lineKind,
                   text::Cp949ToUtf8(TextAt(args, 3))});
 }
 

@@ -170,6 +170,7 @@ HostPage::HostPage(HostedControl& control, std::string server,
     m_activity->OnRoomLine(
         [this](const ChatActivity::RoomLine& line) { m_notifications->RoomLine(line); });
     m_activity->OnOwnNickname([this](const std::string& nickname) { SetNickname(nickname); });
+    m_activity->OnRoomOpen([this](const std::string& room) { OnRoomOpen(room); });
     m_modal.OnDialogShown([this](ui::CDialogBox& d) { m_notifications->DialogShown(d); });
     m_modal.OnBoxShown([this](const std::string& text, const std::string& caption) {
         m_notifications->BoxShown(text, caption);
@@ -307,6 +308,9 @@ void HostPage::OnEvent(const HostedControl::Event& e) {
         return;
     }
     if (e.name == "OnConnectionState") {
+        if (value == PageState::kDisconnected && m_state.LoggedIn()) {
+            RememberRoomShown();
+        }
         m_state.connection = value;
         if (value == PageState::kLoggedIn || value == PageState::kDisconnected) {
             m_modal.SetQuiet(false);
@@ -325,6 +329,14 @@ void HostPage::OnEvent(const HostedControl::Event& e) {
         ShowState();
     } else if (e.name == "OnTabSelChanged") {
         m_state.tab = value;
+        // The user's choice while the connection is gone is what comes back; once logged
+        // in again, the user's choice stands. The login's own switch to the room list
+        // comes before its state 4.
+        if (m_state.connection == PageState::kDisconnected) {
+            RememberRoomShown();
+        } else if (m_state.LoggedIn()) {
+            m_roomShownBeforeLoss.reset();
+        }
     }
     UpdateEnabled();
 }
@@ -349,6 +361,31 @@ void HostPage::SetNickname(std::string nickname) {
 void HostPage::ShowRoom(const std::string& room) {
     ControlViews views(m_control.Window());
     views.ClickTab(views.FindTab(room));
+}
+
+void HostPage::RememberRoomShown() {
+    ControlViews views(m_control.Window());
+    const auto room = views.CurrentRoom();
+    const int tab = room ? views.TabOfSlot(room->slot) : -1;
+    if (tab < 0) {
+        m_roomShownBeforeLoss.reset();
+        return;
+    }
+    m_roomShownBeforeLoss =
+        RoomShown{room->slot, text::Cp949ToUtf8(views.Tabs()->GetItemText(tab))};
+}
+
+void HostPage::OnRoomOpen(const std::string& room) {
+    if (!m_roomShownBeforeLoss || !m_state.LoggedIn() || room != m_roomShownBeforeLoss->name) {
+        return;
+    }
+    ControlViews views(m_control.Window());
+    const int tab = views.TabOfSlot(m_roomShownBeforeLoss->slot);
+    if (tab < 0 || text::Cp949ToUtf8(views.Tabs()->GetItemText(tab)) != room) {
+        return;
+    }
+    m_roomShownBeforeLoss.reset();
+    views.ClickTab(tab);
 }
 
 bool HostPage::eventFilter(QObject* watched, QEvent* event) {

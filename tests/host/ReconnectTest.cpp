@@ -247,6 +247,28 @@ TEST_F(ReconnectTest, TheRoomsComeBackInTheirTabsWithTheirHistory) {
     EXPECT_EQ(kim.Finish().code, 0) << kim.Errors();
 }
 
+// The login after the loss shows the room list, as every login does; the room that was
+// shown is shown again once it is back, not the room created last.
+TEST_F(ReconnectTest, TheRoomShownBeforeTheLossIsShownAgainOnceItIsBack) {
+    HostProcess kim(QuickCountdown(), hosttest::HostBinary(), HostArgs());
+    ASSERT_TRUE(
+        kim.Run({"dialog 120 type 121 \"김철수\" ok", "call Login", "wait OnConnectionState 4",
+                 "dialog 130 type 131 \"첫방\" ok", "call CreateChannel", "wait tab \"첫방\"",
+                 "dialog 130 type 131 \"둘방\" ok", "call CreateChannel", "wait tab \"둘방\"",
+                 "tab \"첫방\""}))
+        << kim.Errors();
+    Kill("김철수");
+    // The history waited for is the shown room's.
+    ASSERT_TRUE(kim.Run({"wait OnConnectionState 0", "wait OnConnectionState 4",
+                         "wait history \"서버와의 연결이 끊어졌다가 다시 들어왔습니다.\""}))
+        << kim.Errors();
+    const QJsonObject tabs = kim.Dump()["tabs"].toObject();
+    const QJsonArray items = tabs["items"].toArray();
+    ASSERT_GT(items.size(), tabs["selected"].toInt());
+    EXPECT_EQ(S(items[tabs["selected"].toInt()].toObject()["text"]), "첫방");
+    EXPECT_EQ(kim.Finish().code, 0) << kim.Errors();
+}
+
 TEST_F(ReconnectTest, NoAttemptBeforeALoginEverWorked) {
     // Nothing listens on port 1: the login fails, and nothing is tried again.
     HostProcess kim(folder, "127.0.0.1:1");
