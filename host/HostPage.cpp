@@ -246,8 +246,12 @@ void HostPage::Run(PageAction action) {
             m_control.Call(MethodOf(action),
                            {automation::Variant::Text(""), automation::Variant::Text("")});
         }
+        // A text the control refused with a box (too much still waiting, nobody picked to
+        // whisper to) stays in the line to be sent again; only a text it took is cleared.
+        const int boxes = m_modal.BoxCount();
         m_control.Call(MethodOf(action), std::move(args));
-        if (action == PageAction::SendMessage || action == PageAction::SendWhisper) {
+        if ((action == PageAction::SendMessage || action == PageAction::SendWhisper) &&
+            m_modal.BoxCount() == boxes) {
             m_message->clear();
         }
     } catch (const automation::DispatchError& e) {
