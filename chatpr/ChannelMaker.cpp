@@ -4,10 +4,12 @@
 #include "chatpr/ErrorText.h"
 #include "chatpr/ModuleCount.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/mschatpr/Dispids.h"
 
 namespace chatpr {
 
 using automation::Variant;
+namespace dispid = mschatpr::dispid;
 
 ChannelMaker::ChannelMaker(std::weak_ptr<ChannelOperations> session)
     : session_(std::move(session)) {
@@ -21,8 +23,8 @@ ChannelMaker::~ChannelMaker() {
 const automation::DispatchMap<ChannelMaker>& ChannelMaker::Map() {
     using C = ChannelMaker;
     static const automation::DispatchMap<C> map{
-        automation::DispMethod(80, "NewChannel", &C::NewChannel),
-        automation::DispMethod(81, "Discard", &C::Discard),
+        automation::DispMethod(dispid::kAddChannel, "NewChannel", &C::NewChannel),
+        automation::DispMethod(dispid::kRemoveChannel, "Discard", &C::Discard),
     };
     return map;
 }

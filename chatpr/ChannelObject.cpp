@@ -7,11 +7,15 @@
 #include "chatpr/ModuleCount.h"
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/mschatpr/Dispids.h"
+#include "platform/mschatpr/Events.h"
+#include "platform/mschatpr/Modes.h"
 
 namespace chatpr {
 
 using automation::DispatchError;
 using automation::Variant;
+namespace dispid = mschatpr::dispid;
 
 namespace {
 
@@ -32,7 +36,7 @@ std::string LowerAscii(std::string_view s) {
 }  // namespace
 
 ChannelObject::ChannelObject(std::int32_t number, std::weak_ptr<ChannelOperations> session)
-    : number_(number), session_(std::move(session)) {
+    : client::Channel(number), number_(number), session_(std::move(session)) {
     LiveObjects().Add();
 }
 
@@ -40,24 +44,36 @@ ChannelObject::~ChannelObject() {
     LiveObjects().Remove();
 }
 
+std::shared_ptr<client::Channel> ChannelObject::Keep() {
+    // A reference of the object's own goes with the pointer, however many hold it.
+    return std::shared_ptr<client::Channel>(
+        this, [held = automation::Ref<ChannelObject>(this)](client::Channel*) {});
+}
+
+std::int32_t ChannelObject::State() const {
+    return ours() ? mschatpr::channelstate::kOpen : mschatpr::channelstate::kClosed;
+}
+
 const automation::DispatchMap<ChannelObject>& ChannelObject::Map() {
     using C = ChannelObject;
     static const automation::DispatchMap<C> map{
-        DispReadOnly(10, "Number", &C::Number),
-        DispReadOnly(11, "State", &C::State),
-        DispReadOnly(12, "Name", &C::Name),
-        DispReadOnly(13, "Topic", &C::Topic),
-        DispIndexed(17, "Property", &C::Property),
-        automation::DispMethod(60, "Create", &C::Create),
-        automation::DispMethod(61, "Join", &C::Join),
-        automation::DispMethod(62, "Leave", &C::Leave),
-        automation::DispMethod(63, "Send", &C::Send),
-        automation::DispMethod(64, "Invite", &C::Invite),
-        automation::DispMethod(66, "RequestMemberProperty", &C::RequestMemberProperty),
-        automation::DispMethod(67, "SetMemberProperty", &C::SetMemberProperty),
-        automation::DispMethod(68, "Ban", &C::Ban),
-        automation::DispMethod(69, "Kick", &C::Kick),
-        automation::DispMethod(71, "SetProperty", &C::SetProperty),
+        DispReadOnly(dispid::kChannelNumber, "Number", &C::Number),
+        DispReadOnly(dispid::kChannelState, "State", &C::State),
+        DispReadOnly(dispid::kChannelName, "Name", &C::Name),
+        DispReadOnly(dispid::kChannelTopic, "Topic", &C::Topic),
+        DispIndexed(dispid::kChannelProperty, "Property", &C::Property),
+        automation::DispMethod(dispid::kCreateChannel, "Create", &C::Create),
+        automation::DispMethod(dispid::kJoinChannel, "Join", &C::Join),
+        automation::DispMethod(dispid::kLeaveChannel, "Leave", &C::Leave),
+        automation::DispMethod(dispid::kSendMessage, "Send", &C::Send),
+        automation::DispMethod(dispid::kInviteMember, "Invite", &C::Invite),
+        automation::DispMethod(dispid::kQueryMemberProperty, "RequestMemberProperty",
+                               &C::RequestMemberProperty),
+        automation::DispMethod(dispid::kChangeMemberProperty, "SetMemberProperty",
+                               &C::SetMemberProperty),
+        automation::DispMethod(dispid::kBanMembers, "Ban", &C::Ban),
+        automation::DispMethod(dispid::kKickMember, "Kick", &C::Kick),
+        automation::DispMethod(dispid::kChangeChannelProperty, "SetProperty", &C::SetProperty),
     };
     return map;
 }
@@ -82,17 +98,18 @@ Variant ChannelObject::Property(std::string name) const {
     auto items = automation::MakeRef<ItemCollection>();
     std::string key = LowerAscii(name);
     if (key == "topic") {
-        items->SetText("Topic", record_.topic());
+        items->SetText("Topic", topic());
     } else if (key == "maxmembercount") {
-        items->Set("MaxMemberCount", Variant(record_.limit()));
+        items->Set("MaxMemberCount", Variant(limit()));
     } else if (key == "modes") {
-        items->Set("Modes", Variant(record_.hasKey() ? kChannelPrivate : kChannelPublic));
+        items->Set("Modes",
+                   Variant(hasKey() ? mschatpr::channel::kPrivate : mschatpr::channel::kPublic));
     } else if (key == "keyword") {
-        items->SetText("Keyword", record_.key());
+        items->SetText("Keyword", client::Channel::key());
     } else if (key == "name") {
-        items->SetText("Name", record_.name());
+        items->SetText("Name", shownName_);
     } else if (key == "membercount") {
-        items->Set("MemberCount", Variant(std::int32_t(record_.memberCount())));
+        items->Set("MemberCount", Variant(std::int32_t(memberCount())));
     } else {
         throw DispatchError::Raised(code::kBadArgument, describe::NoChannelProperty(name));
     }
@@ -138,7 +155,7 @@ void ChannelObject::SetMemberProperty(std::string property, const Variant& value
 
 void ChannelObject::Ban(const Variant& query, std::int32_t) {
     automation::DispatchDriver items(query.ToDispatch());
-    std::string nick = TextArg(items.GetProperty(4, std::string("Nickname")));
+    std::string nick = TextArg(items.GetProperty(dispid::kItem, std::string("Nickname")));
     SessionOrThrow()->Ban(*this, nick);
 }
 
@@ -155,7 +172,7 @@ void ChannelObject::SetProperty(std::string property, const Variant& value) {
         session->SetLimit(*this, value.ToI4());
     } else if (key == "modes") {
         // Private takes effect with its keyword; public drops the key.
-        if ((value.ToI4() & 0xFF) != kChannelPrivate) {
+        if ((value.ToI4() & mschatpr::channel::kKind) != mschatpr::channel::kPrivate) {
             session->SetPublic(*this);
         } else {
             session->RequireOpen(*this);

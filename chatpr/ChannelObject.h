@@ -1,5 +1,5 @@
-// One channel as the control holds it, the dispatch front of its record: its number, state and
-// properties, and the channel operations, which go to the session that owns the connection.
+// One channel as the control holds it: the session's channel with a dispatch front, its
+// number, state and properties, and the channel operations, which go to the adapter.
 #pragma once
 
 #include <cstdint>
@@ -8,26 +8,29 @@
 #include <vector>
 
 #include "chatpr/ChannelOperations.h"
-#include "chatpr/ChannelRecord.h"
+#include "chatpr/client/Channel.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/DispatchMap.h"
 #include "platform/automation/Variant.h"
 
 namespace chatpr {
 
-class ChannelObject final : public automation::Dispatch {
+class ChannelObject final : public automation::Dispatch, public client::Channel {
 public:
     ChannelObject(std::int32_t number, std::weak_ptr<ChannelOperations> session);
     ~ChannelObject() override;
 
+    std::shared_ptr<client::Channel> Keep() override;
+
     automation::Variant Invoke(automation::DispId id, automation::InvokeKind kind,
                                std::vector<automation::Variant>& args) override;
 
-    // The dispatch surface.
+    // The dispatch surface. Name() is the channel's name as the control knows it (name(),
+    // its wire bytes).
     std::int32_t Number() const { return number_; }
-    std::int32_t State() const { return record_.state(); }
-    std::string Name() const { return record_.name(); }
-    std::string Topic() const { return record_.topic(); }
+    std::int32_t State() const;
+    std::string Name() const { return shownName_; }
+    std::string Topic() const { return topic(); }
     automation::Variant Property(std::string name) const;
     void Create(const automation::Variant& name, const automation::Variant& password,
                 const automation::Variant& mode, const automation::Variant& capacity);
@@ -43,8 +46,7 @@ public:
     void Kick(std::string nickname, const automation::Variant& reason);
     void SetProperty(std::string property, const automation::Variant& value);
 
-    ChannelRecord& record() { return record_; }
-    const ChannelRecord& record() const { return record_; }
+    void setShownName(std::string name) { shownName_ = std::move(name); }
 
 private:
     static const automation::DispatchMap<ChannelObject>& Map();
@@ -52,7 +54,7 @@ private:
 
     std::int32_t number_;
     std::weak_ptr<ChannelOperations> session_;
-    ChannelRecord record_;
+    std::string shownName_;
 };
 
 }  // namespace chatpr

@@ -1,4 +1,4 @@
-// What a channel object asks of the session that owns the connection. Every operation may
+// What a channel object asks of the adapter, in the control's terms. Every operation may
 // fail with a dispatch failure carrying a code and a description.
 #pragma once
 

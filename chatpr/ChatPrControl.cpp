@@ -8,12 +8,14 @@
 #include "chatpr/ItemCollection.h"
 #include "chatpr/ModuleCount.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/mschatpr/Dispids.h"
 #include "platform/settings/UserSettings.h"
 
 namespace chatpr {
 
 using automation::DispatchError;
 using automation::Variant;
+namespace dispid = mschatpr::dispid;
 
 namespace {
 
@@ -45,23 +47,23 @@ const automation::Guid& ChatPrClassId() {
     return id;
 }
 
-ChatPrControl::ChatPrControl(LinkFactory links)
-    : session_(std::make_shared<IrcSession>(events_, std::move(links))) {
+ChatPrControl::ChatPrControl(client::LinkFactory links)
+    : adapter_(std::make_shared<Adapter>(events_, std::move(links))) {
     LiveObjects().Add();
-    maker_ = automation::MakeRef<ChannelMaker>(session_);
+    maker_ = automation::MakeRef<ChannelMaker>(adapter_);
     if (const char* env = std::getenv("CONFAB_WIRE_ENCODING")) {
         if (auto e = EncodingNamed(env)) {
-            session_->settings().encoding = *e;
+            adapter_->settings().encoding = *e;
         }
     }
     if (settings::Switch("logs", true)) {
-        session_->settings().logFolder = settings::DataFolder() / "logs";
+        adapter_->settings().logFolder = settings::DataFolder() / "logs";
     }
 }
 
 ChatPrControl::~ChatPrControl() {
     // Channel objects that rooms still hold fail cleanly from now on.
-    session_.reset();
+    adapter_.reset();
     LiveObjects().Remove();
 }
 
@@ -70,14 +72,14 @@ const automation::DispatchMap<ChatPrControl>& ChatPrControl::Map() {
     using automation::DispMethod;
     using automation::DispProperty;
     static const automation::DispatchMap<C> map{
-        DispReadOnly(46, "Channels", &C::Channels),
-        DispReadOnly(47, "NewItems", &C::NewItems),
-        DispMethod(92, "Login", &C::Login),
-        DispMethod(95, "ListChannels", &C::ListChannels),
-        DispMethod(98, "ListUsers", &C::ListUsers),
-        DispMethod(104, "ChangeNickname", &C::ChangeNickname),
-        DispMethod(108, "SendPrivateMessage", &C::SendPrivateMessage),
-        DispProperty(200, "WireEncoding", &C::WireEncoding, &C::SetWireEncoding),
+        DispReadOnly(dispid::kChannels, "Channels", &C::Channels),
+        DispReadOnly(dispid::kNewItems, "NewItems", &C::NewItems),
+        DispMethod(dispid::kLogin, "Login", &C::Login),
+        DispMethod(dispid::kListChannels, "ListChannels", &C::ListChannels),
+        DispMethod(dispid::kListUsers, "ListUsers", &C::ListUsers),
+        DispMethod(dispid::kChangeNickname, "ChangeNickname", &C::ChangeNickname),
+        DispMethod(dispid::kSendPrivateMessage, "SendPrivateMessage", &C::SendPrivateMessage),
+        DispProperty(dispid::kWireEncoding, "WireEncoding", &C::WireEncoding, &C::SetWireEncoding),
     };
     return map;
 }
@@ -98,11 +100,11 @@ Variant ChatPrControl::NewItems() const {
 
 void ChatPrControl::Login(std::string server, std::string nickname, const Variant& userName,
                           const Variant&, const Variant&, const Variant&) {
-    session_->Login(server, nickname, automation::TextOf(userName).value_or(std::string()));
+    adapter_->Login(server, nickname, automation::TextOf(userName).value_or(std::string()));
 }
 
 void ChatPrControl::ListChannels(const Variant&) {
-    session_->ListChannels();
+    adapter_->ListChannels();
 }
 
 void ChatPrControl::ListUsers(const Variant& query) {
@@ -115,17 +117,18 @@ void ChatPrControl::ListUsers(const Variant& query) {
         auto copy = automation::MakeRef<ItemCollection>();
         try {
             std::vector<Variant> args{Variant::Text("Channels")};
-            copy->Set("Channels", d->Invoke(4, automation::InvokeKind::PropertyGet, args));
+            copy->Set("Channels",
+                      d->Invoke(dispid::kItem, automation::InvokeKind::PropertyGet, args));
         } catch (const DispatchError&) {
         }
-        session_->ListUsers(copy.get());
+        adapter_->ListUsers(copy.get());
         return;
     }
-    session_->ListUsers(items);
+    adapter_->ListUsers(items);
 }
 
 void ChatPrControl::ChangeNickname(std::string nickname) {
-    session_->ChangeNickname(nickname);
+    adapter_->ChangeNickname(nickname);
 }
 
 void ChatPrControl::SendPrivateMessage(std::int32_t kind, const Variant& text,
@@ -133,12 +136,12 @@ void ChatPrControl::SendPrivateMessage(std::int32_t kind, const Variant& text,
     if (kind != 0) {
         throw DispatchError::Raised(code::kBadArgument, describe::UnknownNoteKind(kind));
     }
-    session_->SendNote(automation::TextOf(text).value_or(std::string()),
+    adapter_->SendNote(automation::TextOf(text).value_or(std::string()),
                        automation::TextOf(recipient).value_or(std::string()));
 }
 
 std::string ChatPrControl::WireEncoding() const {
-    return session_->settings().encoding == irc::WireEncoding::Cp949 ? "CP949" : "UTF-8";
+    return adapter_->settings().encoding == irc::WireEncoding::Cp949 ? "CP949" : "UTF-8";
 }
 
 void ChatPrControl::SetWireEncoding(std::string name) {
@@ -146,7 +149,7 @@ void ChatPrControl::SetWireEncoding(std::string name) {
     if (!e) {
         throw DispatchError::Raised(code::kBadArgument, describe::UnknownEncoding(name));
     }
-    session_->settings().encoding = *e;
+    adapter_->settings().encoding = *e;
 }
 
 }  // namespace chatpr

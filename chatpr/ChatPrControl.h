@@ -6,16 +6,16 @@
 //   automation::EventSourceOf(o.get())->Events().Advise(sink);
 //
 // Settings: the wire encoding (UTF-8 unless set to CP949) and the rest of SessionSettings,
-// through settings() or the "WireEncoding" property (dispid 200, "UTF-8" or "CP949"); the
-// environment variable CONFAB_WIRE_ENCODING gives the default.
+// through settings() or the "WireEncoding" property (mschatpr::dispid::kWireEncoding, "UTF-8"
+// or "CP949"); the environment variable CONFAB_WIRE_ENCODING gives the default.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "chatpr/Adapter.h"
 #include "chatpr/ChannelMaker.h"
-#include "chatpr/IrcSession.h"
 #include "platform/automation/ConnectionPoint.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/DispatchMap.h"
@@ -30,8 +30,8 @@ inline constexpr const char* kChatPrProgId = "Confab.ChatProtocol.1";
 
 class ChatPrControl final : public automation::Dispatch, public automation::EventSource {
 public:
-    // links: makes the session's link of each login; empty for a real connection.
-    explicit ChatPrControl(LinkFactory links = {});
+    // links: makes the session's link; empty for a real connection.
+    explicit ChatPrControl(client::LinkFactory links = {});
     ~ChatPrControl() override;
 
     automation::Variant Invoke(automation::DispId id, automation::InvokeKind kind,
@@ -40,8 +40,8 @@ public:
     // Where the control advises its event sink.
     automation::ConnectionPoint& Events() override { return events_; }
     automation::ConnectionPoint& events() { return events_; }
-    SessionSettings& settings() { return session_->settings(); }
-    IrcSession& session() { return *session_; }
+    SessionSettings& settings() { return adapter_->settings(); }
+    client::Session& session() { return adapter_->session(); }
 
     // The dispatch surface.
     automation::Variant Channels() const;
@@ -60,7 +60,7 @@ private:
     static const automation::DispatchMap<ChatPrControl>& Map();
 
     automation::ConnectionPoint events_;
-    std::shared_ptr<IrcSession> session_;
+    std::shared_ptr<Adapter> adapter_;
     automation::Ref<ChannelMaker> maker_;
 };
 

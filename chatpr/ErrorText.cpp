@@ -1,5 +1,6 @@
 #include "chatpr/ErrorText.h"
 
+#include "chatpr/TlsErrorText.h"
 #include "platform/automation/DispatchError.h"
 #include "platform/text/Cp949.h"
 
@@ -9,26 +10,22 @@ namespace {
 
 struct Description {
     std::uint16_t code;
-    std::size_t position;  // the byte length of before, in CP949
-    const char* before;    // UTF-8; its last byte the apostrophe before the name
-    const char* after;     // UTF-8; begins with the apostrophe that ends the name
+    const char* before;  // UTF-8; its CP949 bytes end where the control reads the name
+    const char* after;   // UTF-8; begins with the apostrophe that ends the name
 };
 
-// Hangul takes two bytes in CP949, so each lead-in was counted for its position; the table
-// test holds them to it.
+// Hangul takes two bytes in CP949, so each lead-in was counted for mschatpr::NameStart; the
+// table test holds them to it.
 constexpr Description kDescriptions[] = {
-    {code::kBadKey, std::string_view::npos, "대화방 '", "'에 들어가려면 맞는 암호가 필요합니다."},
-    {code::kChannelFull, 13, "만원 대화방 '", "'에는 들어갈 수 없습니다."},
-    {code::kAlreadyInChannel, 12, "초대 불가: '", "'님은 이미 대화방에 있습니다."},
-    {code::kChannelExists, 13, "대화방 생성 '", "' 실패: 같은 이름의 대화방이 이미 있습니다."},
-    {code::kNicknameInUse, 14, "대화명 중복: '", "'은(는) 이미 사용되고 있습니다."},
-    {code::kNoSuchNickname, 36, "접속하지 않은 사용자입니다. 대화명 '", "'을(를) 확인하십시오."},
-    {code::kBanned, 34, "출입 금지: 들어갈 수 없는 대화방 '", "'에서 대화 거부를 당했습니다."},
-    {code::kWhisperNotSent, 1, "'", "'님께 보낼 귓속말을 연결이 끊어져 보내지 못했습니다:"},
+    {code::kPasswordNeeded, "대화방 '", "'에 들어가려면 맞는 암호가 필요합니다."},
+    {code::kChannelFull, "만원 대화방 '", "'에는 들어갈 수 없습니다."},
+    {code::kAlreadyInChannel, "초대 불가: '", "'님은 이미 대화방에 있습니다."},
+    {code::kChannelExists, "대화방 생성 '", "' 실패: 같은 이름의 대화방이 이미 있습니다."},
+    {code::kNicknameInUse, "대화명 중복: '", "'은(는) 이미 사용되고 있습니다."},
+    {code::kNoSuchNickname, "접속하지 않은 사용자입니다. 대화명 '", "'을(를) 확인하십시오."},
+    {code::kBanned, "출입 금지: 들어갈 수 없는 대화방 '", "'에서 대화 거부를 당했습니다."},
+    {code::kWhisperNotSent, "'", "'님께 보낼 귓속말을 연결이 끊어져 보내지 못했습니다:"},
 };
-
-// Between a report's words and the text it names.
-constexpr std::string_view kTextFollows = "\r\n";
 
 const Description* Find(std::uint16_t c) {
     for (const auto& d : kDescriptions) {
@@ -54,11 +51,6 @@ std::string Numbered(const char* before, std::int32_t n) {
 }
 
 }  // namespace
-
-std::size_t NamePosition(std::uint16_t c) {
-    const Description* d = Find(c);
-    return d != nullptr ? d->position : std::string_view::npos;
-}
 
 std::string DescribeError(std::uint16_t c, std::string_view name) {
     const Description* d = Find(c);
@@ -235,17 +227,18 @@ std::string TooMuchToSend(std::size_t limitKilobytes) {
 }
 
 std::string NotSent(std::string_view text) {
-    return Ko("연결이 끊어져 보내지 못했습니다:") + std::string(kTextFollows) + std::string(text);
+    return Ko("연결이 끊어져 보내지 못했습니다:") + std::string(mschatpr::kTextFollows) +
+           std::string(text);
 }
 
 std::string WhisperNotSent(std::string_view wireNick, std::string_view text) {
-    return DescribeError(code::kWhisperNotSent, wireNick) + std::string(kTextFollows) +
+    return DescribeError(code::kWhisperNotSent, wireNick) + std::string(mschatpr::kTextFollows) +
            std::string(text);
 }
 
 std::string NoteNotSent(std::string_view nick, std::string_view text) {
     return Named("'", nick, "'님께 보낼 쪽지를 연결이 끊어져 다 보내지 못했습니다:") +
-           std::string(kTextFollows) + std::string(text);
+           std::string(mschatpr::kTextFollows) + std::string(text);
 }
 
 std::string NotSentCount(int chatLines, int whispers, int notes) {
@@ -265,6 +258,43 @@ std::string NotSentCount(int chatLines, int whispers, int notes) {
         }
     }
     return out;
+}
+
+std::string Closed(const client::Link::CloseDetail& detail) {
+    using Cause = client::Link::CloseDetail::Cause;
+    switch (detail.cause) {
+        case Cause::None:
+            break;
+        case Cause::Said:
+            return detail.text;
+        case Cause::NoWelcome:
+            return Ko("서버가 제때 로그인을 받아 주지 않았습니다");
+        case Cause::NoAnswer:
+            return Ko("서버가 응답하지 않습니다");
+        case Cause::NotReading:
+            return Ko("서버가 보내는 내용을 받아 가지 않습니다");
+        case Cause::NoSecureConnection:
+            // An ircs:// address with a plain port: the handshake fails or is never answered.
+            return Ko("보안 연결을 맺지 못했습니다: 이 포트는 보안 연결을 받지 않는 것 같습니다");
+        case Cause::Certificate:
+            return text::Utf8ToCp949(TlsErrorsText(detail.certificate).toStdString());
+        case Cause::Refused:
+            return Ko("서버가 접속을 받지 않습니다");
+        case Cause::RemoteClosed:
+            return Ko("서버가 연결을 닫았습니다");
+        case Cause::HostNotFound:
+            return Ko("서버 주소를 찾을 수 없습니다");
+        case Cause::SocketTimeout:
+            return Ko("서버의 응답을 기다리다 시간이 지났습니다");
+        case Cause::Network:
+            return Ko("네트워크에 문제가 있습니다");
+        case Cause::Unknown:
+            return Ko("연결이 끊어졌습니다");
+        case Cause::Other:
+            // Rare ones keep the system's words beside ours, for whoever has to look into it.
+            return Ko("연결 오류 (") + detail.text + ")";
+    }
+    return std::string();
 }
 
 }  // namespace describe

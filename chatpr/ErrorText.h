@@ -9,41 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "chatpr/client/Link.h"
 #include "chatpr/irc/Serializer.h"
+#include "platform/mschatpr/Errors.h"
 
 namespace chatpr {
 
-namespace code {
-// A create refused because a channel of that name is open already: the control words this
-// failure itself. Nothing else the component raises carries 0.
-inline constexpr std::uint16_t kNameExists = 0;
-inline constexpr std::uint16_t kNotConnected = 3025;
-inline constexpr std::uint16_t kBadKey = 3067;
-inline constexpr std::uint16_t kChannelFull = 3072;
-inline constexpr std::uint16_t kAlreadyInChannel = 3075;
-inline constexpr std::uint16_t kChannelExists = 3079;
-inline constexpr std::uint16_t kNicknameInUse = 3104;
-inline constexpr std::uint16_t kNoSuchNickname = 3106;
-inline constexpr std::uint16_t kBanned = 3144;
-// Codes of our own for refusals the control shows as the server's text.
-inline constexpr std::uint16_t kBadNickname = 3105;
-inline constexpr std::uint16_t kChannelRefused = 3150;
-inline constexpr std::uint16_t kServerRefused = 3151;
-inline constexpr std::uint16_t kBadArgument = 3152;
-// The conversation logs cannot be written (told once, the chat goes on).
-inline constexpr std::uint16_t kLogFailed = 3153;
-// A text refused whole: with what still waits to go it would pass the component's limit.
-inline constexpr std::uint16_t kTooMuchToSend = 3160;
-// When the connection ends: a text the server never confirmed reading, on its channel (a
-// chat line, a whisper) or without one (a note); then how many there were.
-inline constexpr std::uint16_t kNotSent = 3161;
-inline constexpr std::uint16_t kWhisperNotSent = 3162;
-inline constexpr std::uint16_t kNoteNotSent = 3163;
-inline constexpr std::uint16_t kNotSentCount = 3164;
-}  // namespace code
-
-// Where the control looks for the name in a description of that code; npos for none.
-std::size_t NamePosition(std::uint16_t code);
+namespace code = mschatpr::code;
 
 // The description for a code that names a channel or nickname (wire form, CP949). A name
 // holding an apostrophe would end early at the control; it is cut there, the rest is lost
@@ -87,11 +59,14 @@ std::string NoItem(std::string_view name);
 std::string BadCall(std::int32_t scode);
 std::string TooMuchToSend(std::size_t limitKilobytes);
 // What was not sent comes after the first CR LF; the whisper's recipient (as the control
-// wrote it) where NamePosition says.
+// wrote it) where mschatpr::NameStart says.
 std::string NotSent(std::string_view text);
 std::string WhisperNotSent(std::string_view wireNick, std::string_view text);
 std::string NoteNotSent(std::string_view nick, std::string_view text);
 std::string NotSentCount(int chatLines, int whispers, int notes);
+// How a connection ended, in the user's words: the server's or the system's own where they
+// said something (Qt's texts are English), ours otherwise.
+std::string Closed(const client::Link::CloseDetail& detail);
 }  // namespace describe
 
 }  // namespace chatpr

@@ -6,11 +6,13 @@
 #include "chatpr/DispatchRows.h"
 #include "chatpr/ModuleCount.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/mschatpr/Dispids.h"
 
 namespace chatpr {
 
 using automation::DispatchError;
 using automation::Variant;
+namespace dispid = mschatpr::dispid;
 
 namespace {
 
@@ -34,9 +36,9 @@ ItemCollection::~ItemCollection() {
 const automation::DispatchMap<ItemCollection>& ItemCollection::Map() {
     using C = ItemCollection;
     static const automation::DispatchMap<C> map{
-        DispWriteOnly(1, "Kind", &C::PutKind),
-        DispReadOnly(2, "Names", &C::Names),
-        DispIndexed(4, "Item", &C::GetItem, &C::PutItem),
+        DispWriteOnly(dispid::kItemsKind, "Kind", &C::PutKind),
+        DispReadOnly(dispid::kItemNames, "Names", &C::Names),
+        DispIndexed(dispid::kItem, "Item", &C::GetItem, &C::PutItem),
     };
     return map;
 }

@@ -5,6 +5,8 @@
 
 #include "control/ServerSetting.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/mschatpr/Errors.h"
+#include "platform/mschatpr/Events.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Screen.h"
@@ -15,6 +17,7 @@ using automation::DispMethod;
 using automation::DispProperty;
 using automation::ParamKind;
 using automation::SinkRow;
+namespace event = mschatpr::event;
 
 std::string g_strMyNickname;
 CMsChatPr* g_pChatPr = nullptr;
@@ -44,30 +47,38 @@ const automation::EventMap CConfabCtrl::kEventMap{
 };
 
 const automation::EventSinkMap<CConfabCtrl> CConfabCtrl::kEventSinkMap{
-    SinkRow(IDC_MSCHATPR, 110, "ConnectionState", &CConfabCtrl::OnConnectionStateMschatpr),
-    SinkRow(IDC_MSCHATPR, 111, "Error", &CConfabCtrl::OnErrorMschatpr),
-    SinkRow(IDC_MSCHATPR, 112, "ChannelState", &CConfabCtrl::OnChannelState),
-    SinkRow(IDC_MSCHATPR, 113, "ChannelError", &CConfabCtrl::OnChannelErrorMschatpr),
-    SinkRow(IDC_MSCHATPR, 114, "Event114", &CConfabCtrl::OnIgnored114Mschatpr),
-    SinkRow(IDC_MSCHATPR, 115, "ListDone", &CConfabCtrl::OnListDoneMschatpr),
-    SinkRow(IDC_MSCHATPR, 116, "AddMember", &CConfabCtrl::OnAddMemberMschatpr),
-    SinkRow(IDC_MSCHATPR, 117, "RemoveMember", &CConfabCtrl::OnRemoveMemberMschatpr),
-    SinkRow(IDC_MSCHATPR, 118, "UserProperty", &CConfabCtrl::OnUserPropertyMschatpr),
-    SinkRow(IDC_MSCHATPR, 119, "UserPropertyChanged", &CConfabCtrl::OnUserPropertyChangedMschatpr),
-    SinkRow(IDC_MSCHATPR, 120, "MemberProperty", &CConfabCtrl::OnMemberPropertyMschatpr),
-    SinkRow(IDC_MSCHATPR, 121, "MemberPropertyChanged",
+    SinkRow(IDC_MSCHATPR, event::kConnectionState, "ConnectionState",
+            &CConfabCtrl::OnConnectionStateMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kError, "Error", &CConfabCtrl::OnErrorMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kChannelState, "ChannelState", &CConfabCtrl::OnChannelState),
+    SinkRow(IDC_MSCHATPR, event::kChannelError, "ChannelError",
+            &CConfabCtrl::OnChannelErrorMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kIgnored114, "Event114", &CConfabCtrl::OnIgnored114Mschatpr),
+    SinkRow(IDC_MSCHATPR, event::kListDone, "ListDone", &CConfabCtrl::OnListDoneMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kAddMember, "AddMember", &CConfabCtrl::OnAddMemberMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kRemoveMember, "RemoveMember",
+            &CConfabCtrl::OnRemoveMemberMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kUserProperty, "UserProperty",
+            &CConfabCtrl::OnUserPropertyMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kUserPropertyChanged, "UserPropertyChanged",
+            &CConfabCtrl::OnUserPropertyChangedMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kMemberProperty, "MemberProperty",
+            &CConfabCtrl::OnMemberPropertyMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kMemberPropertyChanged, "MemberPropertyChanged",
             &CConfabCtrl::OnMemberPropertyChangedMschatpr),
-    SinkRow(IDC_MSCHATPR, 122, "KickMember", &CConfabCtrl::OnKickMemberMschatpr),
-    SinkRow(IDC_MSCHATPR, 123, "ChannelProperty", &CConfabCtrl::OnChannelPropertyMschatpr),
-    SinkRow(IDC_MSCHATPR, 124, "ChannelPropertyChanged",
+    SinkRow(IDC_MSCHATPR, event::kKickMember, "KickMember", &CConfabCtrl::OnKickMemberMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kChannelProperty, "ChannelProperty",
+            &CConfabCtrl::OnChannelPropertyMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kChannelPropertyChanged, "ChannelPropertyChanged",
             &CConfabCtrl::OnChannelPropertyChangedMschatpr),
-    SinkRow(IDC_MSCHATPR, 125, "Event125", &CConfabCtrl::OnIgnored125Mschatpr),
-    SinkRow(IDC_MSCHATPR, 126, "Invitation", &CConfabCtrl::OnInvitationMschatpr),
-    SinkRow(IDC_MSCHATPR, 127, "Event127", &CConfabCtrl::OnIgnored127Mschatpr),
-    SinkRow(IDC_MSCHATPR, 128, "PrivateMessage", &CConfabCtrl::OnPrivateMessageMschatpr),
-    SinkRow(IDC_MSCHATPR, 129, "Event129", &CConfabCtrl::OnIgnored129Mschatpr),
-    SinkRow(IDC_MSCHATPR, 130, "Message", &CConfabCtrl::OnMessageMschatpr),
-    SinkRow(IDC_MSCHATPR, 131, "Event131", &CConfabCtrl::OnIgnored131Mschatpr),
+    SinkRow(IDC_MSCHATPR, event::kIgnored125, "Event125", &CConfabCtrl::OnIgnored125Mschatpr),
+    SinkRow(IDC_MSCHATPR, event::kInvitation, "Invitation", &CConfabCtrl::OnInvitationMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kIgnored127, "Event127", &CConfabCtrl::OnIgnored127Mschatpr),
+    SinkRow(IDC_MSCHATPR, event::kPrivateMessage, "PrivateMessage",
+            &CConfabCtrl::OnPrivateMessageMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kIgnored129, "Event129", &CConfabCtrl::OnIgnored129Mschatpr),
+    SinkRow(IDC_MSCHATPR, event::kMessage, "Message", &CConfabCtrl::OnMessageMschatpr),
+    SinkRow(IDC_MSCHATPR, event::kIgnored131, "Event131", &CConfabCtrl::OnIgnored131Mschatpr),
 };
 
 // While a modal is open, events whose handlers only draw are still delivered; the first
@@ -77,28 +88,28 @@ const automation::EventSinkMap<CConfabCtrl> CConfabCtrl::kEventSinkMap{
 // states never wait: an unattended client with a dialog open must learn that it lost the
 // connection, and log in again.
 const std::vector<CConfabCtrl::EventDelivery> CConfabCtrl::kEventDelivery{
-    {110, UnderModal::Draws},                  // connection state: boxes, tab 0, dialog 120
-    {111, UnderModal::Draws},                  // error: a box
-    {112, UnderModal::DrawsWhenRejoined},      // channel state: tabs and slots
-    {113, UnderModal::WaitsForPassword},       // channel error: a box, a line, dialog 190
-    {114, UnderModal::Draws},                  // ignored
-    {115, UnderModal::WaitsAtUserListingEnd},  // a listing's end: invite dialog; entry stage
-    {116, UnderModal::Draws},                  // member added
-    {117, UnderModal::Draws},                  // member removed
-    {118, UnderModal::Draws},                  // user listing row
-    {119, UnderModal::Waits},                  // the local user's new nickname: a box
-    {120, UnderModal::Draws},                  // member's user id
-    {121, UnderModal::Draws},                  // member renamed or re-moded
-    {122, UnderModal::AsideForOwnKick},        // kick: a line, or the user's own notice
-    {123, UnderModal::Draws},                  // room listing row
-    {124, UnderModal::Draws},                  // topic
-    {125, UnderModal::Draws},                  // ignored
-    {126, UnderModal::AsideForItsDialog},      // invitation: dialog 160, a room once accepted
-    {127, UnderModal::Draws},                  // ignored
-    {128, UnderModal::AsideForItsDialog},      // note: dialog 170
-    {129, UnderModal::Draws},                  // ignored
-    {130, UnderModal::Draws},                  // room message or whisper
-    {131, UnderModal::Draws},                  // ignored
+    {event::kConnectionState, UnderModal::Draws},           // boxes, tab 0, dialog 120
+    {event::kError, UnderModal::Draws},                     // a box
+    {event::kChannelState, UnderModal::DrawsWhenRejoined},  // tabs and slots
+    {event::kChannelError, UnderModal::WaitsForPassword},   // a box, a line, dialog 190
+    {event::kIgnored114, UnderModal::Draws},
+    {event::kListDone, UnderModal::WaitsAtUserListingEnd},  // invite dialog; entry stage
+    {event::kAddMember, UnderModal::Draws},
+    {event::kRemoveMember, UnderModal::Draws},
+    {event::kUserProperty, UnderModal::Draws},            // a user listing row
+    {event::kUserPropertyChanged, UnderModal::Waits},     // the local user's new nickname: a box
+    {event::kMemberProperty, UnderModal::Draws},          // a member's user id
+    {event::kMemberPropertyChanged, UnderModal::Draws},   // renamed or re-moded
+    {event::kKickMember, UnderModal::AsideForOwnKick},    // a line, or the user's own notice
+    {event::kChannelProperty, UnderModal::Draws},         // a room listing row
+    {event::kChannelPropertyChanged, UnderModal::Draws},  // the topic
+    {event::kIgnored125, UnderModal::Draws},
+    {event::kInvitation, UnderModal::AsideForItsDialog},  // dialog 160, a room once accepted
+    {event::kIgnored127, UnderModal::Draws},
+    {event::kPrivateMessage, UnderModal::AsideForItsDialog},  // a note: dialog 170
+    {event::kIgnored129, UnderModal::Draws},
+    {event::kMessage, UnderModal::Draws},  // a room line or a whisper
+    {event::kIgnored131, UnderModal::Draws},
 };
 
 const ui::CMessageMap<CConfabCtrl> CConfabCtrl::kMessageMap{
@@ -156,9 +167,6 @@ bool CConfabCtrl::OnControlEvent(int ctrlId, automation::DispId id,
 automation::EventQueue::UnderModal CConfabCtrl::EventWhileModal(
     int ctrlId, automation::DispId id, const std::vector<automation::Variant>& args) const {
     using Queue = automation::EventQueue::UnderModal;
-    constexpr std::int32_t kUserListingDone = 1;
-    constexpr std::int32_t kChannelOpen = 2;
-    constexpr std::int32_t kPasswordWanted = 3067;
     const auto row = std::find_if(kEventDelivery.begin(), kEventDelivery.end(),
                                   [id](const EventDelivery& r) { return r.id == id; });
     if (ctrlId != IDC_MSCHATPR || row == kEventDelivery.end()) {
@@ -183,8 +191,9 @@ automation::EventQueue::UnderModal CConfabCtrl::EventWhileModal(
             case UnderModal::AsideForItsDialog:
                 return Queue::SetAside;
             case UnderModal::WaitsAtUserListingEnd:
-                return args.size() == 2 && args[1].ToI4() != kUserListingDone ? Queue::Goes
-                                                                              : Queue::Waits;
+                return args.size() == 2 && args[1].ToI4() != mschatpr::listdone::kUsers
+                           ? Queue::Goes
+                           : Queue::Waits;
             case UnderModal::AsideForOwnKick:
                 if (args.size() != 4) {
                     return Queue::Waits;
@@ -192,7 +201,7 @@ automation::EventQueue::UnderModal CConfabCtrl::EventWhileModal(
                 return args[1].ToCp949() == m_strWireNickname ? Queue::SetAside : Queue::Goes;
             case UnderModal::DrawsWhenRejoined: {
                 const CRoom* room = args.size() == 2 ? roomOf(args[0]) : nullptr;
-                return room != nullptr && args[1].ToI4() == kChannelOpen &&
+                return room != nullptr && args[1].ToI4() == mschatpr::channelstate::kOpen &&
                                FindRoomTab(SlotOf(*room)) >= 0
                            ? Queue::Goes
                            : Queue::Waits;
@@ -201,7 +210,8 @@ automation::EventQueue::UnderModal CConfabCtrl::EventWhileModal(
                 if (args.size() != 3) {
                     return Queue::Waits;
                 }
-                return args[1].ToI4() == kPasswordWanted && roomOf(args[0]) != nullptr
+                return args[1].ToI4() == mschatpr::code::kPasswordNeeded &&
+                               roomOf(args[0]) != nullptr
                            ? Queue::Waits
                            : Queue::Goes;
         }

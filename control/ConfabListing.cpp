@@ -1,5 +1,6 @@
 // Listing rooms and users, and switching tabs.
 #include "control/ConfabCtrl.h"
+#include "platform/mschatpr/Errors.h"
 #include "protocol/GuardedBlock.h"
 #include "protocol/ItemsDispatch.h"
 #include "protocol/WireNames.h"
@@ -15,9 +16,6 @@ int FilterKind(const std::string& item, const char* first, const char* second) {
         return 2;
     return 0;
 }
-
-// The component's code for a call made while it is not connected.
-constexpr std::uint16_t kNotConnected = 3025;
 
 void ShowOnTop(ui::CWnd& view) {
     view.ShowWindow(ui::SW_SHOW);
@@ -99,7 +97,7 @@ void CConfabCtrl::ListChannelsInternal(const std::string& item, const std::strin
         // A lost connection closes every room on its way down and is told once, by the
         // component's own error: the room list shown after each close says nothing more.
         [&](const automation::DispatchError& e) {
-            return m_bRoomClosing && e.wCode() == kNotConnected;
+            return m_bRoomClosing && e.wCode() == mschatpr::code::kNotConnected;
         });
 }
 

@@ -4,6 +4,7 @@
 
 #include "control/ConfabCtrl.h"
 #include "dialogs/InviteDlg.h"
+#include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
 #include "protocol/GuardedBlock.h"
@@ -38,10 +39,10 @@ std::optional<std::int32_t> GivenCount(std::int32_t n) {
 }
 
 const std::string& RoomKindText(std::int32_t modes) {
-    if (modes == 1) {
+    if (modes == mschatpr::channel::kPrivate) {
         return KO("비공개");
     }
-    if (modes == 0x30) {
+    if (modes == mschatpr::channel::kPublic) {
         return KO("공개");
     }
     return KO("미확인");

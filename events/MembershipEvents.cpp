@@ -3,6 +3,8 @@
 
 #include "control/ConfabCtrl.h"
 #include "dialogs/KickedDlg.h"
+#include "platform/mschatpr/Events.h"
+#include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
 #include "protocol/GuardedBlock.h"
@@ -10,11 +12,6 @@
 #include "protocol/WireNames.h"
 
 namespace {
-
-constexpr std::int32_t kChannelClosed = 0;
-constexpr std::int32_t kChannelOpen = 2;
-constexpr std::int32_t kUserListingDone = 1;
-constexpr std::int32_t kMemberListingDone = 5;
 
 CItemsDispatch Items(automation::Dispatch* p) {
     return CItemsDispatch{automation::Ref<automation::Dispatch>(p)};
@@ -28,7 +25,7 @@ void CConfabCtrl::OnChannelState(automation::Dispatch* pChannel, std::int32_t nS
         return;
     }
     const int slot = SlotOf(*room);
-    if (nState == kChannelOpen) {
+    if (nState == mschatpr::channelstate::kOpen) {
         const int open = FindRoomTab(slot);
         if (open >= 0) {
             // Entered again after a lost connection: the room keeps its tab and history and
@@ -49,7 +46,7 @@ void CConfabCtrl::OnChannelState(automation::Dispatch* pChannel, std::int32_t nS
         if (index >= 0) {
             SelectTab(index);
         }
-    } else if (nState == kChannelClosed) {
+    } else if (nState == mschatpr::channelstate::kClosed) {
         // A room that never had a tab (its entry was refused) leaves the view as it is.
         const int index = FindRoomTab(slot);
         if (index >= 0) {
@@ -65,9 +62,9 @@ void CConfabCtrl::OnChannelState(automation::Dispatch* pChannel, std::int32_t nS
 }
 
 void CConfabCtrl::OnListDoneMschatpr(automation::Dispatch* pObject, std::int32_t nKind) {
-    if (nKind == kUserListingDone) {
+    if (nKind == mschatpr::listdone::kUsers) {
         OnUserListingDone();
-    } else if (nKind == kMemberListingDone) {
+    } else if (nKind == mschatpr::listdone::kMembers) {
         // From here on arrivals are announced; a room without a topic of its own shows
         // topic changes at once too.
         for (CRoom* room : RoomsOf(pObject)) {
@@ -92,7 +89,7 @@ void CConfabCtrl::OnAddMemberMschatpr(automation::Dispatch* pChannel, const std:
         })) {
         return;
     }
-    room->OnMemberAdded(ToDisplayNickname(szNickname), modes & CRoom::kHostMode);
+    room->OnMemberAdded(ToDisplayNickname(szNickname), modes & mschatpr::member::kHost);
 }
 
 void CConfabCtrl::OnRemoveMemberMschatpr(automation::Dispatch* pChannel,
@@ -139,9 +136,9 @@ void CConfabCtrl::OnMemberPropertyChangedMschatpr(automation::Dispatch* pChannel
             // changes, and only from the room it shows: it treats the value as the shown
             // tab's, and another room's rights reach it when that room's tab is selected.
             if (nickname == g_strMyNickname && m_tabChat.GetTabData(-1) == SlotOf(*room)) {
-                if (room->IsHost() && (modes & CRoom::kHostGivenAwayMode)) {
+                if (room->IsHost() && (modes & mschatpr::member::kOrdinary)) {
                     FireOnTabSelChanged(3);
-                } else if (!room->IsHost() && (modes & CRoom::kHostMode)) {
+                } else if (!room->IsHost() && (modes & mschatpr::member::kHost)) {
                     FireOnTabSelChanged(2);
                 }
             }

@@ -2,6 +2,7 @@
 #include "control/ConfabCtrl.h"
 #include "dialogs/InvitationDlg.h"
 #include "dialogs/NoteDlg.h"
+#include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
 #include "protocol/GuardedBlock.h"
@@ -11,7 +12,7 @@
 namespace {
 
 // The only kind of private message the control shows: a note.
-constexpr std::int32_t kNote = 0;
+constexpr std::int32_t kNote = mschatpr::message::kChat;
 
 }  // namespace
 

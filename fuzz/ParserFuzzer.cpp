@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LineReader reader(1024);
     // Feed in two chunks so that lines also cross a read boundary.
     std::size_t half = size / 2;
-    reader.append(bytes.substr(0, half));
-    reader.append(bytes.substr(half));
-    reader.append("\n");
-    while (auto line = reader.next()) {
+    reader.Append(bytes.substr(0, half));
+    reader.Append(bytes.substr(half));
+    reader.Append("\n");
+    while (auto line = reader.Next()) {
         if (line->size() > 1024 ||
             line->find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos) {
             std::abort();

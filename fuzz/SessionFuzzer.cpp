@@ -20,9 +20,13 @@
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/DispatchError.h"
 #include "platform/automation/EventQueue.h"
+#include "platform/mschatpr/Dispids.h"
+#include "platform/mschatpr/Modes.h"
 #include "tests/chatpr/component/ScriptedLink.h"
 
 namespace {
+
+namespace dispid = mschatpr::dispid;
 
 using automation::DispatchDriver;
 using automation::Ref;
@@ -41,19 +45,19 @@ public:
             }
             DispatchDriver d(v.dispatch());
             try {
-                Variant names = d.GetProperty(2);
+                Variant names = d.GetProperty(dispid::kItemNames);
                 if (names.Deref().type() == automation::VarType::Array) {
                     for (const Variant& n : names.Deref().array()) {
                         if (auto name = automation::TextOf(n)) {
-                            (void)d.GetProperty(4, *name);
+                            (void)d.GetProperty(dispid::kItem, *name);
                         }
                     }
                 }
             } catch (const automation::DispatchError&) {
                 // A channel object has no item names; its properties are read instead.
                 try {
-                    (void)d.GetProperty(11);
-                    (void)d.GetProperty(12);
+                    (void)d.GetProperty(dispid::kChannelState);
+                    (void)d.GetProperty(dispid::kChannelName);
                 } catch (const automation::DispatchError&) {
                 }
             }
@@ -95,26 +99,28 @@ struct World {
     void Drain() { automation::EventQueue::Instance().DrainForTest(); }
 
     void LogIn() {
-        driver.InvokeMethod(92, std::string("127.0.0.1:6667"), std::string("_me_"),
+        driver.InvokeMethod(dispid::kLogin, std::string("127.0.0.1:6667"), std::string("_me_"),
                             Variant::Text("tester"), Variant(), Variant(), Variant());
         if (script->listener == nullptr) {
             return;
         }
         script->listener->LinkRegistering();
-        script->nickname = "me";
+        script->server.setNickname("me");
         script->listener->LinkRegistered();
         Drain();
     }
 
     Ref<automation::Dispatch> NewChannel() {
-        Ref<automation::Dispatch> maker = driver.GetProperty(46).ToDispatch();
-        return DispatchDriver(maker).InvokeMethod(80, Variant(), Variant()).ToDispatch();
+        Ref<automation::Dispatch> maker = driver.GetProperty(dispid::kChannels).ToDispatch();
+        return DispatchDriver(maker)
+            .InvokeMethod(dispid::kAddChannel, Variant(), Variant())
+            .ToDispatch();
     }
 
     void Server(std::string_view line) {
         auto m = chatpr::irc::ParseLine(line);
         if (m && script->listener != nullptr) {
-            script->listener->LinkMessage(*m);
+            script->Receive(*m);
         }
     }
 
@@ -123,55 +129,64 @@ struct World {
         DispatchDriver ch(channel);
         switch (op) {
             case '0':
-                ch.InvokeMethod(63, 0, text, Variant(), Variant());
+                ch.InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat, text, Variant(),
+                                Variant());
                 break;
             case '1':
-                ch.InvokeMethod(63, 32, text, Variant::Text("_x_"), Variant());
+                ch.InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper, text,
+                                Variant::Text("_x_"), Variant());
                 break;
             case '2':
-                driver.InvokeMethod(108, 0, text, Variant::Text("_x_"), Variant());
+                driver.InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat, text,
+                                    Variant::Text("_x_"), Variant());
                 break;
             case '3':
-                driver.InvokeMethod(95, driver.GetProperty(47));
+                driver.InvokeMethod(dispid::kListChannels, driver.GetProperty(dispid::kNewItems));
                 break;
             case '4':
-                driver.InvokeMethod(98, driver.GetProperty(47));
+                driver.InvokeMethod(dispid::kListUsers, driver.GetProperty(dispid::kNewItems));
                 break;
             case '5':
-                DispatchDriver(NewChannel()).InvokeMethod(61, text, Variant::Text(""));
+                DispatchDriver(NewChannel())
+                    .InvokeMethod(dispid::kJoinChannel, text, Variant::Text(""));
                 break;
             case '6':
-                ch.InvokeMethod(62);
+                ch.InvokeMethod(dispid::kLeaveChannel);
                 break;
             case '7':
-                driver.InvokeMethod(104, std::string("_") + std::string(arg) + "_");
+                driver.InvokeMethod(dispid::kChangeNickname,
+                                    std::string("_") + std::string(arg) + "_");
                 break;
             case '8':
                 if (script->listener != nullptr) {
                     script->open = false;
-                    script->listener->LinkClosed(chatpr::Link::Closed::Lost, "gone");
+                    script->listener->LinkClosed(
+                        chatpr::client::Link::Closed::Lost,
+                        {chatpr::client::Link::CloseDetail::Cause::Said, "gone", {}});
                 }
                 Drain();
                 LogIn();
                 break;
             case '9':
                 DispatchDriver(NewChannel())
-                    .InvokeMethod(60, text, Variant::Text("k"), Variant(0x10000001), Variant(5));
+                    .InvokeMethod(dispid::kCreateChannel, text, Variant::Text("k"),
+                                  Variant(mschatpr::channel::kCreatePrivate), Variant(5));
                 break;
             case 'a':
-                ch.InvokeMethod(71, std::string("Topic"), text);
+                ch.InvokeMethod(dispid::kChangeChannelProperty, std::string("Topic"), text);
                 break;
             case 'b':
-                ch.InvokeMethod(69, std::string("_x_"), text);
+                ch.InvokeMethod(dispid::kKickMember, std::string("_x_"), text);
                 break;
             case 'c':
-                ch.InvokeMethod(66, std::string("UserName"), text);
+                ch.InvokeMethod(dispid::kQueryMemberProperty, std::string("UserName"), text);
                 break;
             case 'd':
-                ch.InvokeMethod(67, std::string("Modes"), Variant(0x100), text);
+                ch.InvokeMethod(dispid::kChangeMemberProperty, std::string("Modes"),
+                                Variant(mschatpr::member::kHost), text);
                 break;
             case 'e':
-                ch.InvokeMethod(71, std::string("Keyword"), text);
+                ch.InvokeMethod(dispid::kChangeChannelProperty, std::string("Keyword"), text);
                 break;
             default:
                 break;
@@ -203,6 +218,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         w.control = automation::MakeRef<chatpr::ChatPrControl>(
             chatpr::test::ScriptedLink::Factory(w.script));
+        // Fuzzed lines are no conversation of the user's: nothing goes to the logs.
+        w.control->settings().logFolder.clear();
         if (flags & 4) {
             w.control->settings().encoding = chatpr::irc::WireEncoding::Cp949;
         }
@@ -211,21 +228,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         w.LogIn();
         w.channel = w.NewChannel();
         try {
-            DispatchDriver(w.channel).InvokeMethod(61, Variant::Text("#a"), Variant::Text(""));
+            DispatchDriver(w.channel).InvokeMethod(dispid::kJoinChannel, Variant::Text("#a"),
+                                                   Variant::Text(""));
             for (const char* line :
                  {":me!tester@h JOIN #a", ":s 353 me = #a :@x y!yid@h me", ":s 366 me #a :End"}) {
                 w.Server(line);
             }
-            w.driver.InvokeMethod(95, w.driver.GetProperty(47));
-            w.driver.InvokeMethod(98, w.driver.GetProperty(47));
+            w.driver.InvokeMethod(dispid::kListChannels, w.driver.GetProperty(dispid::kNewItems));
+            w.driver.InvokeMethod(dispid::kListUsers, w.driver.GetProperty(dispid::kNewItems));
         } catch (const automation::DispatchError&) {
         }
         w.Drain();
 
         chatpr::irc::LineReader reader;
-        reader.append(bytes);
-        reader.append("\n");
-        while (auto line = reader.next()) {
+        reader.Append(bytes);
+        reader.Append("\n");
+        while (auto line = reader.Next()) {
             try {
                 if (line->size() >= 2 && (*line)[0] == '~') {
                     w.Operate((*line)[1], std::string_view(*line).substr(2));

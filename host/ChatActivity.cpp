@@ -5,6 +5,9 @@
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/EventSource.h"
+#include "platform/mschatpr/Dispids.h"
+#include "platform/mschatpr/Events.h"
+#include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Wnd.h"
 #include "protocol/WireNames.h"
@@ -14,15 +17,9 @@ namespace host {
 
 namespace {
 
-// The events and reads of the chat protocol component used here.
-constexpr automation::DispId kChannelState = 112;
-constexpr automation::DispId kUserPropertyChanged = 119;
-constexpr automation::DispId kMessage = 130;
-constexpr automation::DispId kChannelName = 12;
-constexpr std::int32_t kChannelOpen = 2;
-constexpr std::int32_t kChat = 0;
-constexpr std::int32_t kAction = 4;
-constexpr std::int32_t kWhisper = 32;
+using mschatpr::message::kAction;
+using mschatpr::message::kChat;
+using mschatpr::message::kWhisper;
 
 std::string TextAt(const std::vector<automation::Variant>& args, std::size_t i) {
     return i < args.size() ? automation::TextOf(args[i]).value_or(std::string()) : std::string();
@@ -35,8 +32,9 @@ std::optional<std::string> RoomOf(const std::vector<automation::Variant>& args) 
         return std::nullopt;
     }
     try {
-        const std::string channel =
-            automation::DispatchDriver(args[0].ToDispatch()).GetProperty(kChannelName).ToCp949();
+        const std::string channel = automation::DispatchDriver(args[0].ToDispatch())
+                                        .GetProperty(mschatpr::dispid::kChannelName)
+                                        .ToCp949();
         return text::Cp949ToUtf8(ToRoomName(channel));
     } catch (const automation::DispatchError&) {
         return std::nullopt;
@@ -94,22 +92,23 @@ void ChatActivity::Stop() {
 }
 
 void ChatActivity::Deliver(automation::DispId id, const std::vector<automation::Variant>& args) {
-    if (id == kUserPropertyChanged && TextAt(args, 2) == "Nickname" && m_onNickname) {
+    if (id == mschatpr::event::kUserPropertyChanged && TextAt(args, 2) == "Nickname" &&
+        m_onNickname) {
         const std::string nickname = TextAt(args, 4);
         if (!nickname.empty()) {
             m_onNickname(text::Cp949ToUtf8(ToDisplayNickname(nickname)));
         }
         return;
     }
-    if (id == kChannelState && args.size() == 2 &&
-        args[1].Deref().type() == automation::VarType::I4 && args[1].Deref().i4() == kChannelOpen &&
-        m_onRoomOpen) {
+    if (id == mschatpr::event::kChannelState && args.size() == 2 &&
+        args[1].Deref().type() == automation::VarType::I4 &&
+        args[1].Deref().i4() == mschatpr::channelstate::kOpen && m_onRoomOpen) {
         if (const auto room = RoomOf(args)) {
             m_onRoomOpen(*room);
         }
         return;
     }
-    if (id != kMessage || args.size() < 4 || !m_onRoomLine) {
+    if (id != mschatpr::event::kMessage || args.size() < 4 || !m_onRoomLine) {
         return;
     }
     const std::int32_t kind =

@@ -11,12 +11,6 @@ class CChannelDispatch : public automation::DispatchDriver {
 public:
     using automation::DispatchDriver::DispatchDriver;
 
-    // Message kinds of SendMessage and of the room messages that come; an action only comes
-    // (a chat line typed "/me text" goes as kChat and the component makes it one).
-    static constexpr std::int32_t kChat = 0;
-    static constexpr std::int32_t kAction = 4;
-    static constexpr std::int32_t kWhisper = 32;
-
     std::int32_t GetChannelNumber() const;  // 10
     std::int32_t GetChannelState() const;   // 11: 0 closed, 2 open
     std::string GetChannelName() const;     // 12
@@ -31,7 +25,8 @@ public:
     void JoinChannel(const std::string& name, const std::string& keyword) const;
     // 62: leaves; the channel's state goes to 0.
     void LeaveChannel() const;
-    // 63: a line of that kind; an empty recipient sends to the whole channel.
+    // 63: a line of that kind (mschatpr::message); an empty recipient sends to the whole
+    // channel.
     void SendMessage(std::int32_t kind, const std::string& text,
                      const std::string& recipient = {}) const;
     // 64: invites a user.

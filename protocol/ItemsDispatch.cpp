@@ -3,16 +3,18 @@
 #include <optional>
 
 #include "platform/automation/DispatchError.h"
+#include "platform/mschatpr/Dispids.h"
 
 using automation::Variant;
 using automation::VarType;
+namespace dispid = mschatpr::dispid;
 
 void CItemsDispatch::SetAssociatedType(const std::string& kind) const {
-    SetProperty(1, kind);
+    SetProperty(dispid::kItemsKind, kind);
 }
 
 std::vector<std::string> CItemsDispatch::GetItemNames() const {
-    const Variant names = GetProperty(2);
+    const Variant names = GetProperty(dispid::kItemNames);
     const Variant& list = names.Deref();
     if (list.type() == VarType::Empty) {
         return {};
@@ -35,7 +37,7 @@ std::vector<std::string> CItemsDispatch::GetItemNames() const {
 }
 
 Variant CItemsDispatch::GetItem(const std::string& name) const {
-    return GetProperty(4, name);
+    return GetProperty(dispid::kItem, name);
 }
 
 std::string CItemsDispatch::GetItemText(const std::string& name) const {
@@ -47,5 +49,5 @@ std::int32_t CItemsDispatch::GetItemLong(const std::string& name) const {
 }
 
 void CItemsDispatch::SetItem(const std::string& name, const Variant& value) const {
-    SetProperty(4, name, value);
+    SetProperty(dispid::kItem, name, value);
 }

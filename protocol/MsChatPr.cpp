@@ -1,8 +1,10 @@
 #include "protocol/MsChatPr.h"
 
 #include "platform/automation/Variant.h"
+#include "platform/mschatpr/Dispids.h"
 
 using automation::Variant;
+namespace dispid = mschatpr::dispid;
 
 const automation::Guid& CMsChatPr::ClassId() {
     static const automation::Guid id =
@@ -14,32 +16,33 @@ CMsChatPr::CMsChatPr() = default;
 CMsChatPr::~CMsChatPr() = default;
 
 automation::Ref<automation::Dispatch> CMsChatPr::GetChannels() const {
-    return Driver().GetProperty(46).ToDispatch();
+    return Driver().GetProperty(dispid::kChannels).ToDispatch();
 }
 
 automation::Ref<automation::Dispatch> CMsChatPr::GetNewItems() const {
-    return Driver().GetProperty(47).ToDispatch();
+    return Driver().GetProperty(dispid::kNewItems).ToDispatch();
 }
 
 void CMsChatPr::Login(const std::string& server, const std::string& nickname,
                       const std::string& userName) const {
-    Driver().InvokeMethod(92, server, nickname, Variant::Text(userName), Variant(), Variant(),
-                          Variant());
+    Driver().InvokeMethod(dispid::kLogin, server, nickname, Variant::Text(userName), Variant(),
+                          Variant(), Variant());
 }
 
 void CMsChatPr::ListChannels(automation::Dispatch* query) const {
-    Driver().InvokeMethod(95, query);
+    Driver().InvokeMethod(dispid::kListChannels, query);
 }
 
 void CMsChatPr::ListUsers(automation::Dispatch* query) const {
-    Driver().InvokeMethod(98, query);
+    Driver().InvokeMethod(dispid::kListUsers, query);
 }
 
 void CMsChatPr::ChangeNickname(const std::string& nickname) const {
-    Driver().InvokeMethod(104, nickname);
+    Driver().InvokeMethod(dispid::kChangeNickname, nickname);
 }
 
 void CMsChatPr::SendPrivateMessage(std::int32_t kind, const std::string& text,
                                    const std::string& recipient) const {
-    Driver().InvokeMethod(108, kind, Variant::Text(text), Variant::Text(recipient), Variant());
+    Driver().InvokeMethod(dispid::kSendPrivateMessage, kind, Variant::Text(text),
+                          Variant::Text(recipient), Variant());
 }

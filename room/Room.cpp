@@ -4,6 +4,8 @@
 
 #include "dialogs/CreateRoomDlg.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/mschatpr/Errors.h"
+#include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
 #include "platform/ui/DrawContext.h"
@@ -93,14 +95,15 @@ bool CRoom::CreateRoom(const automation::Ref<automation::Dispatch>& channel) {
     }
 
     const std::string channelName = ToChannelName(dlg.m_strName);
-    const std::int32_t modes = dlg.m_nKind != 0 ? kCreatePrivate : kCreatePublic;
+    const std::int32_t modes =
+        dlg.m_nKind != 0 ? mschatpr::channel::kCreatePrivate : mschatpr::channel::kCreatePublic;
     // Kept even when the create call fails, as the channel object is.
     m_strRoomTopic = dlg.m_strTopic;
     try {
         m_channel.CreateChannel(channelName, dlg.m_strPassword, modes, dlg.m_nCapacity + 2);
     } catch (const automation::DispatchError& e) {
         const std::string text =
-            e.wCode() == 0
+            e.wCode() == mschatpr::code::kNameExists
                 ? text::FormatText(KO("대화방명 '%s'은(는) 이미 존재합니다."), {dlg.m_strName})
                 : e.description();
         MessageBox(text::TruncateBytes(text, kMaxFailureTextBytes), "CreateRoom");
@@ -205,10 +208,10 @@ void CRoom::OnMemberModes(const std::string& nickname, std::int32_t modes) {
         return;
     }
     const bool me = nickname == MyNickname();
-    if (me && m_bHost && (modes & kHostGivenAwayMode)) {
+    if (me && m_bHost && (modes & mschatpr::member::kOrdinary)) {
         m_bHost = false;
     }
-    if (me && !m_bHost && (modes & kHostMode)) {
+    if (me && !m_bHost && (modes & mschatpr::member::kHost)) {
         m_bHost = true;
     }
     m_edtHistory.AddNewHost(nickname, modes);
@@ -234,11 +237,11 @@ void CRoom::OnNotSent(const std::string& whisperedTo, const std::string& text) {
 }
 
 void CRoom::OnRoomMessage(std::int32_t type, const std::string& sender, const std::string& text) {
-    if (type == CChannelDispatch::kChat) {
+    if (type == mschatpr::message::kChat) {
         m_edtHistory.AddMessage(sender, text);
-    } else if (type == CChannelDispatch::kAction) {
+    } else if (type == mschatpr::message::kAction) {
         m_edtHistory.AddAction(sender, text);
-    } else if (type == CChannelDispatch::kWhisper) {
+    } else if (type == mschatpr::message::kWhisper) {
         m_edtHistory.AddWhisper(sender, text, false);
     }
 }

@@ -26,15 +26,6 @@ class CRoomOwner;
 
 class CRoom : public ui::CWnd {
 public:
-    // Member modes.
-    static constexpr std::int32_t kHostMode = 0x100;
-    static constexpr std::int32_t kHostGivenAwayMode = 0x200;
-    // Channel modes: at creation, and when the host changes the room.
-    static constexpr std::int32_t kCreatePrivate = 0x10000001;
-    static constexpr std::int32_t kCreatePublic = 0x10000030;
-    static constexpr std::int32_t kPrivate = 1;
-    static constexpr std::int32_t kPublic = 0x30;
-
     CRoom();
     ~CRoom() override;
 

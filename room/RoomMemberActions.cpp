@@ -2,6 +2,7 @@
 // and host rights. The member is the row under the last press in the member list.
 #include "dialogs/KickDlg.h"
 #include "dialogs/WhisperDlg.h"
+#include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
 #include "platform/ui/PopupMenu.h"
@@ -91,7 +92,7 @@ std::string CRoom::HostActionTarget(const std::string& selfText, const std::stri
 // Sent as typed: no colour prefix, no text commands, an empty text too.
 void CRoom::Whisper(const std::string& member, const std::string& text) {
     RunGuarded(*this, "CRoom::SendMessage", [&] {
-        m_channel.SendMessage(CChannelDispatch::kWhisper, text, ToWireNickname(member));
+        m_channel.SendMessage(mschatpr::message::kWhisper, text, ToWireNickname(member));
         m_edtHistory.AddWhisper(member, text, true);
     });
 }
@@ -152,8 +153,9 @@ void CRoom::OnMemberGrantHost() {
         return;
     }
     RunGuarded(*this, "CRoom::SendMessage", [&] {
-        m_channel.ChangeMemberProperty("Modes", Variant(kHostMode), ToWireNickname(member));
-        m_channel.ChangeMemberProperty("Modes", Variant(kHostGivenAwayMode),
+        m_channel.ChangeMemberProperty("Modes", Variant(mschatpr::member::kHost),
+                                       ToWireNickname(member));
+        m_channel.ChangeMemberProperty("Modes", Variant(mschatpr::member::kOrdinary),
                                        ToWireNickname(MyNickname()));
     });
 }

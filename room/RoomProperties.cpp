@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "dialogs/CreateRoomDlg.h"
+#include "platform/mschatpr/Events.h"
+#include "platform/mschatpr/Modes.h"
 #include "protocol/GuardedBlock.h"
 #include "protocol/WireNames.h"
 #include "room/Room.h"
@@ -11,7 +13,6 @@ using automation::Variant;
 
 namespace {
 
-constexpr std::int32_t kOpen = 2;
 // The capacity list offers 2 and more: its index is the capacity less this.
 constexpr std::int32_t kCapacityBase = 2;
 
@@ -39,7 +40,7 @@ void CRoom::ChangeProperty() {
         return;
     }
     // A failure of this read reaches the caller.
-    if (m_channel.GetChannelState() != kOpen) {
+    if (m_channel.GetChannelState() != mschatpr::channelstate::kOpen) {
         return;
     }
     CCreateRoomDlg dlg(this, true);
@@ -55,7 +56,7 @@ void CRoom::ChangeProperty() {
             ChannelProperty(m_channel, "MaxMemberCount").GetItemLong("MaxMemberCount"));
         // Private only for exactly 1; a value with further bits counts as public.
         const bool wasPrivate =
-            ChannelProperty(m_channel, "Modes").GetItemLong("Modes") == kPrivate;
+            ChannelProperty(m_channel, "Modes").GetItemLong("Modes") == mschatpr::channel::kPrivate;
         dlg.m_nKind = wasPrivate ? 1 : 0;
         if (wasPrivate) {
             dlg.m_strPassword = ChannelProperty(m_channel, "Keyword").GetItemText("Keyword");
@@ -72,7 +73,8 @@ void CRoom::ChangeProperty() {
             m_channel.ChangeChannelProperty("MaxMemberCount",
                                             Variant(dlg.m_nCapacity + kCapacityBase));
         }
-        m_channel.ChangeChannelProperty("Modes", Variant(nowPrivate ? kPrivate : kPublic));
+        m_channel.ChangeChannelProperty("Modes", Variant(nowPrivate ? mschatpr::channel::kPrivate
+                                                                    : mschatpr::channel::kPublic));
         // A private room's password box was read-only: it stays private with its password.
         if (!nowPrivate) {
             m_channel.ChangeChannelProperty("Keyword", Variant::Text(""));

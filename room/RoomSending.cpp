@@ -2,6 +2,7 @@
 // room's default colour.
 #include <string_view>
 
+#include "platform/mschatpr/Modes.h"
 #include "protocol/GuardedBlock.h"
 #include "room/Room.h"
 
@@ -37,13 +38,12 @@ void CRoom::SendMessage(const std::string& text) {
     }
     const std::string composed = m_strColor.empty() ? text : m_strColor + " " + text;
     RunGuarded(*this, "CRoom::SendMessage", [&] {
-        m_channel.SendMessage(CChannelDispatch::kChat, composed);
+        m_channel.SendMessage(mschatpr::message::kChat, composed);
         // "/me text" behind the colour is shown as the others see it: an action in that colour.
         const std::size_t colour = CHistoryEdit::ColourPrefixLength(composed);
         if (composed.compare(colour, kMeCommand.size(), kMeCommand) == 0) {
-            m_edtHistory.AddAction(
-                MyNickname(),
-                composed.substr(0, colour) + composed.substr(colour + kMeCommand.size()));
+            m_edtHistory.AddAction(MyNickname(), composed.substr(0, colour) +
+                                                     composed.substr(colour + kMeCommand.size()));
         } else {
             m_edtHistory.AddMessage(MyNickname(), composed);
         }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/mschatpr/Modes.h"
 #include "platform/text/Controls.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
@@ -10,7 +11,6 @@ using text::FormatText;
 
 namespace {
 
-constexpr long kHostBit = 0x100;
 constexpr ui::COLORREF kBlack = ui::RGB(0, 0, 0);
 
 struct NamedColour {
@@ -155,7 +155,7 @@ void CHistoryEdit::AddReconnected() {
 
 // Its line break in blue too; with the host bit clear nothing shows.
 void CHistoryEdit::AddNewHost(const std::string& nickname, long modes) {
-    if (modes & kHostBit) {
+    if (modes & mschatpr::member::kHost) {
         AppendShown(FormatText(KO("'%s'님이 새로운 방장이 되었습니다."), {nickname}), kEventColour);
         AppendText("\n", kEventColour);
     }

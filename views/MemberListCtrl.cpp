@@ -1,8 +1,9 @@
 #include "views/MemberListCtrl.h"
 #include "resources/ResourceIds.h"
 
+#include "platform/mschatpr/Modes.h"
+
 namespace {
-constexpr long kHostBit = 0x100;
 constexpr int kIconSize = 16;
 }  // namespace
 
@@ -75,7 +76,7 @@ void CMemberListCtrl::SetMemberUserId(const std::string& nickname, const std::st
 void CMemberListCtrl::UpdateMemberModes(const std::string& nickname, long modes) {
     int row = FindMember(nickname);
     if (row >= 0) {
-        SetRowImage(row, (modes & kHostBit) ? kHostImage : kMemberImage);
+        SetRowImage(row, (modes & mschatpr::member::kHost) ? kHostImage : kMemberImage);
     }
     MoveHostToTop();
 }

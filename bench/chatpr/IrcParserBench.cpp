@@ -55,8 +55,8 @@ void BM_ReadAndParse(benchmark::State& state) {
     std::size_t perRound = 125 * Lines().size();
     for (auto _ : state) {
         LineReader reader;
-        reader.append(stream);
-        while (auto line = reader.next()) {
+        reader.Append(stream);
+        while (auto line = reader.Next()) {
             auto m = ParseLine(*line);
             benchmark::DoNotOptimize(m);
         }

@@ -21,8 +21,11 @@
 #include "chatpr/EventTable.h"
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/EventLoop.h"
+#include "platform/mschatpr/Dispids.h"
 
 namespace {
+
+namespace dispid = mschatpr::dispid;
 
 using automation::Variant;
 
@@ -224,9 +227,11 @@ void BM_RoomListing(benchmark::State& state) {
     automation::Ref<Counter> counter(new Counter());
     control->Events().Advise(automation::Ref<automation::Dispatch>(counter.get()));
     automation::DispatchDriver d(automation::Ref<automation::Dispatch>(control.get()));
-    d.InvokeMethod(92, "127.0.0.1:" + std::to_string(peer.port()), std::string("_me_"),
+    d.InvokeMethod(dispid::kLogin, "127.0.0.1:" + std::to_string(peer.port()), std::string("_me_"),
                    Variant::Text("bench"), Variant(), Variant(), Variant());
-    if (!RunUntil([&] { return control->session().state() == chatpr::state::kLoggedIn; })) {
+    if (!RunUntil([&] {
+            return control->session().state() == chatpr::client::Session::State::LoggedIn;
+        })) {
         state.SkipWithError("no login");
         return;
     }
@@ -236,7 +241,7 @@ void BM_RoomListing(benchmark::State& state) {
         counter->rooms = 0;
         counter->done = false;
         auto start = std::chrono::steady_clock::now();
-        d.InvokeMethod(95, d.GetProperty(47));
+        d.InvokeMethod(dispid::kListChannels, d.GetProperty(dispid::kNewItems));
         if (!RunUntil([&] { return counter->done; })) {
             state.SkipWithError("listing did not end");
             return;

@@ -121,7 +121,8 @@ bool ConfabListing::Login(const std::string& server, int rooms, std::chrono::mil
     m.wanted = rooms;
     if (!RunUntil([&] { return m.sink->done; }, timeout)) {
         error_ = "no login or no listing after it (rooms seen: " + std::to_string(m.sink->rooms) +
-                 ", state " + std::to_string(m.component->session().state()) + ")";
+                 ", state " + std::to_string(static_cast<int>(m.component->session().state())) +
+                 ")";
         for (const auto& box : m.runner.MessageBoxes()) {
             error_ += "; box " + box.caption + ": " + box.text;
         }

@@ -4,7 +4,7 @@
 
 namespace chatpr::irc {
 
-void LineReader::append(std::string_view bytes) {
+void LineReader::Append(std::string_view bytes) {
     for (char c : bytes) {
         if (c == '\n') {
             if (skipping_) {
@@ -28,7 +28,7 @@ void LineReader::append(std::string_view bytes) {
     }
 }
 
-std::optional<std::string> LineReader::next() {
+std::optional<std::string> LineReader::Next() {
     if (ready_.empty()) {
         return std::nullopt;
     }
@@ -37,7 +37,7 @@ std::optional<std::string> LineReader::next() {
     return line;
 }
 
-void LineReader::clear() {
+void LineReader::Clear() {
     buffer_.clear();
     ready_.clear();
     skipping_ = false;

@@ -18,13 +18,13 @@ class LineReader {
 public:
     explicit LineReader(std::size_t maxLine = kMaxLineBytes) : maxLine_(maxLine) {}
 
-    void append(std::string_view bytes);
+    void Append(std::string_view bytes);
     // The next complete line without its line end, or nothing until more bytes come.
-    std::optional<std::string> next();
+    std::optional<std::string> Next();
 
     std::size_t dropped() const { return dropped_; }
     std::size_t buffered() const { return buffer_.size(); }
-    void clear();
+    void Clear();
 
 private:
     std::size_t maxLine_;

@@ -16,7 +16,7 @@ OutputThrottle::OutputThrottle(ThrottleSettings settings) : settings_(settings) 
     settings_.bytes = std::max<std::size_t>(settings_.bytes, 1);
 }
 
-void OutputThrottle::push(std::string line, std::uint64_t number) {
+void OutputThrottle::Push(std::string line, std::uint64_t number) {
     queuedBytes_ += line.size();
     if (number != 0) {
         queuedNumberedBytes_ += line.size();
@@ -25,29 +25,29 @@ void OutputThrottle::push(std::string line, std::uint64_t number) {
     queue_.push_back({std::move(line), number});
 }
 
-void OutputThrottle::pushUrgent(std::string line) {
+void OutputThrottle::PushUrgent(std::string line) {
     queuedBytes_ += line.size();
     urgent_.push_back({std::move(line)});
 }
 
-void OutputThrottle::pushPong(std::string line) {
+void OutputThrottle::PushPong(std::string line) {
     queuedBytes_ -= pong_.size();
     queuedBytes_ += line.size();
     pong_ = std::move(line);
 }
 
-void OutputThrottle::pushLater(std::string line) {
+void OutputThrottle::PushLater(std::string line) {
     queuedBytes_ += line.size();
     later_.push_back(std::move(line));
 }
 
-void OutputThrottle::pushProbe() {
-    Queued ping = probe();
+void OutputThrottle::PushProbe() {
+    Queued ping = Probe();
     queuedBytes_ += ping.line.size();
     urgent_.push_back(std::move(ping));
 }
 
-OutputThrottle::Queued OutputThrottle::probe() {
+OutputThrottle::Queued OutputThrottle::Probe() {
     ++probeCount_;
     if (confirming_) {
         probes_.push_back(probeCount_);
@@ -55,7 +55,7 @@ OutputThrottle::Queued OutputThrottle::probe() {
     return {Serializer::Ping(ProbeToken(probeCount_)).bytes(), confirming_ ? probeCount_ : 0};
 }
 
-void OutputThrottle::startConfirming() {
+void OutputThrottle::StartConfirming() {
     confirming_ = true;
     // Whatever went before the welcome the server has handled: it answered the last of it.
     out_.clear();
@@ -64,7 +64,7 @@ void OutputThrottle::startConfirming() {
     probes_.clear();
 }
 
-bool OutputThrottle::confirm(const std::vector<std::string>& pongParams) {
+bool OutputThrottle::Confirm(const std::vector<std::string>& pongParams) {
     if (probes_.empty()) {
         return false;
     }
@@ -90,7 +90,7 @@ bool OutputThrottle::confirm(const std::vector<std::string>& pongParams) {
     return true;
 }
 
-bool OutputThrottle::fits(std::size_t bytes, bool leaveRoom) const {
+bool OutputThrottle::Fits(std::size_t bytes, bool leaveRoom) const {
     if (!confirming_ || out_.empty()) {
         return true;
     }
@@ -101,7 +101,7 @@ bool OutputThrottle::fits(std::size_t bytes, bool leaveRoom) const {
     return out_.size() + lines <= settings_.lines && outBytes_ + bytes + room <= settings_.bytes;
 }
 
-void OutputThrottle::send(std::vector<std::string>& out, std::string line, Out entry) {
+void OutputThrottle::Send(std::vector<std::string>& out, std::string line, Out entry) {
     queuedBytes_ -= line.size();
     if (confirming_) {
         entry.bytes = line.size();
@@ -112,17 +112,17 @@ void OutputThrottle::send(std::vector<std::string>& out, std::string line, Out e
     out.push_back(std::move(line));
 }
 
-std::vector<std::string> OutputThrottle::takeReady() {
+std::vector<std::string> OutputThrottle::TakeReady() {
     std::vector<std::string> out;
     while (!urgent_.empty()) {
         Queued u = std::move(urgent_.front());
         urgent_.pop_front();
-        send(out, std::move(u.line), {.probe = u.number});
+        Send(out, std::move(u.line), {.probe = u.number});
     }
     // The user's lines and the answer to the server's PING, taking turns when both may go.
     while (true) {
-        const bool pongMay = !pong_.empty() && (pongsOut_ == 0 || fits(pong_.size(), false));
-        const bool lineMay = !queue_.empty() && fits(queue_.front().line.size(), false);
+        const bool pongMay = !pong_.empty() && (pongsOut_ == 0 || Fits(pong_.size(), false));
+        const bool lineMay = !queue_.empty() && Fits(queue_.front().line.size(), false);
         if (!pongMay && !lineMay) {
             break;
         }
@@ -130,7 +130,7 @@ std::vector<std::string> OutputThrottle::takeReady() {
             std::string line = std::move(pong_);
             pong_.clear();
             pongWent_ = true;
-            send(out, std::move(line), {.pong = true});
+            Send(out, std::move(line), {.pong = true});
             continue;
         }
         Queued q = std::move(queue_.front());
@@ -140,20 +140,20 @@ std::vector<std::string> OutputThrottle::takeReady() {
             numbers_.pop_front();
         }
         pongWent_ = false;
-        send(out, std::move(q.line), {.number = q.number});
+        Send(out, std::move(q.line), {.number = q.number});
     }
     while (queue_.empty() && pong_.empty() && !later_.empty() &&
-           fits(later_.front().size(), settings_.lines > 1)) {
+           Fits(later_.front().size(), settings_.lines > 1)) {
         std::string line = std::move(later_.front());
         later_.pop_front();
-        send(out, std::move(line), {});
+        Send(out, std::move(line), {});
     }
     // Lines out that nobody asks about yet, or lines that wait for room: one PING asks.
     const bool waiting = !queue_.empty() || !pong_.empty() || !later_.empty();
     if (confirming_ && probes_.empty() && (out_.size() > pongsOut_ || waiting)) {
-        Queued ping = probe();
+        Queued ping = Probe();
         queuedBytes_ += ping.line.size();
-        send(out, std::move(ping.line), {.probe = ping.number});
+        Send(out, std::move(ping.line), {.probe = ping.number});
     }
     return out;
 }
@@ -167,7 +167,7 @@ std::uint64_t OutputThrottle::firstUnconfirmed() const {
     return firstQueued();
 }
 
-void OutputThrottle::reset() {
+void OutputThrottle::Reset() {
     urgent_.clear();
     queue_.clear();
     numbers_.clear();

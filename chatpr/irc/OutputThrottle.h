@@ -27,32 +27,32 @@ public:
     explicit OutputThrottle(ThrottleSettings settings = {});
 
     // Queues a line behind the others. A number (from 1, rising) marks a line of the user's
-    // text, so that what was never confirmed can be told (firstUnconfirmed).
-    void push(std::string line, std::uint64_t number = 0);
+    // text, so that what was never confirmed can be told (firstUnconfirmed()).
+    void Push(std::string line, std::uint64_t number = 0);
     // A line that must go at once (registration, a QUIT): it passes the queue and the window,
     // and still counts in the window, as the server counts it.
-    void pushUrgent(std::string line);
+    void PushUrgent(std::string line);
     // The answer to a server's PING: at most one waits, the newest. It goes at once unless an
     // earlier answer is still unconfirmed; then it takes turns with the queue, so a flood of
     // PINGs never holds the user's lines back by more than a line.
-    void pushPong(std::string line);
+    void PushPong(std::string line);
     // A line of the component's own (a listing's query) that goes only when nothing else
     // waits, and leaves room in the window for the user's next line.
-    void pushLater(std::string line);
+    void PushLater(std::string line);
     // A PING of ours at once, whatever waits; its answer confirms everything before it.
-    void pushProbe();
+    void PushProbe();
 
     // Until the server has welcomed us it may not answer a PING: lines go as they come and
     // nothing is counted. From the welcome on, the window holds.
-    void startConfirming();
+    void StartConfirming();
     // A PONG's parameters. True when it answered one of our PINGs: what went before that
     // PING is confirmed, and more may go. A PONG whose token we do not know answers the
     // oldest PING, as servers answer in order.
-    bool confirm(const std::vector<std::string>& pongParams);
+    bool Confirm(const std::vector<std::string>& pongParams);
 
     // The lines that may be written now, in order, taken out of the queue; a PING of ours
     // at their end when lines are out and none asks for them yet.
-    std::vector<std::string> takeReady();
+    std::vector<std::string> TakeReady();
 
     // True while a PING of ours waits for its answer.
     bool probeOutstanding() const { return !probes_.empty(); }
@@ -67,7 +67,7 @@ public:
     // The lowest number that is queued; 0 when there is none.
     std::uint64_t firstQueued() const { return numbers_.empty() ? 0 : numbers_.front(); }
     // Forgets every line, queued and out (a new connection, or the end of one).
-    void reset();
+    void Reset();
 
 private:
     struct Queued {
@@ -80,10 +80,10 @@ private:
         std::uint64_t probe = 0;  // the id of a PING of ours
         bool pong = false;
     };
-    bool fits(std::size_t bytes, bool leaveRoom) const;
-    void send(std::vector<std::string>& out, std::string line, Out entry);
+    bool Fits(std::size_t bytes, bool leaveRoom) const;
+    void Send(std::vector<std::string>& out, std::string line, Out entry);
     // A new PING of ours, and its id.
-    Queued probe();
+    Queued Probe();
 
     ThrottleSettings settings_;
     bool confirming_ = false;

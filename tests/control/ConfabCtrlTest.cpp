@@ -16,6 +16,8 @@
 
 namespace {
 
+namespace event = mschatpr::event;
+
 using automation::DispatchError;
 using automation::InvokeKind;
 using automation::ParamKind;
@@ -378,28 +380,29 @@ TEST_F(ConfabCtrlTest, SinkMapBindsAllTwentyTwoEventsOfChild1000) {
         std::vector<K> kinds;
     };
     const std::vector<Row> expected = {
-        {110, {K::Long}},
-        {111, {K::Long, K::Text, K::Variant}},
-        {112, {K::Object, K::Long}},
-        {113, {K::Object, K::Long, K::Text}},
-        {114, {K::Object, K::Long}},
-        {115, {K::Object, K::Long}},
-        {116, {K::Object, K::Text, K::Object}},
-        {117, {K::Object, K::Text}},
-        {118, {K::Object}},
-        {119, {K::Text, K::Text, K::Text, K::Variant, K::Variant}},
-        {120, {K::Object, K::Object}},
-        {121, {K::Object, K::Text, K::Text, K::Text, K::Variant, K::Variant}},
-        {122, {K::Object, K::Text, K::Text, K::Text}},
-        {123, {K::Object, K::Object}},
-        {124, {K::Object, K::Text, K::Text, K::Variant, K::Variant}},
-        {125, {K::Object}},
-        {126, {K::Text, K::Object}},
-        {127, {K::Object, K::Object, K::Long}},
-        {128, {K::Text, K::Long, K::Variant, K::Variant}},
-        {129, {K::Long, K::Text}},
-        {130, {K::Object, K::Text, K::Long, K::Variant, K::Variant, K::Variant}},
-        {131, {K::Text, K::Text, K::Variant, K::BoolRef}},
+        {event::kConnectionState, {K::Long}},
+        {event::kError, {K::Long, K::Text, K::Variant}},
+        {event::kChannelState, {K::Object, K::Long}},
+        {event::kChannelError, {K::Object, K::Long, K::Text}},
+        {event::kIgnored114, {K::Object, K::Long}},
+        {event::kListDone, {K::Object, K::Long}},
+        {event::kAddMember, {K::Object, K::Text, K::Object}},
+        {event::kRemoveMember, {K::Object, K::Text}},
+        {event::kUserProperty, {K::Object}},
+        {event::kUserPropertyChanged, {K::Text, K::Text, K::Text, K::Variant, K::Variant}},
+        {event::kMemberProperty, {K::Object, K::Object}},
+        {event::kMemberPropertyChanged,
+         {K::Object, K::Text, K::Text, K::Text, K::Variant, K::Variant}},
+        {event::kKickMember, {K::Object, K::Text, K::Text, K::Text}},
+        {event::kChannelProperty, {K::Object, K::Object}},
+        {event::kChannelPropertyChanged, {K::Object, K::Text, K::Text, K::Variant, K::Variant}},
+        {event::kIgnored125, {K::Object}},
+        {event::kInvitation, {K::Text, K::Object}},
+        {event::kIgnored127, {K::Object, K::Object, K::Long}},
+        {event::kPrivateMessage, {K::Text, K::Long, K::Variant, K::Variant}},
+        {event::kIgnored129, {K::Long, K::Text}},
+        {event::kMessage, {K::Object, K::Text, K::Long, K::Variant, K::Variant, K::Variant}},
+        {event::kIgnored131, {K::Text, K::Text, K::Variant, K::BoolRef}},
     };
     const auto& rows = CConfabCtrl::kEventSinkMap.rows();
     ASSERT_EQ(rows.size(), expected.size());
@@ -414,33 +417,36 @@ TEST_F(ConfabCtrlTest, SinkMapBindsAllTwentyTwoEventsOfChild1000) {
 TEST_F(ConfabCtrlTest, EventsWithoutARowAreDropped) {
     ASSERT_TRUE(CreateControl());
     std::vector<Variant> state{Variant(1)};
-    EXPECT_TRUE(ctrl->OnControlEvent(IDC_MSCHATPR, 110, state));
-    EXPECT_FALSE(ctrl->OnControlEvent(IDC_TAB_CHAT, 110, state));  // not the chat protocol control
+    EXPECT_TRUE(ctrl->OnControlEvent(IDC_MSCHATPR, event::kConnectionState, state));
+    EXPECT_FALSE(ctrl->OnControlEvent(IDC_TAB_CHAT, event::kConnectionState,
+                                      state));  // not the chat protocol control
     for (automation::DispId id : {0, 109, 132, 200}) {
         std::vector<Variant> args{Variant(1)};
         EXPECT_FALSE(ctrl->OnControlEvent(IDC_MSCHATPR, id, args)) << id;
     }
     // Arguments that do not fit the row are dropped, not half handled.
     std::vector<Variant> wrong{Variant::Text("x"), Variant(2)};
-    EXPECT_FALSE(ctrl->OnControlEvent(IDC_MSCHATPR, 112, wrong));
+    EXPECT_FALSE(ctrl->OnControlEvent(IDC_MSCHATPR, event::kChannelState, wrong));
     // The flag of 131 keeps the component's value.
     bool flag = true;
     std::vector<Variant> a131{Variant::Text("a"), Variant::Text("b"), Variant(3),
                               Variant::RefToBool(&flag)};
-    EXPECT_TRUE(ctrl->OnControlEvent(IDC_MSCHATPR, 131, a131));
+    EXPECT_TRUE(ctrl->OnControlEvent(IDC_MSCHATPR, event::kIgnored131, a131));
     EXPECT_TRUE(flag);
     // Through the component: every event, with and without a row, arrives or is dropped
     // without a trace.
     auto channel = fake.NewChannel();
-    fake.Fire(112, automation::EventArgs().Add(channel.get()).Add(std::int32_t{2}));
-    fake.Fire(114, automation::EventArgs().Add(channel.get()).Add(std::int32_t{0}));
-    fake.Fire(123, automation::EventArgs().Add(Variant()).Add(fake.NewItems().get()));
+    fake.Fire(event::kChannelState,
+              automation::EventArgs().Add(channel.get()).Add(std::int32_t{2}));
+    fake.Fire(event::kIgnored114, automation::EventArgs().Add(channel.get()).Add(std::int32_t{0}));
+    fake.Fire(event::kChannelProperty,
+              automation::EventArgs().Add(Variant()).Add(fake.NewItems().get()));
     fake.Fire(140, automation::EventArgs().Add(std::int32_t{1}));
-    fake.Fire(131, automation::EventArgs()
-                       .Add(std::string("a"))
-                       .Add(std::string("b"))
-                       .AddByRef(Variant(1))
-                       .AddBoolByRef(false));
+    fake.Fire(event::kIgnored131, automation::EventArgs()
+                                      .Add(std::string("a"))
+                                      .Add(std::string("b"))
+                                      .AddByRef(Variant(1))
+                                      .AddBoolByRef(false));
     Deliver();
     EXPECT_EQ(automation::EventQueue::Instance().Pending(), 0u);
     EXPECT_TRUE(runner.MessageBoxes().empty());
@@ -517,7 +523,7 @@ TEST_F(ConfabCtrlTest, DestructionGivesTheChannelMakerBackAndForgetsItself) {
     EXPECT_EQ(maker.RefCount(), before);
     EXPECT_EQ(g_pChatPr, nullptr);
     EXPECT_EQ(component->Events().SinkCount(), 0u);
-    fake.Fire(110, automation::EventArgs().Add(std::int32_t{5}));
+    fake.Fire(event::kConnectionState, automation::EventArgs().Add(std::int32_t{5}));
     Deliver();  // nobody left to hear it
 }
 

@@ -6,7 +6,7 @@
 //   class LoginTest : public confabtest::ConfabTest {};
 //   TEST_F(LoginTest, ...) {
 //       ASSERT_TRUE(CreateControl());
-//       fake.Fire(110, automation::EventArgs().Add(std::int32_t{5}));
+//       fake.Fire(event::kConnectionState, automation::EventArgs().Add(std::int32_t{5}));
 //       Deliver();
 //       EXPECT_EQ(host->log, ...);
 //   }
@@ -29,6 +29,8 @@
 #include "tests/protocol/FakeChatPr.h"
 
 namespace confabtest {
+
+namespace event = mschatpr::event;
 
 // Resizes a window so that its client area is cx by cy pixels.
 inline void SetClientSize(ui::CWnd& w, int cx, int cy) {

@@ -7,6 +7,8 @@
 
 namespace {
 
+namespace dispid = mschatpr::dispid;
+
 using automation::Variant;
 using fake::Kind;
 
@@ -138,7 +140,7 @@ TEST_F(ListingTest, ListingOnTheOtherTabSwitchesAndIgnoresTheFilter) {
     EXPECT_EQ(host->log, (std::vector<std::string>{"1:0"}));
     EXPECT_EQ(ctrl->m_nChannelFilter, 0);
     EXPECT_EQ(ctrl->m_strChannelKey, "old");
-    EXPECT_EQ(fake.CallsOf(Kind::Control, 95).size(), 1u);
+    EXPECT_EQ(fake.CallsOf(Kind::Control, dispid::kListChannels).size(), 1u);
 
     host->log.clear();
     ctrl->ListUsers("Nickname", "kim");
@@ -231,7 +233,7 @@ TEST_F(ListingTest, AFailedMemberRequestStillEmptiesTheMemberList) {
     Deliver();
     ctrl->m_lstChannelMember.AddRow("old");
     runner.Clear();
-    fake.FailCall(Kind::Control, 98, KO("실패"), 3, 1);
+    fake.FailCall(Kind::Control, dispid::kListUsers, KO("실패"), 3, 1);
     ui::CUserInput::Click(ctrl->m_lstChannel, Center(ctrl->m_lstChannel.GetItemRect(0)));
     Deliver();
     EXPECT_EQ(ctrl->m_lstChannelMember.GetItemCount(), 0);

@@ -7,6 +7,10 @@
 
 namespace {
 
+namespace code = mschatpr::code;
+namespace dispid = mschatpr::dispid;
+namespace event = mschatpr::event;
+
 using automation::Variant;
 using fake::Kind;
 namespace step = ui::step;
@@ -19,7 +23,7 @@ protected:
     }
 
     void FireState(std::int32_t state) {
-        fake.Fire(110, automation::EventArgs().Add(state));
+        fake.Fire(event::kConnectionState, automation::EventArgs().Add(state));
         Deliver();
     }
 
@@ -28,7 +32,7 @@ protected:
         runner.ExpectDialog(IDD_NICKNAME, {step::Type(IDC_NICKNAME, nick), step::Click(ui::IDOK)});
     }
 
-    std::vector<fake::Call> Logins() { return fake.CallsOf(Kind::Control, 92); }
+    std::vector<fake::Call> Logins() { return fake.CallsOf(Kind::Control, dispid::kLogin); }
 };
 
 TEST_F(LoginTest, CancelSendsNothing) {
@@ -83,7 +87,7 @@ TEST_F(LoginTest, UserNameIsReadWhenTheRequestGoesOut) {
 }
 
 TEST_F(LoginTest, ARefusedRequestShowsTheDescription) {
-    fake.FailCall(Kind::Control, 92, KO("서버가 없습니다"), 5);
+    fake.FailCall(Kind::Control, dispid::kLogin, KO("서버가 없습니다"), 5);
     ExpectNickname("lee");
     ctrl->Login();
     ASSERT_EQ(runner.MessageBoxes().size(), 1u);
@@ -97,7 +101,7 @@ TEST_F(LoginTest, LoggedInStateCompletesTheLogin) {
     ExpectNickname("kim");
     ctrl->Login();
     host->log.clear();
-    FireState(4);
+    FireState(mschatpr::state::kLoggedIn);
 
     ASSERT_EQ(runner.MessageBoxes().size(), 1u);
     EXPECT_EQ(runner.MessageBoxes()[0].text, KO("서버에 로그인 되었습니다."));
@@ -108,20 +112,20 @@ TEST_F(LoginTest, LoggedInStateCompletesTheLogin) {
     EXPECT_EQ(g_pChatPr, &ctrl->m_wndChatPr);
     EXPECT_EQ(ctrl->m_tabChat.GetCurSel(), 0);
     EXPECT_EQ(ctrl->m_nCurTab, 0);
-    EXPECT_EQ(fake.CallsOf(Kind::Control, 95).size(), 1u);
+    EXPECT_EQ(fake.CallsOf(Kind::Control, dispid::kListChannels).size(), 1u);
     EXPECT_TRUE(ctrl->IsWindowEnabled());
     EXPECT_EQ(host->log, (std::vector<std::string>{"1:0", "2:4"}));
 
     // A second report runs the same reactions again.
-    FireState(4);
+    FireState(mschatpr::state::kLoggedIn);
     EXPECT_EQ(runner.MessageBoxes().size(), 2u);
-    EXPECT_EQ(fake.CallsOf(Kind::Control, 95).size(), 2u);
-    EXPECT_EQ(fake.CallsOf(Kind::Control, 46).size(), 2u);
+    EXPECT_EQ(fake.CallsOf(Kind::Control, dispid::kListChannels).size(), 2u);
+    EXPECT_EQ(fake.CallsOf(Kind::Control, dispid::kChannels).size(), 2u);
     EXPECT_EQ(host->log, (std::vector<std::string>{"1:0", "2:4", "1:0", "2:4"}));
 }
 
 TEST_F(LoginTest, LoggedInWithTheDefaultNickname) {
-    FireState(4);
+    FireState(mschatpr::state::kLoggedIn);
     EXPECT_EQ(g_strMyNickname, "estMa");  // "TestMan" is not in wire form
 }
 
@@ -130,7 +134,7 @@ TEST_F(LoginTest, NicknameRefusedAsksAgainThenTellsTheHost) {
     ctrl->Login();
     host->log.clear();
     ExpectNickname("park");
-    FireState(2);
+    FireState(mschatpr::state::kNicknameRefused);
     EXPECT_TRUE(runner.Errors().empty());
     ASSERT_EQ(Logins().size(), 2u);
     EXPECT_EQ(Logins()[1].args[1].ToCp949(), "_park_");
@@ -138,15 +142,15 @@ TEST_F(LoginTest, NicknameRefusedAsksAgainThenTellsTheHost) {
 
     // Cancelled this time: nothing is sent, the host still hears of the state.
     runner.ExpectDialog(IDD_NICKNAME, {step::Click(ui::IDCANCEL)});
-    FireState(2);
+    FireState(mschatpr::state::kNicknameRefused);
     EXPECT_EQ(Logins().size(), 2u);
     EXPECT_EQ(host->log, (std::vector<std::string>{"2:2", "2:2"}));
 }
 
 TEST_F(LoginTest, RefusedWhileLoggedInKeepsTheControlEnabled) {
-    FireState(4);
+    FireState(mschatpr::state::kLoggedIn);
     runner.ExpectDialog(IDD_NICKNAME, {step::Click(ui::IDCANCEL)});
-    FireState(2);
+    FireState(mschatpr::state::kNicknameRefused);
     EXPECT_EQ(runner.Dialogs().size(), 1u);
     EXPECT_TRUE(ctrl->IsWindowEnabled());
 }
@@ -168,7 +172,7 @@ TEST_F(LoginTest, OtherStatesOnlyReachTheHost) {
 TEST_F(LoginTest, ChangeNicknameOffersTheCurrentOneAndWaitsForTheServer) {
     ExpectNickname(KO("김"));
     ctrl->Login();
-    FireState(4);
+    FireState(mschatpr::state::kLoggedIn);
     const struct {
         const char* name;
         std::string typed;
@@ -193,7 +197,7 @@ TEST_F(LoginTest, ChangeNicknameOffersTheCurrentOneAndWaitsForTheServer) {
                              step::Type(IDC_NICKNAME, c.typed), step::Click(ui::IDOK)});
         ctrl->ChangeNickname();
         EXPECT_TRUE(runner.Errors().empty());
-        auto changes = fake.CallsOf(Kind::Control, 104);
+        auto changes = fake.CallsOf(Kind::Control, dispid::kChangeNickname);
         ASSERT_EQ(changes.size(), 1u);
         ASSERT_EQ(changes[0].args.size(), 1u);
         EXPECT_EQ(changes[0].args[0].ToCp949(), "_" + c.sent + "_");
@@ -206,13 +210,13 @@ TEST_F(LoginTest, ChangeNicknameOffersTheCurrentOneAndWaitsForTheServer) {
 TEST_F(LoginTest, ChangeNicknameCancelledOrRefused) {
     runner.ExpectDialog(IDD_NICKNAME, {step::Click(ui::IDCANCEL)});
     ctrl->ChangeNickname();
-    EXPECT_TRUE(fake.CallsOf(Kind::Control, 104).empty());
+    EXPECT_TRUE(fake.CallsOf(Kind::Control, dispid::kChangeNickname).empty());
 
-    fake.FailCall(Kind::Control, 104, "in use", 1);
+    fake.FailCall(Kind::Control, dispid::kChangeNickname, "in use", 1);
     runner.ExpectDialog(IDD_NICKNAME, {step::Click(ui::IDOK)});  // "estMa" as offered
     ctrl->ChangeNickname();
-    ASSERT_EQ(fake.CallsOf(Kind::Control, 104).size(), 1u);
-    EXPECT_EQ(fake.CallsOf(Kind::Control, 104)[0].args[0].ToCp949(), "_estMa_");
+    ASSERT_EQ(fake.CallsOf(Kind::Control, dispid::kChangeNickname).size(), 1u);
+    EXPECT_EQ(fake.CallsOf(Kind::Control, dispid::kChangeNickname)[0].args[0].ToCp949(), "_estMa_");
     ASSERT_EQ(runner.MessageBoxes().size(), 1u);
     EXPECT_EQ(runner.MessageBoxes()[0].caption, "CConfabCtrl::ChangeNickname");
     EXPECT_EQ(ctrl->m_strWireNickname, "TestMan");
@@ -224,13 +228,13 @@ TEST_F(LoginTest, ChangeNicknameCancelledOrRefused) {
 TEST_F(LoginTest, ARefusedNicknameChangeNamesTheNicknameAskedFor) {
     ExpectNickname("kim");
     ctrl->Login();
-    FireState(4);
+    FireState(mschatpr::state::kLoggedIn);
     auto refused = [&] {
         runner.Clear();
-        fake.Fire(111, automation::EventArgs()
-                           .Add(std::int32_t{3104})
-                           .Add("in use: someone's")
-                           .Add(Variant()));
+        fake.Fire(event::kError, automation::EventArgs()
+                                     .Add(std::int32_t{code::kNicknameInUse})
+                                     .Add("in use: someone's")
+                                     .Add(Variant()));
         Deliver();
         return runner.MessageBoxes().empty() ? std::string() : runner.MessageBoxes()[0].text;
     };
@@ -244,12 +248,12 @@ TEST_F(LoginTest, ARefusedNicknameChangeNamesTheNicknameAskedFor) {
     runner.ExpectDialog(IDD_NICKNAME, {step::ClearText(IDC_NICKNAME),
                                        step::Type(IDC_NICKNAME, "park"), step::Click(ui::IDOK)});
     ctrl->ChangeNickname();
-    fake.Fire(119, automation::EventArgs()
-                       .Add("_kim_")
-                       .Add("")
-                       .Add("Nickname")
-                       .Add(Variant())
-                       .Add(Variant::Text("_park_")));
+    fake.Fire(event::kUserPropertyChanged, automation::EventArgs()
+                                               .Add("_kim_")
+                                               .Add("")
+                                               .Add("Nickname")
+                                               .Add(Variant())
+                                               .Add(Variant::Text("_park_")));
     Deliver();
     EXPECT_EQ(refused(), KO("대화명 park은(는) 이미 사용되고 있습니다."));
     ExpectNickname("choi");

@@ -7,6 +7,9 @@
 
 namespace {
 
+namespace dispid = mschatpr::dispid;
+namespace event = mschatpr::event;
+
 using namespace eventstest;
 
 ui::CPoint Center(const ui::CRect& r) {
@@ -54,7 +57,7 @@ TEST_F(RoomCommandsTest, CommandsThatNeedARoomDoNothingOnTheListTabs) {
     ctrl->SelectTab(2);
     Forget();
     ctrl->SendMessage("hello");
-    const auto sent = fake.CallsOf(Kind::Channel, 63);
+    const auto sent = fake.CallsOf(Kind::Channel, dispid::kSendMessage);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].object, channel->name());
 }
@@ -75,7 +78,7 @@ TEST_F(RoomCommandsTest, RoomCommandsReachTheRoomOfTheSelectedTab) {
     Forget();
 
     ctrl->SendWhisper("psst");
-    const auto whispers = fake.CallsOf(Kind::Channel, 63);
+    const auto whispers = fake.CallsOf(Kind::Channel, dispid::kSendMessage);
     ASSERT_EQ(whispers.size(), 1u) << fake.Transcript();
     EXPECT_EQ(whispers[0].object, b->name());
     EXPECT_EQ(whispers[0].args, (std::vector<Variant>{Variant(32), Variant::Text("psst"),
@@ -86,7 +89,7 @@ TEST_F(RoomCommandsTest, RoomCommandsReachTheRoomOfTheSelectedTab) {
         {step::Inspect([&](ui::CDialogDriver& d) { EXPECT_EQ(d.Dialog().GetOwner(), &room); }),
          step::Click(ui::IDOK)});
     ctrl->KickMember();
-    const auto kicks = fake.CallsOf(Kind::Channel, 69);
+    const auto kicks = fake.CallsOf(Kind::Channel, dispid::kKickMember);
     ASSERT_EQ(kicks.size(), 1u) << fake.Transcript();
     EXPECT_EQ(kicks[0].object, b->name());
     EXPECT_EQ(kicks[0].args[0].ToCp949(), "_kim_");
@@ -113,8 +116,8 @@ TEST_F(RoomCommandsTest, JoinTheRoomPickedInTheRoomList) {
     Press(ctrl->m_lstChannel, "big room");
     Forget();
     ctrl->JoinChannel();
-    ASSERT_EQ(fake.CallsOf(Kind::Maker, 80).size(), 1u);
-    const auto joins = fake.CallsOf(Kind::Channel, 61);
+    ASSERT_EQ(fake.CallsOf(Kind::Maker, dispid::kAddChannel).size(), 1u);
+    const auto joins = fake.CallsOf(Kind::Channel, dispid::kJoinChannel);
     ASSERT_EQ(joins.size(), 1u) << fake.Transcript();
     EXPECT_EQ(joins[0].args, (std::vector<Variant>{Variant::Text("#big_room"), Variant::Text("")}));
     EXPECT_EQ(ctrl->m_room[0].m_strRoomName, "big room");
@@ -122,7 +125,7 @@ TEST_F(RoomCommandsTest, JoinTheRoomPickedInTheRoomList) {
     // Open already: its tab is selected instead.
     Ref<FakeObject> channel = fake.channels().back();
     channel->state = 2;
-    Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{2}));
+    Fire(event::kChannelState, EventArgs().Add(channel.get()).Add(mschatpr::channelstate::kOpen));
     ctrl->SelectTab(0);  // a fresh room listing empties the list
     ctrl->m_lstChannel.AddRow("big room");
     Deliver();
@@ -178,8 +181,10 @@ TEST_F(RoomCommandsTest, AnOpenRoomPickedAgainIsShownByItsSlot) {
         EXPECT_TRUE(fake.calls().empty()) << fake.Transcript();
         EXPECT_TRUE(runner.MessageBoxes().empty());
         EXPECT_EQ(Slots(), (std::vector<std::string>{other->name(), channel->name(), ""}));
-        Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
-        Fire(112, EventArgs().Add(other.get()).Add(std::int32_t{0}));
+        Fire(event::kChannelState,
+             EventArgs().Add(channel.get()).Add(mschatpr::channelstate::kClosed));
+        Fire(event::kChannelState,
+             EventArgs().Add(other.get()).Add(mschatpr::channelstate::kClosed));
     }
 }
 
@@ -191,7 +196,7 @@ TEST_F(RoomCommandsTest, ADoubleClickJoins) {
     const int row = ctrl->m_lstChannel.FindItem("lobby");
     ui::CUserInput::DoubleClick(ctrl->m_lstChannel, Center(ctrl->m_lstChannel.GetItemRect(row)));
     Deliver();
-    ASSERT_EQ(fake.CallsOf(Kind::Channel, 61).size(), 1u) << fake.Transcript();
+    ASSERT_EQ(fake.CallsOf(Kind::Channel, dispid::kJoinChannel).size(), 1u) << fake.Transcript();
 }
 
 TEST_F(RoomCommandsTest, AllSlotsTakenAsksNothing) {
@@ -215,14 +220,14 @@ TEST_F(RoomCommandsTest, SlotsAreTakenFromTheFirstFree) {
     Ref<FakeObject> a = OpenRoom("#a");
     Ref<FakeObject> b = OpenRoom("#b");
     Ref<FakeObject> c = OpenRoom("#c");
-    Fire(112, EventArgs().Add(b.get()).Add(std::int32_t{0}));
+    Fire(event::kChannelState, EventArgs().Add(b.get()).Add(mschatpr::channelstate::kClosed));
     Ref<FakeObject> d = OpenRoom("#d");
     EXPECT_EQ(Slots(), (std::vector<std::string>{a->name(), d->name(), c->name()}));
     EXPECT_EQ(ctrl->m_tabChat.GetTabData(ctrl->m_tabChat.GetCurSel()), 1);
 }
 
 TEST_F(RoomCommandsTest, ARefusedJoinFreesTheSlot) {
-    fake.FailCall(Kind::Channel, 61, KO("들어갈 수 없음"), 3, 1);
+    fake.FailCall(Kind::Channel, dispid::kJoinChannel, KO("들어갈 수 없음"), 3, 1);
     ctrl->JoinChannel("#a", "");
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box("JoinRoom", KO("들어갈 수 없음"))}));
     EXPECT_EQ(fake.discarded(), (std::vector<std::int32_t>{1}));
@@ -230,8 +235,8 @@ TEST_F(RoomCommandsTest, ARefusedJoinFreesTheSlot) {
 
     // When the component will not discard the object, the slot keeps it.
     Forget();
-    fake.FailCall(Kind::Channel, 61, "refused", 3, 1);
-    fake.FailCall(Kind::Maker, 81, KO("지울 수 없음"), 3, 1);
+    fake.FailCall(Kind::Channel, dispid::kJoinChannel, "refused", 3, 1);
+    fake.FailCall(Kind::Maker, dispid::kRemoveChannel, KO("지울 수 없음"), 3, 1);
     ctrl->JoinChannel("#a", "");
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box("JoinRoom", "refused"),
                                                  Box("CConfab::JoinChannel", KO("지울 수 없음"))}));
@@ -239,7 +244,7 @@ TEST_F(RoomCommandsTest, ARefusedJoinFreesTheSlot) {
 
     // No channel object at all: nothing taken.
     Forget();
-    fake.FailCall(Kind::Maker, 80, KO("더 없음"), 3, 1);
+    fake.FailCall(Kind::Maker, dispid::kAddChannel, KO("더 없음"), 3, 1);
     ctrl->JoinChannel("#b", "");
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box("CConfab::AddChannel", KO("더 없음"))}));
     EXPECT_EQ(Slots(), (std::vector<std::string>{"channel 2", "", ""}));
@@ -272,7 +277,7 @@ TEST_F(RoomCommandsTest, CreateGivesTheObjectBackUnlessItWentOut) {
         Forget();
         fake.ClearScripts();
         if (c.refuse) {
-            fake.FailCall(Kind::Channel, 60, "exists", 0);
+            fake.FailCall(Kind::Channel, dispid::kCreateChannel, "exists", 0);
         }
         runner.ExpectDialog(IDD_CREATE_ROOM, c.steps);
         ctrl->CreateChannel();
@@ -285,8 +290,8 @@ TEST_F(RoomCommandsTest, CreateGivesTheObjectBackUnlessItWentOut) {
 }
 
 TEST_F(RoomCommandsTest, CreateWhoseObjectCannotBeGivenBack) {
-    fake.FailCall(Kind::Channel, 60, "exists", 0);
-    fake.FailCall(Kind::Maker, 81, KO("지울 수 없음"));
+    fake.FailCall(Kind::Channel, dispid::kCreateChannel, "exists", 0);
+    fake.FailCall(Kind::Maker, dispid::kRemoveChannel, KO("지울 수 없음"));
     runner.ExpectDialog(IDD_CREATE_ROOM, {step::Type(IDC_ROOM_NAME, "a"), step::Click(ui::IDOK)});
     ctrl->CreateChannel();
     EXPECT_EQ(Boxes(), (std::vector<std::string>{
@@ -314,14 +319,14 @@ TEST_F(RoomCommandsTest, LeaveByTheChannelsState) {
         fake.ClearScripts();
         channel->state = c.state;
         if (c.failRead) {
-            fake.FailCall(Kind::Channel, 11, KO("상태 모름"));
+            fake.FailCall(Kind::Channel, dispid::kChannelState, KO("상태 모름"));
         }
         ctrl->LeaveChannel();
         EXPECT_EQ(Boxes(), c.boxes);
         if (!c.boxes.empty()) {
             EXPECT_EQ(runner.MessageBoxes()[0].owner, &RoomOf(channel.get()));
         }
-        EXPECT_EQ(fake.CallsOf(Kind::Channel, 62).size(), c.left ? 1u : 0u);
+        EXPECT_EQ(fake.CallsOf(Kind::Channel, dispid::kLeaveChannel).size(), c.left ? 1u : 0u);
         EXPECT_EQ(TabTexts().size(), 3u) << "the tab goes when the component reports the close";
     }
 }
@@ -379,7 +384,7 @@ TEST_F(RoomCommandsTest, PrivateNoteToTheUserPicked) {
         ctrl->SendPrivateMessage();
         ExpectNoErrors();
         EXPECT_EQ(Boxes(), c.boxes);
-        const auto sent = fake.CallsOf(Kind::Control, 108);
+        const auto sent = fake.CallsOf(Kind::Control, dispid::kSendPrivateMessage);
         if (c.sent.empty()) {
             EXPECT_TRUE(sent.empty()) << fake.Transcript();
         } else {
@@ -393,11 +398,11 @@ TEST_F(RoomCommandsTest, PrivateNoteToTheUserPicked) {
     Forget();
     runner.ExpectDialog(IDD_NOTE, {step::Click(ui::IDOK)});
     EXPECT_EQ(ctrl->SendMessage(CUserListCtrl::kSendNoteMessage, 0, 0), 0);
-    EXPECT_EQ(fake.CallsOf(Kind::Control, 108).size(), 1u);
+    EXPECT_EQ(fake.CallsOf(Kind::Control, dispid::kSendPrivateMessage).size(), 1u);
 
     // A failed note, and a room tab selected: nothing is sent.
     Forget();
-    fake.FailCall(Kind::Control, 108, KO("없는 사용자"));
+    fake.FailCall(Kind::Control, dispid::kSendPrivateMessage, KO("없는 사용자"));
     runner.ExpectDialog(IDD_NOTE, {step::Click(ui::IDOK)});
     ctrl->SendPrivateMessage();
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box("LogIn", KO("없는 사용자"))}));
@@ -413,26 +418,26 @@ TEST_F(RoomCommandsTest, InvitationFromAFreshUserListing) {
     Forget();
     ctrl->SendInvitation();
     EXPECT_TRUE(ctrl->m_bInvitePending);
-    ASSERT_EQ(fake.CallsOf(Kind::Control, 98).size(), 1u);
+    ASSERT_EQ(fake.CallsOf(Kind::Control, dispid::kListUsers).size(), 1u);
     EXPECT_EQ(ctrl->m_tabChat.GetCurSel(), 2) << "the tab does not change";
     ctrl->m_lstUser.AddRow("kim");
     ctrl->m_lstUser.AddRow("lee");
     runner.ExpectDialog(IDD_INVITE, {step::ClickRow(IDC_INVITE_USERS, 1), step::Click(ui::IDOK)});
-    Fire(
-        115,
-        EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
+    Fire(event::kListDone, EventArgs()
+                               .Add(Variant(static_cast<automation::Dispatch*>(nullptr)))
+                               .Add(mschatpr::listdone::kUsers));
     ExpectNoErrors();
     EXPECT_FALSE(ctrl->m_bInvitePending);
-    const auto invites = fake.CallsOf(Kind::Channel, 64);
+    const auto invites = fake.CallsOf(Kind::Channel, dispid::kInviteMember);
     ASSERT_EQ(invites.size(), 1u) << fake.Transcript();
     EXPECT_EQ(invites[0].object, channel->name());
     EXPECT_EQ(invites[0].args[0].ToCp949(), "_lee_");
 
     // A listing the user asked for: nothing more.
     Forget();
-    Fire(
-        115,
-        EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
+    Fire(event::kListDone, EventArgs()
+                               .Add(Variant(static_cast<automation::Dispatch*>(nullptr)))
+                               .Add(mschatpr::listdone::kUsers));
     EXPECT_TRUE(runner.Dialogs().empty());
 
     // Completed while the room list is shown: the dialog opens, OK sends nothing.
@@ -441,30 +446,30 @@ TEST_F(RoomCommandsTest, InvitationFromAFreshUserListing) {
     ctrl->SelectTab(0);
     Forget();
     runner.ExpectDialog(IDD_INVITE, {step::ClickRow(IDC_INVITE_USERS, 0), step::Click(ui::IDOK)});
-    Fire(
-        115,
-        EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
+    Fire(event::kListDone, EventArgs()
+                               .Add(Variant(static_cast<automation::Dispatch*>(nullptr)))
+                               .Add(mschatpr::listdone::kUsers));
     ExpectNoErrors();
     EXPECT_EQ(runner.Dialogs().size(), 1u);
-    EXPECT_TRUE(fake.CallsOf(Kind::Channel, 64).empty());
+    EXPECT_TRUE(fake.CallsOf(Kind::Channel, dispid::kInviteMember).empty());
 }
 
 // An invitation whose user listing could not be asked for ends there: the next user
 // listing, asked for by the user, lists users without asking whom to invite.
 TEST_F(RoomCommandsTest, AnInvitationWhoseListingFailedIsNotAskedLater) {
     OpenRoom("#lobby");
-    fake.FailCall(Kind::Control, 98, KO("목록 실패"), 3, 1);
+    fake.FailCall(Kind::Control, dispid::kListUsers, KO("목록 실패"), 3, 1);
     ctrl->SendInvitation();
     EXPECT_FALSE(ctrl->m_bInvitePending);
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{Box("CConfabCtrl::ListUsersInternal", KO("목록 실패"))}));
     Forget();
     ctrl->SelectTab(1);
-    ASSERT_EQ(fake.CallsOf(Kind::Control, 98).size(), 1u);
+    ASSERT_EQ(fake.CallsOf(Kind::Control, dispid::kListUsers).size(), 1u);
     ctrl->m_lstUser.AddRow("kim");
-    Fire(
-        115,
-        EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
+    Fire(event::kListDone, EventArgs()
+                               .Add(Variant(static_cast<automation::Dispatch*>(nullptr)))
+                               .Add(mschatpr::listdone::kUsers));
     ExpectNoErrors();
     EXPECT_TRUE(runner.Dialogs().empty());
     EXPECT_TRUE(Boxes().empty());
@@ -474,9 +479,9 @@ TEST_F(RoomCommandsTest, AnInvitationWhoseListingFailedIsNotAskedLater) {
     ctrl->SendInvitation();
     EXPECT_TRUE(ctrl->m_bInvitePending);
     runner.ExpectDialog(IDD_INVITE, {step::Click(ui::IDCANCEL)});
-    Fire(
-        115,
-        EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
+    Fire(event::kListDone, EventArgs()
+                               .Add(Variant(static_cast<automation::Dispatch*>(nullptr)))
+                               .Add(mschatpr::listdone::kUsers));
     ExpectNoErrors();
     EXPECT_EQ(runner.Dialogs().size(), 1u);
     EXPECT_FALSE(ctrl->m_bInvitePending);
@@ -490,15 +495,16 @@ TEST_F(RoomCommandsTest, AnInvitationLostWithTheConnectionIsNotAskedLater) {
     ctrl->SendInvitation();
     ASSERT_TRUE(ctrl->m_bInvitePending);
     channel->state = 0;
-    fake.Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
-    Fire(110, EventArgs().Add(std::int32_t{0}));
-    Fire(110, EventArgs().Add(std::int32_t{4}));
+    fake.Fire(event::kChannelState,
+              EventArgs().Add(channel.get()).Add(mschatpr::channelstate::kClosed));
+    Fire(event::kConnectionState, EventArgs().Add(mschatpr::state::kDisconnected));
+    Fire(event::kConnectionState, EventArgs().Add(mschatpr::state::kLoggedIn));
     ctrl->SelectTab(1);
     ctrl->m_lstUser.AddRow("kim");
     Forget();
-    Fire(
-        115,
-        EventArgs().Add(Variant(static_cast<automation::Dispatch*>(nullptr))).Add(std::int32_t{1}));
+    Fire(event::kListDone, EventArgs()
+                               .Add(Variant(static_cast<automation::Dispatch*>(nullptr)))
+                               .Add(mschatpr::listdone::kUsers));
     ExpectNoErrors();
     EXPECT_TRUE(runner.Dialogs().empty());
     EXPECT_FALSE(ctrl->m_bInvitePending);

@@ -9,6 +9,8 @@
 
 namespace {
 
+namespace dispid = mschatpr::dispid;
+
 using automation::Ref;
 using fake::Kind;
 
@@ -152,8 +154,8 @@ TEST_F(RoomSlotsTest, TheSlotOfAnOpenCreateDialogIsTaken) {
         EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
         EXPECT_EQ(freeMeanwhile, 1);
 
-        const auto creates = fake.CallsOf(Kind::Channel, 60);
-        const auto joins = fake.CallsOf(Kind::Channel, 61);
+        const auto creates = fake.CallsOf(Kind::Channel, dispid::kCreateChannel);
+        const auto joins = fake.CallsOf(Kind::Channel, dispid::kJoinChannel);
         ASSERT_EQ(joins.size(), 1u);
         ASSERT_EQ(creates.size(), ok ? 1u : 0u);
         // The fake channel a slot's room holds, by name; empty for none.

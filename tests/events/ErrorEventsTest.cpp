@@ -6,12 +6,15 @@
 namespace eventstest {
 namespace {
 
+namespace code = mschatpr::code;
+namespace dispid = mschatpr::dispid;
+
 class ErrorEventsTest : public EventsTest {
 protected:
     // The one join that went out: on which channel object, under which name and password.
     void ExpectOneJoin(const std::string& object, const std::string& name,
                        const std::string& password) {
-        const auto joins = fake.CallsOf(Kind::Channel, 61);
+        const auto joins = fake.CallsOf(Kind::Channel, dispid::kJoinChannel);
         ASSERT_EQ(joins.size(), 1u) << fake.Transcript();
         EXPECT_EQ(joins[0].object, object);
         EXPECT_EQ(joins[0].args,
@@ -32,25 +35,29 @@ TEST_F(ErrorEventsTest, ChannelErrorsNameTheRoomOrMemberFromTheDescription) {
         std::string description;
         std::string message;
     } cases[] = {
-        {3025, "not connected", KO("서버에 접속되어있지 않습니다.")},
-        {3072, Described(13, "#big_room"), KO("대화방 'big room'은(는) 만원입니다.")},
-        {3075, Described(12, "_kim_"), KO("'kim'님은 이미 대화방에 들어와있습니다.")},
-        {3079, Described(13, "#" + KO("우리_방")), KO("대화방명 '우리 방'은(는) 이미 존재합니다.")},
-        {3104, Described(14, "_kim_"), KO("대화명 'kim'은(는) 이미 사용되고 있습니다.")},
-        {3144, Described(34, "#big_room"),
+        {code::kNotConnected, "not connected", KO("서버에 접속되어있지 않습니다.")},
+        {code::kChannelFull, Described(13, "#big_room"), KO("대화방 'big room'은(는) 만원입니다.")},
+        {code::kAlreadyInChannel, Described(12, "_kim_"),
+         KO("'kim'님은 이미 대화방에 들어와있습니다.")},
+        {code::kChannelExists, Described(13, "#" + KO("우리_방")),
+         KO("대화방명 '우리 방'은(는) 이미 존재합니다.")},
+        {code::kNicknameInUse, Described(14, "_kim_"),
+         KO("대화명 'kim'은(는) 이미 사용되고 있습니다.")},
+        {code::kBanned, Described(34, "#big_room"),
          KO("당신은 대화방 'big room'에 대화 거부를 당해서 들어갈 수 없습니다.")},
         // Too short, or no apostrophe after the start: the name is empty.
-        {3072, std::string(13, '.'), KO("대화방 ''은(는) 만원입니다.")},
-        {3072, "Cannot join '#x", KO("대화방 ''은(는) 만원입니다.")},
-        {3072, "'#early' then " + std::string(13, '.'), KO("대화방 ''은(는) 만원입니다.")},
+        {code::kChannelFull, std::string(13, '.'), KO("대화방 ''은(는) 만원입니다.")},
+        {code::kChannelFull, "Cannot join '#x", KO("대화방 ''은(는) 만원입니다.")},
+        {code::kChannelFull, "'#early' then " + std::string(13, '.'),
+         KO("대화방 ''은(는) 만원입니다.")},
         // Codes without a message of their own show the description.
         {3001, KO("알 수 없는 오류"), KO("알 수 없는 오류")},
-        {3133, "shown on a channel", "shown on a channel"},
+        {code::kSilent, "shown on a channel", "shown on a channel"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         Forget();
-        Fire(113, EventArgs().Add(channel.get()).Add(c.code).Add(c.description));
+        Fire(event::kChannelError, EventArgs().Add(channel.get()).Add(c.code).Add(c.description));
         EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("채널 에러"), c.message)}));
         EXPECT_EQ(runner.MessageBoxes()[0].owner, ctrl.get());
         EXPECT_TRUE(runner.Dialogs().empty());
@@ -65,22 +72,24 @@ TEST_F(ErrorEventsTest, ServerErrorsByCode) {
         std::string description;
         std::vector<std::string> boxes;
     } cases[] = {
-        {3025, "x", {Box(KO("에러"), KO("서버에 접속되어있지 않습니다."))}},
+        {code::kNotConnected, "x", {Box(KO("에러"), KO("서버에 접속되어있지 않습니다."))}},
         // The local user's own nickname, whatever the description names.
-        {3104,
+        {code::kNicknameInUse,
          Described(14, "_lee_"),
          {Box(KO("에러"), KO("대화명 김철수은(는) 이미 사용되고 있습니다."))}},
-        {3106,
+        {code::kNoSuchNickname,
          Described(36, "_park_"),
          {Box(KO("에러"), KO("'park'이란 대화명은 존재하지 않습니다."))}},
-        {3106, "short", {Box(KO("에러"), KO("''이란 대화명은 존재하지 않습니다."))}},
-        {3133, "never shown", {}},
-        {3067, "a server refusal", {Box(KO("에러"), "a server refusal")}},
+        {code::kNoSuchNickname,
+         "short",
+         {Box(KO("에러"), KO("''이란 대화명은 존재하지 않습니다."))}},
+        {code::kSilent, "never shown", {}},
+        {code::kPasswordNeeded, "a server refusal", {Box(KO("에러"), "a server refusal")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         Forget();
-        Fire(111, EventArgs().Add(c.code).Add(c.description).Add(Variant()));
+        Fire(event::kError, EventArgs().Add(c.code).Add(c.description).Add(Variant()));
         EXPECT_EQ(Boxes(), c.boxes);
     }
 }
@@ -96,7 +105,10 @@ TEST_F(ErrorEventsTest, PasswordWantedAsksAndEntersAgainInTheNextFreeSlot) {
         IDD_PASSWORD,
         {step::Inspect([](ui::CDialogDriver& d) { EXPECT_EQ(d.Text(IDC_PASSWORD), ""); }),
          step::Type(IDC_PASSWORD, "ab12"), step::Click(ui::IDOK)});
-    Fire(113, EventArgs().Add(refused.get()).Add(std::int32_t{3067}).Add(Described(13, "#secret")));
+    Fire(event::kChannelError, EventArgs()
+                                   .Add(refused.get())
+                                   .Add(std::int32_t{code::kPasswordNeeded})
+                                   .Add(Described(13, "#secret")));
     ExpectNoErrors();
     EXPECT_TRUE(runner.MessageBoxes().empty());
     ASSERT_EQ(runner.Dialogs().size(), 1u);
@@ -118,14 +130,17 @@ TEST_F(ErrorEventsTest, PasswordRetryInTheLastSlotWaitsForTheRefusedChannelToClo
     Forget();
 
     runner.ExpectDialog(IDD_PASSWORD, {step::Type(IDC_PASSWORD, "ab12"), step::Click(ui::IDOK)});
-    fake.Fire(113,
-              EventArgs().Add(refused.get()).Add(std::int32_t{3067}).Add(Described(13, "#secret")));
-    fake.Fire(112, EventArgs().Add(refused.get()).Add(std::int32_t{0}));
+    fake.Fire(event::kChannelError, EventArgs()
+                                        .Add(refused.get())
+                                        .Add(std::int32_t{code::kPasswordNeeded})
+                                        .Add(Described(13, "#secret")));
+    fake.Fire(event::kChannelState,
+              EventArgs().Add(refused.get()).Add(mschatpr::channelstate::kClosed));
     Deliver();
 
     ExpectNoErrors();
     EXPECT_TRUE(runner.MessageBoxes().empty()) << Boxes()[0];
-    ASSERT_EQ(fake.CallsOf(Kind::Maker, 81).size(), 1u) << fake.Transcript();
+    ASSERT_EQ(fake.CallsOf(Kind::Maker, dispid::kRemoveChannel).size(), 1u) << fake.Transcript();
     ExpectOneJoin("channel 4", "#secret", "ab12");
     EXPECT_EQ(Slots(), (std::vector<std::string>{"channel 1", "channel 2", "channel 4"}));
     // The rooms the user is in stay in view.
@@ -138,16 +153,20 @@ TEST_F(ErrorEventsTest, PasswordPromptCancelledOrForNoRoom) {
     Forget();
     runner.ExpectDialog(IDD_PASSWORD,
                         {step::Type(IDC_PASSWORD, "ab12"), step::Click(ui::IDCANCEL)});
-    Fire(113, EventArgs().Add(refused.get()).Add(std::int32_t{3067}).Add("refused"));
+    Fire(event::kChannelError,
+         EventArgs().Add(refused.get()).Add(std::int32_t{code::kPasswordNeeded}).Add("refused"));
     ExpectNoErrors();
     EXPECT_TRUE(runner.MessageBoxes().empty());
-    EXPECT_TRUE(fake.CallsOf(Kind::Channel, 61).empty()) << fake.Transcript();
-    EXPECT_EQ(fake.CallsOf(Kind::Maker, 80).size(), 0u);
+    EXPECT_TRUE(fake.CallsOf(Kind::Channel, dispid::kJoinChannel).empty()) << fake.Transcript();
+    EXPECT_EQ(fake.CallsOf(Kind::Maker, dispid::kAddChannel).size(), 0u);
 
     // A channel object that no room holds: the description, and no prompt.
     Ref<FakeObject> stray = fake.NewChannel();
     Forget();
-    Fire(113, EventArgs().Add(stray.get()).Add(std::int32_t{3067}).Add("no room has it"));
+    Fire(event::kChannelError, EventArgs()
+                                   .Add(stray.get())
+                                   .Add(std::int32_t{code::kPasswordNeeded})
+                                   .Add("no room has it"));
     EXPECT_TRUE(runner.Dialogs().empty());
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("채널 에러"), "no room has it")}));
 }
@@ -155,15 +174,17 @@ TEST_F(ErrorEventsTest, PasswordPromptCancelledOrForNoRoom) {
 TEST_F(ErrorEventsTest, IgnoredEventsChangeNothing) {
     Ref<FakeObject> channel = OpenRoom("#lobby");
     Forget();
-    Fire(114, EventArgs().Add(channel.get()).Add(std::int32_t{1}));
-    Fire(125, EventArgs().Add(channel.get()));
-    Fire(127, EventArgs().Add(channel.get()).Add(channel.get()).Add(std::int32_t{1}));
-    Fire(129, EventArgs().Add(std::int32_t{1}).Add("x"));
+    Fire(event::kIgnored114, EventArgs().Add(channel.get()).Add(std::int32_t{1}));
+    Fire(event::kIgnored125, EventArgs().Add(channel.get()));
+    Fire(event::kIgnored127,
+         EventArgs().Add(channel.get()).Add(channel.get()).Add(std::int32_t{1}));
+    Fire(event::kIgnored129, EventArgs().Add(std::int32_t{1}).Add("x"));
     // The flag of 131 is the component's: it keeps the value passed, either value.
     for (bool passed : {true, false}) {
         SCOPED_TRACE(passed);
         bool flag = passed;
-        Fire(131, EventArgs().Add("a").Add("b").Add(Variant()).Add(Variant::RefToBool(&flag)));
+        Fire(event::kIgnored131,
+             EventArgs().Add("a").Add("b").Add(Variant()).Add(Variant::RefToBool(&flag)));
         EXPECT_EQ(flag, passed);
     }
     EXPECT_TRUE(runner.MessageBoxes().empty());
@@ -180,12 +201,17 @@ TEST_F(ErrorEventsTest, TextsTheConnectionLostAreShownInTheirRoomMarkedAsNotSent
     Ref<FakeObject> second = OpenRoom("#second");
     Forget();
     const std::string lead = KO("연결이 끊어져 보내지 못했습니다:\r\n");
-    Fire(113, EventArgs().Add(lobby.get()).Add(std::int32_t{3161}).Add(lead + KO("안녕하세요")));
-    Fire(113, EventArgs().Add(lobby.get()).Add(std::int32_t{3161}).Add(lead + "one\r\ntwo"));
-    Fire(113, EventArgs()
-                  .Add(second.get())
-                  .Add(std::int32_t{3162})
-                  .Add(KO("'_kim_'님께 보낼 귓속말을 연결이 끊어져 보내지 못했습니다:\r\n쉿")));
+    Fire(event::kChannelError, EventArgs()
+                                   .Add(lobby.get())
+                                   .Add(std::int32_t{code::kNotSent})
+                                   .Add(lead + KO("안녕하세요")));
+    Fire(event::kChannelError,
+         EventArgs().Add(lobby.get()).Add(std::int32_t{code::kNotSent}).Add(lead + "one\r\ntwo"));
+    Fire(event::kChannelError,
+         EventArgs()
+             .Add(second.get())
+             .Add(std::int32_t{code::kWhisperNotSent})
+             .Add(KO("'_kim_'님께 보낼 귓속말을 연결이 끊어져 보내지 못했습니다:\r\n쉿")));
     EXPECT_TRUE(runner.MessageBoxes().empty()) << Boxes()[0];
     EXPECT_EQ(History(RoomOf(lobby.get())), KO("연결이 끊어져 보내지 못했습니다: 안녕하세요\n") +
                                                 KO("연결이 끊어져 보내지 못했습니다: one\ntwo\n"));
@@ -198,16 +224,19 @@ TEST_F(ErrorEventsTest, TextsTheConnectionLostAreShownInTheirRoomMarkedAsNotSent
 
     // For no room, or without the text it names: the description, as for other codes.
     Ref<FakeObject> stray = fake.NewChannel();
-    Fire(113, EventArgs().Add(stray.get()).Add(std::int32_t{3161}).Add(lead + "lost"));
-    Fire(113, EventArgs().Add(lobby.get()).Add(std::int32_t{3162}).Add("no text"));
+    Fire(event::kChannelError,
+         EventArgs().Add(stray.get()).Add(std::int32_t{code::kNotSent}).Add(lead + "lost"));
+    Fire(event::kChannelError,
+         EventArgs().Add(lobby.get()).Add(std::int32_t{code::kWhisperNotSent}).Add("no text"));
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("채널 에러"), lead + "lost"),
                                                  Box(KO("채널 에러"), "no text")}));
     Forget();
     const std::string note =
         KO("'lee'님께 보낼 쪽지를 연결이 끊어져 다 보내지 못했습니다:\r\n메모");
     const std::string count = KO("연결이 끊어져 보내지 못한 것: 대화 2줄, 쪽지 1개");
-    Fire(111, EventArgs().Add(std::int32_t{3163}).Add(note).Add(Variant()));
-    Fire(111, EventArgs().Add(std::int32_t{3164}).Add(count).Add(Variant()));
+    Fire(event::kError, EventArgs().Add(std::int32_t{code::kNoteNotSent}).Add(note).Add(Variant()));
+    Fire(event::kError,
+         EventArgs().Add(std::int32_t{code::kNotSentCount}).Add(count).Add(Variant()));
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("에러"), note), Box(KO("에러"), count)}));
 }
 

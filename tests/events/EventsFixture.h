@@ -16,6 +16,8 @@
 
 namespace eventstest {
 
+namespace event = mschatpr::event;
+
 using automation::EventArgs;
 using automation::Ref;
 using automation::Variant;
@@ -29,7 +31,7 @@ protected:
         confabtest::ConfabTest::SetUp();
         ASSERT_TRUE(CreateControl());
         ctrl->m_strWireNickname = "_me_";
-        Fire(110, EventArgs().Add(std::int32_t{4}));
+        Fire(event::kConnectionState, EventArgs().Add(mschatpr::state::kLoggedIn));
         ASSERT_EQ(g_strMyNickname, "me");
         Forget();
     }
@@ -56,7 +58,8 @@ protected:
         ctrl->JoinChannel(channelName, "");
         Ref<FakeObject> channel = fake.channels().back();
         channel->state = 2;
-        Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{2}));
+        Fire(event::kChannelState,
+             EventArgs().Add(channel.get()).Add(mschatpr::channelstate::kOpen));
         return channel;
     }
 
@@ -71,20 +74,21 @@ protected:
         ctrl->CreateChannel();
         Ref<FakeObject> channel = fake.channels().back();
         channel->state = 2;
-        Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{2}));
+        Fire(event::kChannelState,
+             EventArgs().Add(channel.get()).Add(mschatpr::channelstate::kOpen));
         return channel;
     }
 
     // A member reported by the component, with its modes.
     void AddMember(FakeObject* channel, const std::string& display, std::int32_t modes = 0) {
-        Fire(116, EventArgs()
-                      .Add(channel)
-                      .Add(ToWireNickname(display))
-                      .Add(Items({{"Modes", Variant(modes)}}).get()));
+        Fire(event::kAddMember, EventArgs()
+                                    .Add(channel)
+                                    .Add(ToWireNickname(display))
+                                    .Add(Items({{"Modes", Variant(modes)}}).get()));
     }
 
     void ListingDone(FakeObject* object, std::int32_t kind) {
-        Fire(115, EventArgs().Add(object).Add(kind));
+        Fire(event::kListDone, EventArgs().Add(object).Add(kind));
     }
 
     CRoom& RoomOf(const FakeObject* channel) {

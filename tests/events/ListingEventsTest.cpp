@@ -5,6 +5,8 @@
 namespace eventstest {
 namespace {
 
+namespace dispid = mschatpr::dispid;
+
 using Item = std::pair<std::string, Variant>;
 
 Variant Names(std::vector<std::string> channels) {
@@ -18,10 +20,11 @@ Variant Names(std::vector<std::string> channels) {
 class ListingEventsTest : public EventsTest {
 protected:
     void RoomAnswer(std::vector<Item> items, automation::Dispatch* channel = nullptr) {
-        Fire(123, EventArgs().Add(Variant(channel)).Add(Items(std::move(items)).get()));
+        Fire(event::kChannelProperty,
+             EventArgs().Add(Variant(channel)).Add(Items(std::move(items)).get()));
     }
     void UserAnswer(std::vector<Item> items) {
-        Fire(118, EventArgs().Add(Items(std::move(items)).get()));
+        Fire(event::kUserProperty, EventArgs().Add(Items(std::move(items)).get()));
     }
     std::vector<std::vector<std::string>> Rows(const CChatListCtrl& list) {
         std::vector<std::vector<std::string>> rows;
@@ -86,10 +89,10 @@ TEST_F(ListingEventsTest, RoomAnswersBecomeRows) {
 // A collection that names an item twice: the walk reads it twice and keeps the later.
 TEST_F(ListingEventsTest, ARepeatedItemKeepsItsLastValue) {
     int reads = 0;
-    fake.OnCall(Kind::Items, 2, [](FakeObject&, std::vector<Variant>&) {
+    fake.OnCall(Kind::Items, dispid::kItemNames, [](FakeObject&, std::vector<Variant>&) {
         return Names({"Name", "Topic", "Topic"});
     });
-    fake.OnCall(Kind::Items, 4, [&reads](FakeObject& self, std::vector<Variant>& args) {
+    fake.OnCall(Kind::Items, dispid::kItem, [&reads](FakeObject& self, std::vector<Variant>& args) {
         const std::string n = args[0].ToCp949();
         if (n == "Topic")
             return Variant::Text(++reads == 1 ? "old" : "new");
@@ -103,7 +106,7 @@ TEST_F(ListingEventsTest, ARepeatedItemKeepsItsLastValue) {
 // The walk reads every item the collection names, also those a row has no cell for: a
 // read that fails there fails the whole answer.
 TEST_F(ListingEventsTest, AnAnswerWhoseUnusedItemCannotBeReadAddsNoRow) {
-    fake.OnCall(Kind::Items, 4, [](FakeObject& self, std::vector<Variant>& args) {
+    fake.OnCall(Kind::Items, dispid::kItem, [](FakeObject& self, std::vector<Variant>& args) {
         const std::string name = args[0].ToCp949();
         if (name == "Owner") {
             throw automation::DispatchError::Raised(0, KO("읽기 실패"));
@@ -158,7 +161,7 @@ TEST_F(ListingEventsTest, RoomAnswerOfAJoinedChannelOrUnreadableAddsNoRow) {
 
     // A count that is no number, or a list of names that fails.
     RoomAnswer({{"Name", Variant::Text("#a")}, {"MemberCount", Variant::Text("many")}});
-    fake.FailCall(Kind::Items, 2, KO("목록 없음"), 0, 1);
+    fake.FailCall(Kind::Items, dispid::kItemNames, KO("목록 없음"), 0, 1);
     RoomAnswer({{"Name", Variant::Text("#b")}});
     EXPECT_EQ(ctrl->m_lstChannel.GetItemCount(), 0);
     ASSERT_EQ(runner.MessageBoxes().size(), 2u);
@@ -218,7 +221,7 @@ TEST_F(ListingEventsTest, UserAnswersByFilter) {
 
 TEST_F(ListingEventsTest, UnreadableUserAnswerAddsNoRow) {
     ctrl->m_nUserFilter = 0;
-    fake.FailCall(Kind::Items, 4, KO("읽기 실패"), 0, 1);
+    fake.FailCall(Kind::Items, dispid::kItem, KO("읽기 실패"), 0, 1);
     UserAnswer({{"Nickname", Variant::Text("_kim_")}});
     EXPECT_EQ(ctrl->m_lstUser.GetItemCount(), 0);
     EXPECT_EQ(Boxes(),
@@ -254,7 +257,8 @@ TEST_F(ListingEventsTest, OnlyTheLocalUsersNicknameChangeIsTakenOver) {
         ctrl->m_strWireNickname = "_me_";
         g_strMyNickname = "me";
         Forget();
-        Fire(119, EventArgs().Add(c.who).Add("").Add(c.property).Add(Variant()).Add(c.value));
+        Fire(event::kUserPropertyChanged,
+             EventArgs().Add(c.who).Add("").Add(c.property).Add(Variant()).Add(c.value));
         EXPECT_EQ(ctrl->m_strWireNickname, c.wireAfter);
         EXPECT_EQ(g_strMyNickname, ToDisplayNickname(c.wireAfter));
         EXPECT_EQ(Boxes(), c.boxes);

@@ -5,19 +5,22 @@
 namespace eventstest {
 namespace {
 
+namespace code = mschatpr::code;
+namespace dispid = mschatpr::dispid;
+
 class MembershipEventsTest : public EventsTest {
 protected:
     void State(FakeObject* channel, std::int32_t state) {
-        Fire(112, EventArgs().Add(channel).Add(state));
+        Fire(event::kChannelState, EventArgs().Add(channel).Add(state));
     }
     void Modes(FakeObject* channel, const std::string& display, std::int32_t modes) {
-        Fire(121, EventArgs()
-                      .Add(channel)
-                      .Add(ToWireNickname(display))
-                      .Add("")
-                      .Add("Modes")
-                      .Add(Variant())
-                      .AddByRef(Variant(modes)));
+        Fire(event::kMemberPropertyChanged, EventArgs()
+                                                .Add(channel)
+                                                .Add(ToWireNickname(display))
+                                                .Add("")
+                                                .Add("Modes")
+                                                .Add(Variant())
+                                                .AddByRef(Variant(modes)));
     }
     int Selected() { return ctrl->m_tabChat.GetCurSel(); }
 };
@@ -37,16 +40,17 @@ TEST_F(MembershipEventsTest, AJoinedRoomsLifeInOrder) {
     EXPECT_EQ(ctrl->m_tabChat.GetTabData(2), 0);
     EXPECT_TRUE(room.IsWindowVisible());
     EXPECT_EQ(host->log, (std::vector<std::string>{"1:3"}));
-    EXPECT_TRUE(fake.CallsOf(Kind::Channel, 71).empty()) << "a joining member pushes no topic";
+    EXPECT_TRUE(fake.CallsOf(Kind::Channel, dispid::kChangeChannelProperty).empty())
+        << "a joining member pushes no topic";
 
     // The members already there: rows, user ids asked for, no joined lines.
     AddMember(channel.get(), "kim", 0x100);
     AddMember(channel.get(), "lee");
-    const auto asked = fake.CallsOf(Kind::Channel, 66);
+    const auto asked = fake.CallsOf(Kind::Channel, dispid::kQueryMemberProperty);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].args[0].ToCp949(), "UserName");
     EXPECT_EQ(asked[0].args[1].ToCp949(), "_kim_");
-    Fire(120,
+    Fire(event::kMemberProperty,
          EventArgs()
              .Add(channel.get())
              .Add(Items({{"UserName", Variant::Text("~kim")}, {"Nickname", Variant::Text("_kim_")}})
@@ -55,12 +59,12 @@ TEST_F(MembershipEventsTest, AJoinedRoomsLifeInOrder) {
     EXPECT_EQ(room.m_lstMember.GetItemText(room.m_lstMember.FindMember("kim"), 1), "~kim");
     EXPECT_EQ(History(room), "");
 
-    ListingDone(channel.get(), 5);
+    ListingDone(channel.get(), mschatpr::listdone::kMembers);
     EXPECT_EQ(room.m_nStage, 2) << "a room without a topic of its own";
 
     AddMember(channel.get(), "park");
     EXPECT_NE(History(room).find(KO("'park'님이 들어오셨습니다.")), std::string::npos);
-    Fire(117, EventArgs().Add(channel.get()).Add("_lee_"));
+    Fire(event::kRemoveMember, EventArgs().Add(channel.get()).Add("_lee_"));
     EXPECT_NE(History(room).find(KO("'lee'님이 나가셨습니다.")), std::string::npos);
     EXPECT_EQ(room.m_lstMember.FindMember("lee"), -1);
 
@@ -70,7 +74,8 @@ TEST_F(MembershipEventsTest, AJoinedRoomsLifeInOrder) {
     EXPECT_EQ(Selected(), 0);
     EXPECT_EQ(host->log, (std::vector<std::string>{"1:0"}));
     EXPECT_EQ(fake.discarded(), (std::vector<std::int32_t>{channel->number}));
-    EXPECT_EQ(fake.CallsOf(Kind::Control, 95).size(), 1u) << "a fresh room listing";
+    EXPECT_EQ(fake.CallsOf(Kind::Control, dispid::kListChannels).size(), 1u)
+        << "a fresh room listing";
     EXPECT_EQ(Slots(), (std::vector<std::string>{"", "", ""}));
     EXPECT_EQ(room.m_lstMember.GetItemCount(), 0);
     EXPECT_FALSE(room.IsWindowVisible());
@@ -83,21 +88,23 @@ TEST_F(MembershipEventsTest, AJoinedRoomsLifeInOrder) {
 TEST_F(MembershipEventsTest, ACreatedRoomsTopicAndEntryStage) {
     Ref<FakeObject> channel = CreateRoom("my_room", KO("잡담"));
     CRoom& room = RoomOf(channel.get());
-    auto pushes = [&] { return fake.CallsOf(Kind::Channel, 71).size(); };
+    auto pushes = [&] {
+        return fake.CallsOf(Kind::Channel, dispid::kChangeChannelProperty).size();
+    };
     EXPECT_EQ(pushes(), 1u);
     EXPECT_EQ(TabTexts().back(), "my room") << "the title comes from the channel name";
     EXPECT_EQ(host->log.back(), "1:2");
     EXPECT_EQ(room.m_strRoomName, "my_room");
 
     auto topicReport = [&](const std::string& topic) {
-        Fire(124, EventArgs()
-                      .Add(channel.get())
-                      .Add("")
-                      .Add("Topic")
-                      .Add(Variant())
-                      .Add(Variant::Text(topic)));
+        Fire(event::kChannelPropertyChanged, EventArgs()
+                                                 .Add(channel.get())
+                                                 .Add("")
+                                                 .Add("Topic")
+                                                 .Add(Variant())
+                                                 .Add(Variant::Text(topic)));
     };
-    ListingDone(channel.get(), 5);
+    ListingDone(channel.get(), mschatpr::listdone::kMembers);
     EXPECT_EQ(room.m_nStage, 1);
     topicReport(KO("잡담"));
     EXPECT_EQ(pushes(), 1u) << "the channel holds the room's topic already";
@@ -110,9 +117,10 @@ TEST_F(MembershipEventsTest, ACreatedRoomsTopicAndEntryStage) {
 
     // A report without text, or of another property, changes nothing.
     const std::string before = History(room);
-    Fire(124, EventArgs().Add(channel.get()).Add("").Add("Topic").Add(Variant()).Add(Variant(5)));
+    Fire(event::kChannelPropertyChanged,
+         EventArgs().Add(channel.get()).Add("").Add("Topic").Add(Variant()).Add(Variant(5)));
     Fire(
-        124,
+        event::kChannelPropertyChanged,
         EventArgs().Add(channel.get()).Add("").Add("Modes").Add(Variant()).Add(Variant::Text("x")));
     EXPECT_EQ(History(room), before);
     EXPECT_EQ(pushes(), 1u);
@@ -122,10 +130,10 @@ TEST_F(MembershipEventsTest, ACreatedRoomsTopicAndEntryStage) {
 TEST_F(MembershipEventsTest, AFirstTopicReportOtherThanTheRoomsOwnIsAnsweredByPushingIt) {
     Ref<FakeObject> channel = CreateRoom("mine", KO("잡담"));
     CRoom& room = RoomOf(channel.get());
-    ListingDone(channel.get(), 5);
-    Fire(124,
+    ListingDone(channel.get(), mschatpr::listdone::kMembers);
+    Fire(event::kChannelPropertyChanged,
          EventArgs().Add(channel.get()).Add("").Add("Topic").Add(Variant()).Add(Variant::Text("")));
-    const auto pushes = fake.CallsOf(Kind::Channel, 71);
+    const auto pushes = fake.CallsOf(Kind::Channel, dispid::kChangeChannelProperty);
     ASSERT_EQ(pushes.size(), 2u);
     EXPECT_EQ(pushes[1].args[1], Variant::Text(KO("잡담")));
     EXPECT_EQ(room.m_nStage, 2);
@@ -135,13 +143,13 @@ TEST_F(MembershipEventsTest, AFirstTopicReportOtherThanTheRoomsOwnIsAnsweredByPu
 TEST_F(MembershipEventsTest, ATopicReportBeforeTheMembersAreKnownPushesTheRoomsOwn) {
     Ref<FakeObject> channel = OpenRoom("#lobby");
     CRoom& room = RoomOf(channel.get());
-    Fire(124, EventArgs()
-                  .Add(channel.get())
-                  .Add("")
-                  .Add("Topic")
-                  .Add(Variant())
-                  .Add(Variant::Text("theirs")));
-    const auto pushes = fake.CallsOf(Kind::Channel, 71);
+    Fire(event::kChannelPropertyChanged, EventArgs()
+                                             .Add(channel.get())
+                                             .Add("")
+                                             .Add("Topic")
+                                             .Add(Variant())
+                                             .Add(Variant::Text("theirs")));
+    const auto pushes = fake.CallsOf(Kind::Channel, dispid::kChangeChannelProperty);
     ASSERT_EQ(pushes.size(), 1u);
     EXPECT_EQ(pushes[0].args[1], Variant::Text(""));
     EXPECT_EQ(room.m_nStage, 1);
@@ -184,10 +192,10 @@ TEST_F(MembershipEventsTest, ARefusedEntryLeavesTheUserInTheirRoom) {
     Ref<FakeObject> refused = fake.channels().back();
     Forget();
     // As the component reports it: the error, then the channel closed.
-    fake.Fire(113, EventArgs()
-                       .Add(refused.get())
-                       .Add(std::int32_t{3072})
-                       .Add("Cannot join '#full': the channel is full"));
+    fake.Fire(event::kChannelError, EventArgs()
+                                        .Add(refused.get())
+                                        .Add(std::int32_t{code::kChannelFull})
+                                        .Add("Cannot join '#full': the channel is full"));
     State(refused.get(), 0);
     EXPECT_EQ(
         Boxes(),
@@ -202,7 +210,7 @@ TEST_F(MembershipEventsTest, ARefusedEntryLeavesTheUserInTheirRoom) {
 TEST_F(MembershipEventsTest, ClosingWhenTheComponentKeepsTheObject) {
     Ref<FakeObject> channel = OpenRoom("#lobby");
     Forget();
-    fake.FailCall(Kind::Maker, 81, KO("지울 수 없음"));
+    fake.FailCall(Kind::Maker, dispid::kRemoveChannel, KO("지울 수 없음"));
     State(channel.get(), 0);
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{Box("CConfabCtrl::OnChannelState", KO("지울 수 없음"))}));
@@ -234,8 +242,8 @@ TEST_F(MembershipEventsTest, RoomsClosedByALostConnectionAddNoBoxes) {
         std::vector<std::string> boxes;
     };
     const Case cases[] = {
-        {3025, {Box(KO("에러"), KO("접속이 끊어졌습니다"))}},
-        {3152,
+        {code::kNotConnected, {Box(KO("에러"), KO("접속이 끊어졌습니다"))}},
+        {code::kBadArgument,
          {Box(KO("에러"), KO("접속이 끊어졌습니다")), Box("List Channels", notConnected),
           Box("List Channels", notConnected)}},
     };
@@ -244,12 +252,16 @@ TEST_F(MembershipEventsTest, RoomsClosedByALostConnectionAddNoBoxes) {
         Ref<FakeObject> one = OpenRoom("#one");
         Ref<FakeObject> two = OpenRoom("#two");
         Forget();
-        fake.FailCall(Kind::Control, 95, notConnected, c.code);
-        fake.Fire(
-            111, EventArgs().Add(std::int32_t{3151}).Add(KO("접속이 끊어졌습니다")).Add(Variant()));
-        fake.Fire(112, EventArgs().Add(one.get()).Add(std::int32_t{0}));
-        fake.Fire(112, EventArgs().Add(two.get()).Add(std::int32_t{0}));
-        Fire(110, EventArgs().Add(std::int32_t{0}));
+        fake.FailCall(Kind::Control, dispid::kListChannels, notConnected, c.code);
+        fake.Fire(event::kError, EventArgs()
+                                     .Add(std::int32_t{code::kServerRefused})
+                                     .Add(KO("접속이 끊어졌습니다"))
+                                     .Add(Variant()));
+        fake.Fire(event::kChannelState,
+                  EventArgs().Add(one.get()).Add(mschatpr::channelstate::kClosed));
+        fake.Fire(event::kChannelState,
+                  EventArgs().Add(two.get()).Add(mschatpr::channelstate::kClosed));
+        Fire(event::kConnectionState, EventArgs().Add(mschatpr::state::kDisconnected));
         EXPECT_EQ(Boxes(), c.boxes);
         EXPECT_EQ(TabTexts().size(), 2u);
         EXPECT_EQ(Selected(), 0);
@@ -309,14 +321,14 @@ TEST_F(MembershipEventsTest, ARoomOpenedAgainAfterALostConnectionKeepsItsTabAndH
         CRoom& other = RoomOf(theirs.get());
         for (FakeObject* channel : {ours.get(), theirs.get()}) {
             AddMember(channel, "kim", channel == theirs.get() ? 0x100 : 0);
-            ListingDone(channel, 5);
-            Fire(130, EventArgs()
-                          .Add(channel)
-                          .Add("_kim_")
-                          .Add(std::int32_t{0})
-                          .AddByRef(Variant::Text(KO("안녕")))
-                          .Add(Variant())
-                          .Add(Variant()));
+            ListingDone(channel, mschatpr::listdone::kMembers);
+            Fire(event::kMessage, EventArgs()
+                                      .Add(channel)
+                                      .Add("_kim_")
+                                      .Add(std::int32_t{0})
+                                      .AddByRef(Variant::Text(KO("안녕")))
+                                      .Add(Variant())
+                                      .Add(Variant()));
         }
         ASSERT_TRUE(own.IsHost());
         const std::string ownBefore = History(own);
@@ -324,17 +336,19 @@ TEST_F(MembershipEventsTest, ARoomOpenedAgainAfterALostConnectionKeepsItsTabAndH
         const auto tabs = TabTexts();
 
         // Lost, then logged in again: the rooms wait in their tabs.
-        Fire(110, EventArgs().Add(std::int32_t{0}));
-        Fire(110, EventArgs().Add(std::int32_t{4}));
+        Fire(event::kConnectionState, EventArgs().Add(mschatpr::state::kDisconnected));
+        Fire(event::kConnectionState, EventArgs().Add(mschatpr::state::kLoggedIn));
         EXPECT_EQ(TabTexts(), tabs);
         ctrl->SelectTab(c.shown);
         Forget();
-        Fire(112, EventArgs().Add(ours.get()).Add(std::int32_t{2}));
-        Fire(112, EventArgs().Add(theirs.get()).Add(std::int32_t{2}));
+        Fire(event::kChannelState, EventArgs().Add(ours.get()).Add(mschatpr::channelstate::kOpen));
+        Fire(event::kChannelState,
+             EventArgs().Add(theirs.get()).Add(mschatpr::channelstate::kOpen));
         EXPECT_EQ(TabTexts(), tabs);
         EXPECT_EQ(Selected(), c.shown) << "coming back shows no other tab";
         EXPECT_EQ(host->log, c.fired);
-        EXPECT_TRUE(fake.CallsOf(Kind::Channel, 71).empty()) << "no topic pushed on the way";
+        EXPECT_TRUE(fake.CallsOf(Kind::Channel, dispid::kChangeChannelProperty).empty())
+            << "no topic pushed on the way";
         EXPECT_EQ(History(own), ownBefore + back + "\n");
         EXPECT_EQ(History(other), otherBefore + back + "\n");
         const auto runs = own.m_edtHistory.GetRuns();
@@ -351,7 +365,7 @@ TEST_F(MembershipEventsTest, ARoomOpenedAgainAfterALostConnectionKeepsItsTabAndH
         // The members as for a join: silently, then arrivals told; our rights when given.
         AddMember(ours.get(), "me", 0x100);
         AddMember(ours.get(), "kim");
-        ListingDone(ours.get(), 5);
+        ListingDone(ours.get(), mschatpr::listdone::kMembers);
         EXPECT_EQ(own.m_nStage, 2);
         EXPECT_EQ(History(own), ownBefore + back + "\n");
         AddMember(ours.get(), "park");
@@ -364,8 +378,10 @@ TEST_F(MembershipEventsTest, ARoomOpenedAgainAfterALostConnectionKeepsItsTabAndH
                   c.shown == 2 ? std::vector<std::string>{"1:2"} : std::vector<std::string>{});
         EXPECT_EQ(own.m_lstMember.GetItemCount(), 3);
         ExpectNoErrors();
-        Fire(112, EventArgs().Add(ours.get()).Add(std::int32_t{0}));
-        Fire(112, EventArgs().Add(theirs.get()).Add(std::int32_t{0}));
+        Fire(event::kChannelState,
+             EventArgs().Add(ours.get()).Add(mschatpr::channelstate::kClosed));
+        Fire(event::kChannelState,
+             EventArgs().Add(theirs.get()).Add(mschatpr::channelstate::kClosed));
         ASSERT_EQ(Slots(), (std::vector<std::string>{"", "", ""}));
     }
 }
@@ -373,21 +389,22 @@ TEST_F(MembershipEventsTest, ARoomOpenedAgainAfterALostConnectionKeepsItsTabAndH
 TEST_F(MembershipEventsTest, AMemberWhoseModesCannotBeReadIsNotAdded) {
     Ref<FakeObject> channel = OpenRoom("#lobby");
     Forget();
-    Fire(116, EventArgs().Add(channel.get()).Add("_kim_").Add(Items({}).get()));
+    Fire(event::kAddMember, EventArgs().Add(channel.get()).Add("_kim_").Add(Items({}).get()));
     ASSERT_EQ(runner.MessageBoxes().size(), 1u);
     EXPECT_EQ(runner.MessageBoxes()[0].caption, "OnAddMemberMschatpr");
     EXPECT_EQ(RoomOf(channel.get()).m_lstMember.GetItemCount(), 0);
-    EXPECT_TRUE(fake.CallsOf(Kind::Channel, 66).empty());
+    EXPECT_TRUE(fake.CallsOf(Kind::Channel, dispid::kQueryMemberProperty).empty());
 
     // A user-id request that fails counts as a failure of the same block.
-    fake.FailCall(Kind::Channel, 66, "no such member", 0, 1);
+    fake.FailCall(Kind::Channel, dispid::kQueryMemberProperty, "no such member", 0, 1);
     AddMember(channel.get(), "lee");
     EXPECT_EQ(Boxes().back(), Box("OnAddMemberMschatpr", "no such member"));
     EXPECT_EQ(RoomOf(channel.get()).m_lstMember.GetItemCount(), 0);
 
     // A user-id answer without its nickname changes nothing.
     AddMember(channel.get(), "park");
-    Fire(120, EventArgs().Add(channel.get()).Add(Items({{"UserName", Variant::Text("p")}}).get()));
+    Fire(event::kMemberProperty,
+         EventArgs().Add(channel.get()).Add(Items({{"UserName", Variant::Text("p")}}).get()));
     EXPECT_EQ(Boxes().back().rfind("OnAddMemberMschatpr", 0), 0u);
     EXPECT_EQ(RoomOf(channel.get()).m_lstMember.GetItemText(0, 1), "");
 }
@@ -457,15 +474,15 @@ TEST_F(MembershipEventsTest, RenamesKicksAndTheLocalUserKicked) {
     CRoom& room = RoomOf(channel.get());
     AddMember(channel.get(), "kim");
     AddMember(channel.get(), "lee");
-    ListingDone(channel.get(), 5);
+    ListingDone(channel.get(), mschatpr::listdone::kMembers);
     auto rename = [&](const std::string& from, Variant to) {
-        Fire(121, EventArgs()
-                      .Add(channel.get())
-                      .Add(from)
-                      .Add("")
-                      .Add("Nickname")
-                      .Add(Variant())
-                      .Add(std::move(to)));
+        Fire(event::kMemberPropertyChanged, EventArgs()
+                                                .Add(channel.get())
+                                                .Add(from)
+                                                .Add("")
+                                                .Add("Nickname")
+                                                .Add(Variant())
+                                                .Add(std::move(to)));
     };
     rename("_kim_", Variant::Text(KO("_김_")));
     EXPECT_NE(History(room).find(KO("'kim'님이 '김'(으)로 대화명을 변경했습니다.")),
@@ -477,7 +494,8 @@ TEST_F(MembershipEventsTest, RenamesKicksAndTheLocalUserKicked) {
     EXPECT_GE(room.m_lstMember.FindMember("lee"), 0);
 
     // Another member kicked: a line, and the row stays until the departure.
-    Fire(122, EventArgs().Add(channel.get()).Add("_lee_").Add("_boss_").Add(KO("도배")));
+    Fire(event::kKickMember,
+         EventArgs().Add(channel.get()).Add("_lee_").Add("_boss_").Add(KO("도배")));
     EXPECT_NE(History(room).find(KO("'lee'님은 '도배'와 같은 사유로 추방당했습니다.")),
               std::string::npos);
     EXPECT_GE(room.m_lstMember.FindMember("lee"), 0);
@@ -491,8 +509,9 @@ TEST_F(MembershipEventsTest, RenamesKicksAndTheLocalUserKicked) {
                                          EXPECT_EQ(d.Text(IDC_KICKED_REASON), KO("욕설"));
                                      }),
                                      step::Click(ui::IDOK)});
-    Fire(122, EventArgs().Add(channel.get()).Add("_me_").Add("_boss_").Add(KO("욕설")));
-    Fire(122, EventArgs().Add(channel.get()).Add("_me_").Add("_boss_").Add(""));
+    Fire(event::kKickMember,
+         EventArgs().Add(channel.get()).Add("_me_").Add("_boss_").Add(KO("욕설")));
+    Fire(event::kKickMember, EventArgs().Add(channel.get()).Add("_me_").Add("_boss_").Add(""));
     ExpectNoErrors();
     EXPECT_EQ(runner.Dialogs().size(), 1u);
     EXPECT_EQ(

@@ -15,26 +15,29 @@
 namespace eventstest {
 namespace {
 
+namespace code = mschatpr::code;
+namespace dispid = mschatpr::dispid;
+
 class ModalOrderTest : public EventsTest {
 protected:
     void Line(FakeObject* channel, const std::string& sender, const std::string& text) {
-        Fire(130, EventArgs()
-                      .Add(channel)
-                      .Add(ToWireNickname(sender))
-                      .Add(std::int32_t{0})
-                      .AddByRef(Variant::Text(text))
-                      .Add(Variant())
-                      .Add(Variant()));
+        Fire(event::kMessage, EventArgs()
+                                  .Add(channel)
+                                  .Add(ToWireNickname(sender))
+                                  .Add(std::int32_t{0})
+                                  .AddByRef(Variant::Text(text))
+                                  .Add(Variant())
+                                  .Add(Variant()));
     }
     void Property(FakeObject* channel, const std::string& member, const std::string& property,
                   Variant value) {
-        Fire(121, EventArgs()
-                      .Add(channel)
-                      .Add(ToWireNickname(member))
-                      .Add("")
-                      .Add(property)
-                      .Add(Variant())
-                      .AddByRef(std::move(value)));
+        Fire(event::kMemberPropertyChanged, EventArgs()
+                                                .Add(channel)
+                                                .Add(ToWireNickname(member))
+                                                .Add("")
+                                                .Add(property)
+                                                .Add(Variant())
+                                                .AddByRef(std::move(value)));
     }
     static bool Has(CRoom& room, const std::string& text) {
         return History(room).find(text) != std::string::npos;
@@ -52,7 +55,7 @@ protected:
         AddMember(lobby.get(), "me");
         AddMember(lobby.get(), "kim");
         AddMember(lobby.get(), "park");
-        ListingDone(lobby.get(), 5);
+        ListingDone(lobby.get(), mschatpr::listdone::kMembers);
         Forget();
     }
 
@@ -63,17 +66,18 @@ public:
         runner.ExpectDialog(IDD_NOTE,
                             {step::Inspect([whileOpen](ui::CDialogDriver&) { whileOpen(); }),
                              step::Click(ui::IDCANCEL)});
-        Fire(128, EventArgs()
-                      .Add("_choi_")
-                      .Add(std::int32_t{0})
-                      .AddByRef(Variant::Text(KO("쪽지")))
-                      .Add(Variant()));
+        Fire(event::kPrivateMessage, EventArgs()
+                                         .Add("_choi_")
+                                         .Add(std::int32_t{0})
+                                         .AddByRef(Variant::Text(KO("쪽지")))
+                                         .Add(Variant()));
     }
     void OpenKicked(const std::function<void()>& whileOpen) {
         runner.ExpectDialog(IDD_KICKED,
                             {step::Inspect([whileOpen](ui::CDialogDriver&) { whileOpen(); }),
                              step::Click(ui::IDOK)});
-        Fire(122, EventArgs().Add(other.get()).Add("_me_").Add("_boss_").Add(KO("도배")));
+        Fire(event::kKickMember,
+             EventArgs().Add(other.get()).Add("_me_").Add("_boss_").Add(KO("도배")));
     }
     void OpenBox(const std::function<void()>& whileOpen) {
         // A whisper from the host page with nobody picked in the member list.
@@ -84,53 +88,62 @@ public:
     // The events that wait; each gives what the user sees once it has been delivered.
     std::function<bool()> CloseTheOtherRoom() {
         other->state = 0;
-        Fire(112, EventArgs().Add(other.get()).Add(std::int32_t{0}));
+        Fire(event::kChannelState,
+             EventArgs().Add(other.get()).Add(mschatpr::channelstate::kClosed));
         return [this] { return Slots()[1].empty() && TabTexts().size() == 3; };
     }
     std::function<bool()> TheRoomsPasswordWanted() {
         runner.ExpectDialog(IDD_PASSWORD, {step::Click(ui::IDCANCEL)});
-        Fire(113, EventArgs().Add(other.get()).Add(std::int32_t{3067}).Add(KO("비밀번호")));
+        Fire(event::kChannelError, EventArgs()
+                                       .Add(other.get())
+                                       .Add(std::int32_t{code::kPasswordNeeded})
+                                       .Add(KO("비밀번호")));
         return [this] { return runner.PendingDialogs() == 0; };
     }
 
     // The events set aside; each gives what the user sees once its dialog has been shown.
     std::function<bool()> ANote() {
         runner.ExpectDialog(IDD_NOTE, {step::Click(ui::IDCANCEL)});
-        Fire(128, EventArgs()
-                      .Add("_choi_")
-                      .Add(std::int32_t{0})
-                      .AddByRef(Variant::Text(KO("또 쪽지")))
-                      .Add(Variant()));
+        Fire(event::kPrivateMessage, EventArgs()
+                                         .Add("_choi_")
+                                         .Add(std::int32_t{0})
+                                         .AddByRef(Variant::Text(KO("또 쪽지")))
+                                         .Add(Variant()));
         return [this] { return runner.PendingDialogs() == 0; };
     }
     std::function<bool()> AnInvitation() {
         runner.ExpectDialog(IDD_INVITATION, {step::Click(ui::IDCANCEL)});
-        Fire(126,
+        Fire(event::kInvitation,
              EventArgs().Add("#party").Add(Items({{"Nickname", Variant::Text("_lee_")}}).get()));
         return [this] { return runner.PendingDialogs() == 0; };
     }
     std::function<bool()> TheUserKickedWithAReason() {
         runner.ExpectDialog(IDD_KICKED, {step::Click(ui::IDOK)});
-        Fire(122, EventArgs().Add(lobby.get()).Add("_me_").Add("_boss_").Add(KO("그만")));
+        Fire(event::kKickMember,
+             EventArgs().Add(lobby.get()).Add("_me_").Add("_boss_").Add(KO("그만")));
         return [this] { return runner.PendingDialogs() == 0; };
     }
 
     // The errors, which only raise a box or draw; each gives what the user sees.
     std::function<bool()> AnError() {
-        Fire(111, EventArgs().Add(std::int32_t{9999}).Add(KO("알 수 없는 오류")).Add(Variant()));
+        Fire(event::kError,
+             EventArgs().Add(std::int32_t{9999}).Add(KO("알 수 없는 오류")).Add(Variant()));
         return [this] { return Counted(Box(KO("에러"), KO("알 수 없는 오류"))); };
     }
     std::function<bool()> AChannelError() {
-        Fire(113, EventArgs().Add(other.get()).Add(std::int32_t{3072}).Add("_#other' full"));
+        Fire(event::kChannelError, EventArgs()
+                                       .Add(other.get())
+                                       .Add(std::int32_t{code::kChannelFull})
+                                       .Add("_#other' full"));
         return [this] {
             return Counted(Box(KO("채널 에러"), KO("대화방 'other'은(는) 만원입니다.")));
         };
     }
     std::function<bool()> ALineNotSent() {
-        Fire(113, EventArgs()
-                      .Add(lobby.get())
-                      .Add(std::int32_t{3161})
-                      .Add(KO("보내지 못한 말\r\n못 간 말")));
+        Fire(event::kChannelError, EventArgs()
+                                       .Add(lobby.get())
+                                       .Add(std::int32_t{code::kNotSent})
+                                       .Add(KO("보내지 못한 말\r\n못 간 말")));
         return [this] {
             return Has(RoomOf(lobby.get()), KO("연결이 끊어져 보내지 못했습니다: 못 간 말"));
         };
@@ -145,12 +158,12 @@ public:
     std::function<bool()> TheUsersNewNickname() {
         // The component tells the user's own rename first, then the rooms': the room goes
         // on showing the name the control knows until both are delivered.
-        Fire(119, EventArgs()
-                      .Add("_me_")
-                      .Add("")
-                      .Add("Nickname")
-                      .Add(Variant())
-                      .AddByRef(Variant::Text("_me2_")));
+        Fire(event::kUserPropertyChanged, EventArgs()
+                                              .Add("_me_")
+                                              .Add("")
+                                              .Add("Nickname")
+                                              .Add(Variant())
+                                              .AddByRef(Variant::Text("_me2_")));
         Property(lobby.get(), "me", "Nickname", Variant::Text("_me2_"));
         return [this] {
             CMemberListCtrl& members = RoomOf(lobby.get()).m_lstMember;
@@ -198,17 +211,18 @@ TEST_P(ChatUnderAModal, DrawingArrivesAtOnceWhatWaitsHoldsBackWhatFollows) {
         AddMember(lobby.get(), "lee");
         Property(lobby.get(), "kim", "Nickname", Variant::Text("_kimchi_"));
         Property(lobby.get(), "lee", "Modes", Variant(std::int32_t{0x100}));
-        Fire(124, EventArgs()
-                      .Add(lobby.get())
-                      .Add("")
-                      .Add("Topic")
-                      .Add(Variant())
-                      .AddByRef(Variant::Text(KO("새 주제"))));
-        Fire(117, EventArgs().Add(lobby.get()).Add("_park_"));
-        Fire(122, EventArgs().Add(lobby.get()).Add("_choi_").Add("_kimchi_").Add(""));
-        Fire(123, EventArgs()
-                      .Add(Variant(static_cast<automation::Dispatch*>(nullptr)))
-                      .Add(Items({{"Name", Variant::Text("#hall")}}).get()));
+        Fire(event::kChannelPropertyChanged, EventArgs()
+                                                 .Add(lobby.get())
+                                                 .Add("")
+                                                 .Add("Topic")
+                                                 .Add(Variant())
+                                                 .AddByRef(Variant::Text(KO("새 주제"))));
+        Fire(event::kRemoveMember, EventArgs().Add(lobby.get()).Add("_park_"));
+        Fire(event::kKickMember,
+             EventArgs().Add(lobby.get()).Add("_choi_").Add("_kimchi_").Add(""));
+        Fire(event::kChannelProperty, EventArgs()
+                                          .Add(Variant(static_cast<automation::Dispatch*>(nullptr)))
+                                          .Add(Items({{"Name", Variant::Text("#hall")}}).get()));
         EXPECT_TRUE(Has(room, KO("kim\t:  안녕하세요\n")));
         EXPECT_TRUE(Has(room, KO("'lee'님이 들어오셨습니다.")));
         EXPECT_TRUE(Has(room, KO("'kim'님이 'kimchi'(으)로 대화명을 변경했습니다.")));
@@ -311,44 +325,55 @@ TEST_F(ModalOrderTest, ABoxAHandlerRaisesHoldsNothingUp) {
         {"logged in",
          [&] {
              ctrl->EnableWindow(false);
-             fake.Fire(110, EventArgs().Add(std::int32_t{4}));
+             fake.Fire(event::kConnectionState, EventArgs().Add(mschatpr::state::kLoggedIn));
          },
          Box(KO("로그인"), KO("서버에 로그인 되었습니다.")),
          [&] { return ctrl->IsWindowEnabled() && host->Saw("2:4"); }},
         {"an error",
-         [&] { fake.Fire(111, EventArgs().Add(std::int32_t{1}).Add("gone").Add(Variant())); },
+         [&] {
+             fake.Fire(event::kError, EventArgs().Add(std::int32_t{1}).Add("gone").Add(Variant()));
+         },
          Box(KO("에러"), "gone"), [] { return true; }},
         {"a channel error",
-         [&] { fake.Fire(113, EventArgs().Add(lobby.get()).Add(std::int32_t{1}).Add("no")); },
+         [&] {
+             fake.Fire(event::kChannelError,
+                       EventArgs().Add(lobby.get()).Add(std::int32_t{1}).Add("no"));
+         },
          Box(KO("채널 에러"), "no"), [] { return true; }},
         {"the user's new nickname",
          [&] {
-             fake.Fire(119, EventArgs()
-                                .Add(ctrl->m_strWireNickname)
-                                .Add("")
-                                .Add("Nickname")
-                                .Add(Variant())
-                                .AddByRef(Variant::Text("_me2_")));
+             fake.Fire(event::kUserPropertyChanged, EventArgs()
+                                                        .Add(ctrl->m_strWireNickname)
+                                                        .Add("")
+                                                        .Add("Nickname")
+                                                        .Add(Variant())
+                                                        .AddByRef(Variant::Text("_me2_")));
          },
          Box(KO("대화명 변경"), KO("대화명이 'me2'(으)로 변경되었습니다.")),
          [] { return g_strMyNickname == "me2"; }},
         {"the user kicked",
-         [&] { fake.Fire(122, EventArgs().Add(lobby.get()).Add("_me2_").Add("_boss_").Add("")); },
+         [&] {
+             fake.Fire(event::kKickMember,
+                       EventArgs().Add(lobby.get()).Add("_me2_").Add("_boss_").Add(""));
+         },
          Box(KO("추방"), KO(" 'boss'님이 당신을 추방하였습니다.")), [] { return true; }},
         {"a member whose modes cannot be read",
-         [&] { fake.Fire(116, EventArgs().Add(lobby.get()).Add("_lee_").Add(Items({}).get())); },
+         [&] {
+             fake.Fire(event::kAddMember,
+                       EventArgs().Add(lobby.get()).Add("_lee_").Add(Items({}).get()));
+         },
          Box("OnAddMemberMschatpr", "no item named 'Modes'"), [] { return true; }},
         {"a reply that cannot be sent",
          [&] {
-             fake.FailCall(Kind::Control, 108, KO("보낼 수 없음"), 1, 1);
+             fake.FailCall(Kind::Control, dispid::kSendPrivateMessage, KO("보낼 수 없음"), 1, 1);
              runner.ExpectDialog(IDD_NOTE,
                                  {step::Click(ui::IDOK), step::Type(IDC_NOTE_MESSAGE, "re"),
                                   step::Click(ui::IDOK)});
-             fake.Fire(128, EventArgs()
-                                .Add("_choi_")
-                                .Add(std::int32_t{0})
-                                .AddByRef(Variant::Text("hi"))
-                                .Add(Variant()));
+             fake.Fire(event::kPrivateMessage, EventArgs()
+                                                   .Add("_choi_")
+                                                   .Add(std::int32_t{0})
+                                                   .AddByRef(Variant::Text("hi"))
+                                                   .Add(Variant()));
          },
          Box("LogIn", KO("보낼 수 없음")), [] { return true; }},
     };
@@ -386,21 +411,27 @@ TEST_F(ModalOrderTest, EventsGoOrWaitByWhatTheyCarry) {
         bool atOnce;
     } cases[] = {
         {"another member kicked",
-         [&] { Fire(122, EventArgs().Add(lobby.get()).Add("_kim_").Add("_boss_").Add("")); },
+         [&] {
+             Fire(event::kKickMember,
+                  EventArgs().Add(lobby.get()).Add("_kim_").Add("_boss_").Add(""));
+         },
          [&] {
              return History(RoomOf(lobby.get())).find(KO("'kim'님은 추방당했습니다.")) !=
                     std::string::npos;
          },
          true},
         {"the user kicked",
-         [&] { Fire(122, EventArgs().Add(lobby.get()).Add("_me_").Add("_boss_").Add("")); },
+         [&] {
+             Fire(event::kKickMember,
+                  EventArgs().Add(lobby.get()).Add("_me_").Add("_boss_").Add(""));
+         },
          [&] {
              return !Boxes().empty() &&
                     Boxes().back() == Box(KO("추방"), KO(" 'boss'님이 당신을 추방하였습니다."));
          },
          false},
         {"the user's row removed: a line and the row, the room stays",
-         [&] { Fire(117, EventArgs().Add(lobby.get()).Add("_me_")); },
+         [&] { Fire(event::kRemoveMember, EventArgs().Add(lobby.get()).Add("_me_")); },
          [&] {
              return History(RoomOf(lobby.get())).find(KO("'me'님이 나가셨습니다.")) !=
                         std::string::npos &&
@@ -415,13 +446,14 @@ TEST_F(ModalOrderTest, EventsGoOrWaitByWhatTheyCarry) {
              Property(lobby.get(), "me", "Modes", Variant(std::int32_t{0x200}));
          },
          [&] { return !RoomOf(lobby.get()).IsHost() && host->Saw("1:3"); }, true},
-        {"a room's member listing complete", [&] { ListingDone(fresh.get(), 5); },
+        {"a room's member listing complete",
+         [&] { ListingDone(fresh.get(), mschatpr::listdone::kMembers); },
          [&] { return RoomOf(fresh.get()).m_nStage == 2; }, true},
         {"the user listing for an invitation complete",
          [&] {
              ctrl->m_bInvitePending = true;
              runner.ExpectDialog(IDD_INVITE, {step::Click(ui::IDCANCEL)});
-             ListingDone(fresh.get(), 1);
+             ListingDone(fresh.get(), mschatpr::listdone::kUsers);
          },
          [&] { return dialogs(IDD_INVITE) == 1; }, false},
     };
@@ -433,11 +465,11 @@ TEST_F(ModalOrderTest, EventsGoOrWaitByWhatTheyCarry) {
                                            atOnce = c.seen();
                                        }),
                                        step::Click(ui::IDCANCEL)});
-        Fire(128, EventArgs()
-                      .Add("_choi_")
-                      .Add(std::int32_t{0})
-                      .AddByRef(Variant::Text(KO("쪽지")))
-                      .Add(Variant()));
+        Fire(event::kPrivateMessage, EventArgs()
+                                         .Add("_choi_")
+                                         .Add(std::int32_t{0})
+                                         .AddByRef(Variant::Text(KO("쪽지")))
+                                         .Add(Variant()));
         Deliver();
         ExpectNoErrors();
         EXPECT_EQ(atOnce, c.atOnce);
@@ -450,11 +482,11 @@ TEST_F(ModalOrderTest, EventsGoOrWaitByWhatTheyCarry) {
 TEST_F(ModalOrderTest, NotesThatComeWhileOneIsOpenAreDialogsInOrderAndTheRoomGoesOn) {
     Ref<FakeObject> lobby = OpenRoom("#lobby");
     auto note = [&](const std::string& text) {
-        Fire(128, EventArgs()
-                      .Add("_choi_")
-                      .Add(std::int32_t{0})
-                      .AddByRef(Variant::Text(text))
-                      .Add(Variant()));
+        Fire(event::kPrivateMessage, EventArgs()
+                                         .Add("_choi_")
+                                         .Add(std::int32_t{0})
+                                         .AddByRef(Variant::Text(text))
+                                         .Add(Variant()));
     };
     std::vector<std::string> seen;
     auto read = [&](ui::CDialogDriver& d) { seen.push_back(d.Text(IDC_NOTE_MESSAGE)); };
@@ -489,18 +521,21 @@ TEST_F(ModalOrderTest, TheConnectionLostAndRegainedUnderANoteLeftOpen) {
     runner.ExpectDialog(
         IDD_NOTE,
         {step::Inspect([&](ui::CDialogDriver&) {
-             Fire(111, EventArgs().Add(std::int32_t{3000}).Add(KO("끊어졌습니다")).Add(Variant()));
-             Fire(113, EventArgs()
-                           .Add(lobby.get())
-                           .Add(std::int32_t{3161})
-                           .Add(KO("보내지 못한 말\r\n못 간 말")));
-             Fire(110, EventArgs().Add(std::int32_t{0}));
+             Fire(event::kError,
+                  EventArgs().Add(std::int32_t{3000}).Add(KO("끊어졌습니다")).Add(Variant()));
+             Fire(event::kChannelError, EventArgs()
+                                            .Add(lobby.get())
+                                            .Add(std::int32_t{code::kNotSent})
+                                            .Add(KO("보내지 못한 말\r\n못 간 말")));
+             Fire(event::kConnectionState, EventArgs().Add(mschatpr::state::kDisconnected));
              seen.push_back(host->Saw("2:0") ? "lost" : "lost waits");
-             for (std::int32_t state : {1, 3, 4}) {
-                 Fire(110, EventArgs().Add(state));
+             for (std::int32_t state : {mschatpr::state::kConnecting, mschatpr::state::kRegistering,
+                                        mschatpr::state::kLoggedIn}) {
+                 Fire(event::kConnectionState, EventArgs().Add(state));
              }
              seen.push_back(host->Saw("2:4") ? "logged in" : "login waits");
-             Fire(112, EventArgs().Add(lobby.get()).Add(std::int32_t{2}));
+             Fire(event::kChannelState,
+                  EventArgs().Add(lobby.get()).Add(mschatpr::channelstate::kOpen));
              AddMember(lobby.get(), "kim");
              Line(lobby.get(), "kim", KO("다시 왔네"));
              seen.push_back(Has(room, KO("서버와의 연결이 끊어졌다가 다시 들어왔습니다.")) &&
@@ -509,11 +544,11 @@ TEST_F(ModalOrderTest, TheConnectionLostAndRegainedUnderANoteLeftOpen) {
                                 : "the room waits");
          }),
          step::Click(ui::IDOK), step::Type(IDC_NOTE_MESSAGE, "re"), step::Click(ui::IDOK)});
-    Fire(128, EventArgs()
-                  .Add("_choi_")
-                  .Add(std::int32_t{0})
-                  .AddByRef(Variant::Text(KO("자리에 없나요")))
-                  .Add(Variant()));
+    Fire(event::kPrivateMessage, EventArgs()
+                                     .Add("_choi_")
+                                     .Add(std::int32_t{0})
+                                     .AddByRef(Variant::Text(KO("자리에 없나요")))
+                                     .Add(Variant()));
     Deliver();
     ExpectNoErrors();
     EXPECT_EQ(seen, (std::vector<std::string>{"lost", "logged in", "back in the room"}));
@@ -523,7 +558,8 @@ TEST_F(ModalOrderTest, TheConnectionLostAndRegainedUnderANoteLeftOpen) {
     EXPECT_TRUE(std::none_of(runner.MessageBoxes().begin(), runner.MessageBoxes().end(),
                              [](const ui::CMessageBoxRecord& b) { return b.modal; }));
     EXPECT_TRUE(Has(room, KO("연결이 끊어져 보내지 못했습니다: 못 간 말")));
-    EXPECT_EQ(fake.CallsOf(Kind::Control, 108).size(), 1u) << "the reply did not go";
+    EXPECT_EQ(fake.CallsOf(Kind::Control, dispid::kSendPrivateMessage).size(), 1u)
+        << "the reply did not go";
 }
 
 // The host creates a room; while dialog 130 is open for the free slot, an invitation
@@ -533,27 +569,30 @@ TEST_F(ModalOrderTest, AnInvitationDuringCreateWaitsAndTakesTheNextSlot) {
     runner.ExpectDialog(
         IDD_CREATE_ROOM,
         {step::Type(IDC_ROOM_NAME, "mine"), step::Inspect([&](ui::CDialogDriver&) {
-             fake.Fire(126, EventArgs().Add("#theirs").Add(
-                                Items({{"Nickname", Variant::Text("_lee_")}}).get()));
+             fake.Fire(event::kInvitation,
+                       EventArgs().Add("#theirs").Add(
+                           Items({{"Nickname", Variant::Text("_lee_")}}).get()));
              Deliver();
              seen.push_back(runner.Dialogs().size() == 1 ? "only 130 open" : "invitation inside");
          }),
          step::Click(ui::IDOK)});
-    runner.ExpectDialog(IDD_INVITATION,
-                        {step::Inspect([&](ui::CDialogDriver&) {
-                             seen.push_back("invitation after " +
-                                            std::to_string(fake.CallsOf(Kind::Channel, 60).size()) +
-                                            " create");
-                         }),
-                         step::Click(ui::IDOK)});
+    runner.ExpectDialog(
+        IDD_INVITATION,
+        {step::Inspect([&](ui::CDialogDriver&) {
+             seen.push_back(
+                 "invitation after " +
+                 std::to_string(fake.CallsOf(Kind::Channel, dispid::kCreateChannel).size()) +
+                 " create");
+         }),
+         step::Click(ui::IDOK)});
     ctrl->CreateChannel();
     EXPECT_EQ(seen, (std::vector<std::string>{"only 130 open"}));
     Deliver();
     ExpectNoErrors();
     EXPECT_EQ(seen, (std::vector<std::string>{"only 130 open", "invitation after 1 create"}));
 
-    const auto creates = fake.CallsOf(Kind::Channel, 60);
-    const auto joins = fake.CallsOf(Kind::Channel, 61);
+    const auto creates = fake.CallsOf(Kind::Channel, dispid::kCreateChannel);
+    const auto joins = fake.CallsOf(Kind::Channel, dispid::kJoinChannel);
     ASSERT_EQ(creates.size(), 1u);
     ASSERT_EQ(joins.size(), 1u);
     EXPECT_EQ(creates[0].args[0].ToCp949(), "#mine");
@@ -583,7 +622,8 @@ TEST_F(ModalOrderTest, AMemberMenuOpenWhileTheChannelCloses) {
     };
     runner.ExpectMenu(ID_MEMBER_WHISPER, [&] {
         channel->state = 0;
-        fake.Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
+        fake.Fire(event::kChannelState,
+                  EventArgs().Add(channel.get()).Add(mschatpr::channelstate::kClosed));
         Deliver();
         roomIntact("menu");
     });
@@ -601,7 +641,7 @@ TEST_F(ModalOrderTest, AMemberMenuOpenWhileTheChannelCloses) {
 
     EXPECT_EQ(seen, (std::vector<std::string>{"menu: room open", "whisper dialog: room open",
                                               "after the whisper: room open"}));
-    const auto whispers = fake.CallsOf(Kind::Channel, 63);
+    const auto whispers = fake.CallsOf(Kind::Channel, dispid::kSendMessage);
     ASSERT_EQ(whispers.size(), 1u) << fake.Transcript();
     EXPECT_EQ(whispers[0].object, channel->name());
     EXPECT_EQ(whispers[0].args[2].ToCp949(), "_kim_");
@@ -621,7 +661,7 @@ protected:
         channel->channelName = "#lobby";
         AddMember(channel.get(), "me", 0x100);
         AddMember(channel.get(), "kim");
-        ListingDone(channel.get(), 5);
+        ListingDone(channel.get(), mschatpr::listdone::kMembers);
         Forget();
     }
     CRoom& Room() { return RoomOf(channel.get()); }
@@ -646,24 +686,26 @@ protected:
 // does the invitation's room take the slot.
 TEST_F(UnderAnOpenDialogTest, TheRoomClosesWhileItsKickDialogIsOpen) {
     PressMember("kim");
-    runner.ExpectDialog(IDD_KICK,
-                        {step::Inspect([&](ui::CDialogDriver&) {
-                             channel->state = 0;
-                             Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
-                             Fire(126, EventArgs().Add("#party").Add(
-                                           Items({{"Nickname", Variant::Text("_lee_")}}).get()));
-                             EXPECT_EQ(Slots()[0], channel->name()) << "the room went";
-                         }),
-                         step::Click(ui::IDOK)});
+    runner.ExpectDialog(
+        IDD_KICK, {step::Inspect([&](ui::CDialogDriver&) {
+                       channel->state = 0;
+                       Fire(event::kChannelState,
+                            EventArgs().Add(channel.get()).Add(mschatpr::channelstate::kClosed));
+                       Fire(event::kInvitation,
+                            EventArgs().Add("#party").Add(
+                                Items({{"Nickname", Variant::Text("_lee_")}}).get()));
+                       EXPECT_EQ(Slots()[0], channel->name()) << "the room went";
+                   }),
+                   step::Click(ui::IDOK)});
     runner.ExpectDialog(IDD_INVITATION, {step::Click(ui::IDOK)});
     ctrl->KickMember();
     Deliver();
     ExpectNoErrors();
-    const auto kicks = fake.CallsOf(Kind::Channel, 69);
+    const auto kicks = fake.CallsOf(Kind::Channel, dispid::kKickMember);
     ASSERT_EQ(kicks.size(), 1u);
     EXPECT_EQ(kicks[0].object, channel->name());
     EXPECT_EQ(fake.discarded(), (std::vector<std::int32_t>{channel->number}));
-    const auto joins = fake.CallsOf(Kind::Channel, 61);
+    const auto joins = fake.CallsOf(Kind::Channel, dispid::kJoinChannel);
     ASSERT_EQ(joins.size(), 1u);
     EXPECT_EQ(joins[0].args[0].ToCp949(), "#party");
     EXPECT_NE(joins[0].object, channel->name());
@@ -674,7 +716,7 @@ TEST_F(UnderAnOpenDialogTest, TheRoomClosesWhileItsKickDialogIsOpen) {
 // menu asks whom to whisper to, and no dialog opens for someone who is gone.
 TEST_F(UnderAnOpenDialogTest, TheMemberLeavesWhileTheMenuIsOpen) {
     runner.ExpectMenu(ID_MEMBER_WHISPER, [&] {
-        Fire(117, EventArgs().Add(channel.get()).Add("_kim_"));
+        Fire(event::kRemoveMember, EventArgs().Add(channel.get()).Add("_kim_"));
         EXPECT_LT(Room().m_lstMember.FindMember("kim"), 0);
     });
     PressMember("kim", true);
@@ -683,7 +725,7 @@ TEST_F(UnderAnOpenDialogTest, TheMemberLeavesWhileTheMenuIsOpen) {
     EXPECT_TRUE(runner.Dialogs().empty());
     EXPECT_EQ(Boxes(), (std::vector<std::string>{
                            Box(KO("귓말하기"), KO("귓말 상대를 참여자 목록에서 선택하세요"))}));
-    EXPECT_TRUE(fake.CallsOf(Kind::Channel, 63).empty());
+    EXPECT_TRUE(fake.CallsOf(Kind::Channel, dispid::kSendMessage).empty());
 }
 
 // The connection is lost while the whisper dialog is open: the error is shown at once, the
@@ -695,12 +737,14 @@ TEST_F(UnderAnOpenDialogTest, TheConnectionIsLostWhileTheWhisperDialogIsOpen) {
     runner.ExpectDialog(
         IDD_WHISPER,
         {step::Inspect([&](ui::CDialogDriver&) {
-             fake.FailCall(Kind::Channel, 63, notConnected, 3025);
-             fake.FailCall(Kind::Control, 95, notConnected, 3025);
-             Fire(111, EventArgs().Add(std::int32_t{3000}).Add(KO("끊어졌습니다")).Add(Variant()));
+             fake.FailCall(Kind::Channel, dispid::kSendMessage, notConnected, code::kNotConnected);
+             fake.FailCall(Kind::Control, dispid::kListChannels, notConnected, code::kNotConnected);
+             Fire(event::kError,
+                  EventArgs().Add(std::int32_t{3000}).Add(KO("끊어졌습니다")).Add(Variant()));
              channel->state = 0;
-             Fire(112, EventArgs().Add(channel.get()).Add(std::int32_t{0}));
-             Fire(110, EventArgs().Add(std::int32_t{0}));
+             Fire(event::kChannelState,
+                  EventArgs().Add(channel.get()).Add(mschatpr::channelstate::kClosed));
+             Fire(event::kConnectionState, EventArgs().Add(mschatpr::state::kDisconnected));
              EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("에러"), KO("끊어졌습니다"))}));
              EXPECT_EQ(Slots()[0], channel->name()) << "the room closed under the dialog";
          }),

@@ -17,6 +17,9 @@
 
 namespace {
 
+namespace code = mschatpr::code;
+namespace dispid = mschatpr::dispid;
+
 using automation::DispatchError;
 using automation::Ref;
 using automation::Variant;
@@ -85,9 +88,9 @@ TEST_F(DriversTest, EveryCallGoesOutWithItsDispidAndArgumentKinds) {
         {[&] { channel.JoinChannel("#room", ""); },
          R"(channel 1 method 61(BStr("#room"), BStr("")))"},
         {[&] { channel.LeaveChannel(); }, "channel 1 method 62()"},
-        {[&] { channel.SendMessage(CChannelDispatch::kChat, "/blue hi"); },
+        {[&] { channel.SendMessage(mschatpr::message::kChat, "/blue hi"); },
          R"(channel 1 method 63(I4(0), BStr("/blue hi"), Empty, Empty))"},
-        {[&] { channel.SendMessage(CChannelDispatch::kWhisper, "psst", "_lee_"); },
+        {[&] { channel.SendMessage(mschatpr::message::kWhisper, "psst", "_lee_"); },
          R"(channel 1 method 63(I4(32), BStr("psst"), BStr("_lee_"), Empty))"},
         {[&] { channel.InviteMember("_lee_"); }, R"(channel 1 method 64(BStr("_lee_")))"},
         {[&] { channel.QueryMemberProperty("UserName", "_lee_"); },
@@ -148,7 +151,7 @@ TEST_F(DriversTest, ItemsFailWhenMissingAndMatchIgnoringCase) {
         items.GetItem("Topic");
         FAIL() << "a missing item was read";
     } catch (const DispatchError& e) {
-        EXPECT_EQ(e.wCode(), 3152);
+        EXPECT_EQ(e.wCode(), code::kBadArgument);
     }
     EXPECT_EQ(items.GetItemText("NAME"), "#a");
     EXPECT_EQ(items.GetItemLong("modes"), 0x100);
@@ -160,29 +163,30 @@ TEST_F(DriversTest, ItemsFailWhenMissingAndMatchIgnoringCase) {
 }
 
 TEST_F(DriversTest, ItemNamesThatAreNoTextAreAMismatch) {
-    fake.OnCall(Kind::Items, 2, [](fake::FakeObject&, std::vector<Variant>&) {
+    fake.OnCall(Kind::Items, dispid::kItemNames, [](fake::FakeObject&, std::vector<Variant>&) {
         return Variant(std::vector<Variant>{Variant::Text("Name"), Variant(5)});
     });
     EXPECT_THROW(items.GetItemNames(), DispatchError);
-    fake.OnCall(Kind::Items, 2,
+    fake.OnCall(Kind::Items, dispid::kItemNames,
                 [](fake::FakeObject&, std::vector<Variant>&) { return Variant(7); });
     EXPECT_THROW(items.GetItemNames(), DispatchError);
 }
 
 TEST_F(DriversTest, TheComponentsFailureReachesTheCaller) {
-    fake.FailCall(Kind::Channel, 61, KO("#big_room' is full"), 3072);
+    fake.FailCall(Kind::Channel, dispid::kJoinChannel, KO("#big_room' is full"),
+                  code::kChannelFull);
     try {
         channel.JoinChannel("#big_room", "");
         FAIL() << "no failure";
     } catch (const DispatchError& e) {
-        EXPECT_EQ(e.wCode(), 3072);
+        EXPECT_EQ(e.wCode(), code::kChannelFull);
         EXPECT_EQ(e.description(), KO("#big_room' is full"));
     }
-    fake.FailCall(Kind::Control, 92, "no server", 3025);
+    fake.FailCall(Kind::Control, dispid::kLogin, "no server", code::kNotConnected);
     EXPECT_THROW(chatpr.Login("s", "_n_", "u"), DispatchError);
-    fake.FailCall(Kind::Maker, 80, "no more channels");
+    fake.FailCall(Kind::Maker, dispid::kAddChannel, "no more channels");
     EXPECT_THROW(maker.AddChannel(), DispatchError);
-    fake.FailCall(Kind::Items, 4, "bad item");
+    fake.FailCall(Kind::Items, dispid::kItem, "bad item");
     EXPECT_THROW(items.GetItem("Name"), DispatchError);
 }
 

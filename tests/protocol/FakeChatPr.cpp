@@ -8,9 +8,7 @@
 namespace fake {
 
 using automation::DispatchError;
-
-// The real component's code for a bad argument, a missing item among them.
-constexpr std::uint16_t kNoItemCode = 3152;
+namespace dispid = mschatpr::dispid;
 
 const automation::Guid& ChatPrClassId() {
     static const automation::Guid id =
@@ -101,28 +99,28 @@ Variant FakeObject::Default(DispId id, InvokeKind how, std::vector<Variant>& arg
     };
     switch (kind_) {
         case Kind::Control:
-            if (id == 46 && how == InvokeKind::PropertyGet)
+            if (id == dispid::kChannels && how == InvokeKind::PropertyGet)
                 return Variant(&fake_->maker());
-            if (id == 47 && how == InvokeKind::PropertyGet)
+            if (id == dispid::kNewItems && how == InvokeKind::PropertyGet)
                 return Variant(fake_->NewItems().get());
             return {};
         case Kind::Maker:
-            if (id == 80)
+            if (id == dispid::kAddChannel)
                 return Variant(fake_->NewChannel().get());
-            if (id == 81)
+            if (id == dispid::kRemoveChannel)
                 fake_->discarded_.push_back(arg(0).ToI4());
             return {};
         case Kind::Channel:
             switch (id) {
-                case 10:
+                case dispid::kChannelNumber:
                     return Variant(number);
-                case 11:
+                case dispid::kChannelState:
                     return Variant(state);
-                case 12:
+                case dispid::kChannelName:
                     return Variant::Text(channelName);
-                case 13:
+                case dispid::kChannelTopic:
                     return Variant::Text(topic);
-                case 17: {
+                case dispid::kChannelProperty: {
                     std::string prop = arg(0).ToCp949();
                     auto it = properties.find(prop);
                     Ref<FakeObject> set = fake_->NewItems();
@@ -130,36 +128,37 @@ Variant FakeObject::Default(DispId id, InvokeKind how, std::vector<Variant>& arg
                         set->SetItem(prop, it->second);
                     return Variant(set.get());
                 }
-                case 60:
-                case 61:
+                case dispid::kCreateChannel:
+                case dispid::kJoinChannel:
                     channelName = arg(0).ToCp949();
                     return {};
-                case 71:
+                case dispid::kChangeChannelProperty:
                     properties[arg(0).ToCp949()] = arg(1).Deref();
                     return {};
                 default:
                     return {};
             }
         case Kind::Items:
-            if (id == 1 && how == InvokeKind::PropertyPut) {
+            if (id == dispid::kItemsKind && how == InvokeKind::PropertyPut) {
                 itemsKind = arg(0).ToCp949();
                 return {};
             }
-            if (id == 2 && how == InvokeKind::PropertyGet) {
+            if (id == dispid::kItemNames && how == InvokeKind::PropertyGet) {
                 std::vector<Variant> names;
                 for (const auto& [n, v] : items)
                     names.push_back(Variant::Text(n));
                 return Variant(std::move(names));
             }
-            if (id == 4 && how == InvokeKind::PropertyGet) {
+            if (id == dispid::kItem && how == InvokeKind::PropertyGet) {
                 // A missing item is a failure of the component's own code for a bad
                 // argument, as the real component raises it.
                 const std::string name = arg(0).ToCp949();
                 if (const Variant* v = FindItem(name))
                     return *v;
-                throw DispatchError::Raised(kNoItemCode, "no item named '" + name + "'");
+                throw DispatchError::Raised(mschatpr::code::kBadArgument,
+                                            "no item named '" + name + "'");
             }
-            if (id == 4 && how == InvokeKind::PropertyPut) {
+            if (id == dispid::kItem && how == InvokeKind::PropertyPut) {
                 SetItem(arg(0).ToCp949(), arg(1).Deref());
                 return {};
             }

@@ -17,6 +17,10 @@
 #include "platform/automation/EventSource.h"
 #include "platform/automation/Guid.h"
 #include "platform/automation/Variant.h"
+#include "platform/mschatpr/Dispids.h"
+#include "platform/mschatpr/Errors.h"
+#include "platform/mschatpr/Events.h"
+#include "platform/mschatpr/Modes.h"
 
 namespace fake {
 

@@ -65,7 +65,7 @@ protected:
     void EnterWith(const std::vector<std::pair<std::string, bool>>& members) {
         Enter();
         for (const auto& [nickname, host] : members) {
-            room().OnMemberAdded(nickname, host ? CRoom::kHostMode : 0);
+            room().OnMemberAdded(nickname, host ? mschatpr::member::kHost : 0);
         }
         room().m_nStage = 2;
     }

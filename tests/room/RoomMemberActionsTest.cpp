@@ -11,6 +11,8 @@
 
 namespace {
 
+namespace dispid = mschatpr::dispid;
+
 using automation::Variant;
 using fake::Kind;
 using roomtest::Box;
@@ -216,7 +218,7 @@ TEST_F(RoomMemberActionsTest, WhisperFromTheMenuAsksForTheText) {
 
 TEST_F(RoomMemberActionsTest, ARefusedWhisperIsNotShown) {
     PressMember(kOther);
-    fake.FailCall(Kind::Channel, 63, KO("귓말 실패"));
+    fake.FailCall(Kind::Channel, dispid::kSendMessage, KO("귓말 실패"));
     room().SendWhisper("hi");
     EXPECT_EQ(Boxes(), (std::vector<Box>{{KO("귓말 실패"), "CRoom::SendMessage"}}));
     EXPECT_EQ(HistoryText(room().m_edtHistory), "");
@@ -249,7 +251,7 @@ TEST_F(RoomMemberActionsTest, InvitationRefusesOnlyOneself) {
     EXPECT_TRUE(Boxes().empty());
 
     Forget();
-    fake.FailCall(Kind::Channel, 64, KO("초대 실패"));
+    fake.FailCall(Kind::Channel, dispid::kInviteMember, KO("초대 실패"));
     room().SendInvitation("lee");
     EXPECT_EQ(Boxes(), (std::vector<Box>{{KO("초대 실패"), "CRoom::SendInvitation"}}));
     EXPECT_EQ(HistoryText(room().m_edtHistory), "");
@@ -285,12 +287,13 @@ TEST_F(RoomMemberActionsTest, GrantingHostRightsSendsTwoModeChanges) {
         }
         int passes = c.failAfter;
         if (c.failAfter >= 0) {
-            fake.OnCall(Kind::Channel, 67, [&](fake::FakeObject&, std::vector<Variant>&) {
-                if (passes-- <= 0) {
-                    throw automation::DispatchError::Raised(1, KO("거부"));
-                }
-                return Variant();
-            });
+            fake.OnCall(Kind::Channel, dispid::kChangeMemberProperty,
+                        [&](fake::FakeObject&, std::vector<Variant>&) {
+                            if (passes-- <= 0) {
+                                throw automation::DispatchError::Raised(1, KO("거부"));
+                            }
+                            return Variant();
+                        });
         }
         Forget();
         Command(ID_MEMBER_GRANT_HOST);
@@ -396,8 +399,9 @@ TEST_F(RoomMemberActionsTest, BanThenKickAndAKickAfterAFailedBan) {
         EXPECT_EQ(Boxes(), c.boxes);
         EXPECT_EQ(ChannelCalls(), c.calls);
         // A collection is asked for only by a host, before the checks.
-        EXPECT_EQ(fake.CallsOf(Kind::Control, 47).size(), c.host && c.chatPr ? 1u : 0u);
-        const auto bans = fake.CallsOf(Kind::Channel, 68);
+        EXPECT_EQ(fake.CallsOf(Kind::Control, dispid::kNewItems).size(),
+                  c.host && c.chatPr ? 1u : 0u);
+        const auto bans = fake.CallsOf(Kind::Channel, dispid::kBanMembers);
         if (!bans.empty()) {
             auto* query = dynamic_cast<fake::FakeObject*>(bans[0].args.at(0).ToDispatch().get());
             ASSERT_NE(query, nullptr);
@@ -423,11 +427,11 @@ TEST_F(RoomMemberActionsTest, KickPickedFromTheMenu) {
 TEST_F(RoomMemberActionsTest, QueryItemsComeFromTheChatProtocolControl) {
     CItemsDispatch items = room().CreateQueryItems();
     ASSERT_FALSE(items.IsEmpty());
-    EXPECT_EQ(fake.CallsOf(Kind::Control, 47).size(), 1u);
+    EXPECT_EQ(fake.CallsOf(Kind::Control, dispid::kNewItems).size(), 1u);
     EXPECT_TRUE(Boxes().empty());
 
     Forget();
-    fake.FailCall(Kind::Control, 47, KO("없음"));
+    fake.FailCall(Kind::Control, dispid::kNewItems, KO("없음"));
     EXPECT_TRUE(room().CreateQueryItems().IsEmpty());
     EXPECT_EQ(Boxes(), (std::vector<Box>{{KO("없음"), "CRoom::SendMessage"}}));
 

@@ -8,6 +8,8 @@
 
 namespace {
 
+namespace dispid = mschatpr::dispid;
+
 using automation::Variant;
 using fake::Kind;
 using roomtest::Box;
@@ -34,7 +36,7 @@ protected:
     // The property writes made on the channel (dispid 71), described.
     std::vector<std::string> Writes() const {
         std::vector<std::string> out;
-        for (const auto& c : fake.CallsOf(Kind::Channel, 71)) {
+        for (const auto& c : fake.CallsOf(Kind::Channel, dispid::kChangeChannelProperty)) {
             out.push_back(c.Describe().substr(std::string("channel 1 method 71").size()));
         }
         return out;
@@ -50,7 +52,7 @@ TEST_F(RoomPropertiesTest, SetTopicPushesTheTopicOfCreationEvenWhenEmpty) {
         EXPECT_EQ(Writes(), (std::vector<std::string>{"(BStr(\"Topic\"), BStr(\"" +
                                                       text::Cp949ToUtf8(topic) + "\"))"}));
     }
-    fake.FailCall(Kind::Channel, 71, KO("주제를 바꿀 수 없습니다"));
+    fake.FailCall(Kind::Channel, dispid::kChangeChannelProperty, KO("주제를 바꿀 수 없습니다"));
     Forget();
     room().SetTopic();
     EXPECT_EQ(Boxes(), (std::vector<Box>{{KO("주제를 바꿀 수 없습니다"), "CRoom::SetTopic"}}));
@@ -275,7 +277,7 @@ TEST_F(RoomPropertiesTest, OnlyTheHostOfAnOpenRoomGetsTheDialog) {
     }
     // The state read is not caught here: its failure reaches the caller.
     room().m_bHost = true;
-    fake.FailCall(Kind::Channel, 11, "gone");
+    fake.FailCall(Kind::Channel, dispid::kChannelState, "gone");
     EXPECT_THROW(room().ChangeProperty(), automation::DispatchError);
     EXPECT_TRUE(runner.Dialogs().empty());
 }

@@ -6,6 +6,8 @@
 
 namespace {
 
+namespace dispid = mschatpr::dispid;
+
 using fake::Kind;
 using roomtest::Box;
 using ui::COLORREF;
@@ -114,7 +116,7 @@ TEST_F(RoomSendingTest, ARefusedLineIsNotEchoed) {
     room().m_strColor = "/red";
     room().m_edtHistory.AddMessage("kim", "hi");
     const std::string before = room().m_edtHistory.GetText();
-    fake.FailCall(Kind::Channel, 63, KO("전송할 수 없습니다"));
+    fake.FailCall(Kind::Channel, dispid::kSendMessage, KO("전송할 수 없습니다"));
 
     room().SendMessage("hello");
     room().SendMessage("/color blue");  // commands still work

@@ -11,6 +11,8 @@
 
 namespace {
 
+namespace dispid = mschatpr::dispid;
+
 using fake::Kind;
 using roomtest::Box;
 using roomtest::HistoryText;
@@ -111,7 +113,7 @@ TEST_F(RoomWindowTest, ResetRoomGivesTheChannelObjectBackAndKeepsTheColour) {
     const auto before = channel->RefCount();
     EnterWith({{KO("철수"), true}, {KO("나"), false}});
     EXPECT_EQ(channel->RefCount(), before + 1) << "the room holds one reference";
-    room().OnMemberModes(KO("나"), CRoom::kHostMode);
+    room().OnMemberModes(KO("나"), mschatpr::member::kHost);
     room().m_strRoomTopic = KO("주제");
     room().m_strColor = "/red";
     room().m_edtHistory.AddMessage("x", "y");
@@ -174,7 +176,7 @@ TEST_F(RoomWindowTest, CreateRoomRunsDialog130ThenTheCreateCall) {
         fake.ClearScripts();
         Forget();
         if (c.failWCode >= 0) {
-            fake.FailCall(Kind::Channel, 60, KO("서버 오류"),
+            fake.FailCall(Kind::Channel, dispid::kCreateChannel, KO("서버 오류"),
                           static_cast<std::uint16_t>(c.failWCode));
         }
         std::vector<ui::CDialogStep> steps = {
@@ -231,7 +233,7 @@ TEST_F(RoomWindowTest, CreateRoomCutsALongDescriptionTo254Bytes) {
         room().ResetRoom();
         fake.ClearScripts();
         Forget();
-        fake.FailCall(Kind::Channel, 60, c.description, 7);
+        fake.FailCall(Kind::Channel, dispid::kCreateChannel, c.description, 7);
         runner.ExpectDialog(IDD_CREATE_ROOM, {Type(IDC_ROOM_NAME, "lobby"), Click(ui::IDOK)});
         EXPECT_FALSE(room().CreateRoom(ChannelObject()));
         EXPECT_EQ(Boxes(), (std::vector<Box>{{c.shown, "CreateRoom"}}));
@@ -271,7 +273,7 @@ TEST_F(RoomWindowTest, JoinRoomTakesTheNameFromTheWireForm) {
         fake.ClearScripts();
         Forget();
         if (c.fail) {
-            fake.FailCall(Kind::Channel, 61, KO("방이 꽉 찼습니다"));
+            fake.FailCall(Kind::Channel, dispid::kJoinChannel, KO("방이 꽉 찼습니다"));
         }
         EXPECT_EQ(room().JoinRoom(ChannelObject(), c.channelName, c.keyword), c.result);
         EXPECT_EQ(ChannelCalls(), (std::vector<std::string>{"channel 1 method 61(BStr(\"" +
@@ -335,8 +337,8 @@ TEST_F(RoomWindowTest, ChannelNameAndUserIdRequestLetFailuresThrough) {
                                   "channel 1 get 12()",
                                   "channel 1 method 66(BStr(\"UserName\"), BStr(\"_철수_\"))"}));
 
-    fake.FailCall(Kind::Channel, 12, "no name");
-    fake.FailCall(Kind::Channel, 66, "no id");
+    fake.FailCall(Kind::Channel, dispid::kChannelName, "no name");
+    fake.FailCall(Kind::Channel, dispid::kQueryMemberProperty, "no id");
     EXPECT_THROW(room().GetChannelName(), automation::DispatchError);
     EXPECT_THROW(room().RequestUserId("_kim_"), automation::DispatchError);
     EXPECT_TRUE(Boxes().empty());
@@ -346,7 +348,7 @@ TEST_F(RoomWindowTest, MemberReportsReachTheHistoryAndTheList) {
     Enter();
     CRoom& r = room();
     // Members of the first listing come in silently; an empty nickname adds nothing.
-    r.OnMemberAdded(KO("철수"), CRoom::kHostMode);
+    r.OnMemberAdded(KO("철수"), mschatpr::member::kHost);
     r.OnMemberAdded("", 0);
     r.OnMemberAdded("kim", 0);
     EXPECT_EQ(HistoryText(r.m_edtHistory), "");

@@ -44,7 +44,8 @@ TEST(ActionLines, ARoomLineTypedAsMeGoesAsAnAction) {
         LinkedComponent comp;
         comp.LogIn();
         auto ch = comp.Enter();
-        DispatchDriver(ch).InvokeMethod(63, 0, Variant::Text(c.text), Variant(), Variant());
+        DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                        Variant::Text(c.text), Variant(), Variant());
         EXPECT_EQ(comp.TakeSent(), c.lines);
     }
 }
@@ -53,9 +54,10 @@ TEST(ActionLines, WhispersAndNotesAreNeverActions) {
     LinkedComponent comp;
     comp.LogIn();
     auto ch = comp.Enter();
-    DispatchDriver(ch).InvokeMethod(63, 32, Variant::Text("/me waves"), Variant::Text("_x_"),
-                                    Variant());
-    comp.driver().InvokeMethod(108, 0, Variant::Text("/me waves"), Variant::Text("_x_"), Variant());
+    DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                    Variant::Text("/me waves"), Variant::Text("_x_"), Variant());
+    comp.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                               Variant::Text("/me waves"), Variant::Text("_x_"), Variant());
     EXPECT_EQ(comp.TakeSent(), (LinesOut{"PRIVMSG x :[#a] /me waves", "PRIVMSG x :/me waves"}));
 }
 
@@ -70,8 +72,9 @@ TEST(ActionLines, ALongActionGoesAsActionsInPieces) {
     for (int i = 0; i < 200; ++i) {
         said += "웃는다 ";
     }
-    DispatchDriver(ch).InvokeMethod(63, 0, Variant::Text(text::Utf8ToCp949("/me /red " + said)),
-                                    Variant(), Variant());
+    DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                    Variant::Text(text::Utf8ToCp949("/me /red " + said)), Variant(),
+                                    Variant());
     const LinesOut sent = comp.TakeSent();
     ASSERT_GE(sent.size(), 3u);
     std::string joined;
@@ -97,22 +100,29 @@ TEST(ActionLines, AnActionReadsAsAnActionLineNeverAsItsCodes) {
         std::string text;  // CP949
     };
     const Case cases[] = {
-        {"in the room", ":x!u@h PRIVMSG #a :" + Act("waves"), event::kMessage, "_x_", 4, "waves"},
+        {"in the room", ":x!u@h PRIVMSG #a :" + Act("waves"), event::kMessage, "_x_",
+         mschatpr::message::kAction, "waves"},
         {"in Hangul", ":김철수!u@h PRIVMSG #a :" + Act("웃는다"), event::kMessage, KO("_김철수_"),
-         4, KO("웃는다")},
+         mschatpr::message::kAction, KO("웃는다")},
         {"left open",
          ":x!u@h PRIVMSG #a :\x01"
          "ACTION waves",
-         event::kMessage, "_x_", 4, "waves"},
+         event::kMessage, "_x_", mschatpr::message::kAction, "waves"},
         {"coloured by another Confab", ":x!u@h PRIVMSG #a :" + Act("/red waves"), event::kMessage,
-         "_x_", 4, "/red waves"},
+         "_x_", mschatpr::message::kAction, "/red waves"},
         {"with formatting codes", ":x!u@h PRIVMSG #a :" + Act("\x02waves\x02"), event::kMessage,
-         "_x_", 4, "waves"},
-        {"a chat line", ":x!u@h PRIVMSG #a :waves", event::kMessage, "_x_", 0, "waves"},
-        {"to us alone", ":x!u@h PRIVMSG me :" + Act("waves"), event::kPrivateMessage, "_x_", 0,
-         "* x waves"},
+         "_x_", mschatpr::message::kAction, "waves"},
+        {"a chat line", ":x!u@h PRIVMSG #a :waves", event::kMessage, "_x_",
+         mschatpr::message::kChat, "waves"},
+        {"to us alone", ":x!u@h PRIVMSG me :" + Act("waves"), event::kPrivateMessage, "_x_",
+         mschatpr::message::kChat, "* x waves"},
         {"whispered in a room", "@+draft/channel-context=#a :x!u@h PRIVMSG me :" + Act("waves"),
-         event::kMessage, "_x_", 32, "* x waves"},
+         event::kMessage, "_x_", mschatpr::message::kWhisper, "* x waves"},
+        // An action is told whole at once: no part of a note, however it is marked.
+        {"tagged as a note's part", "@+confab/note=7x1/1/2 :x!u@h PRIVMSG me :" + Act("waves"),
+         event::kPrivateMessage, "_x_", mschatpr::message::kChat, "* x waves"},
+        {"marked as a note's part", ":x!u@h PRIVMSG me :" + Act("[1/2] waves"),
+         event::kPrivateMessage, "_x_", mschatpr::message::kChat, "* x [1/2] waves"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "tests/chatpr/component/Harness.h"
 #include "tests/support/IrcServer.h"
@@ -54,6 +55,12 @@ inline bool IsChannel(const Event& e, std::size_t i, const Ref<automation::Dispa
     return e.ObjectAt(i) == ch;
 }
 
+// How InRoom logs its users in and makes its room.
+struct RoomSettings {
+    irc::WireEncoding encoding = irc::WireEncoding::Utf8;
+    std::int32_t capacity = 0;  // none
+};
+
 class Component : public ::testing::Test {
 protected:
     virtual ServerKind kind() const { return ServerKind::Inspircd; }
@@ -90,6 +97,29 @@ protected:
         Peer& p = NewPeer(e);
         EXPECT_TRUE(p.Login(server ? *server : Server(), nick)) << nick;
         return p;
+    }
+
+    // A user in a room: its nickname (the control's form), its component, and its channel
+    // object there (empty when it did not get in).
+    struct Member {
+        std::string nick;
+        Peer& peer;
+        Ref<automation::Dispatch> channel;
+    };
+    // Logs in a user for each nickname and puts them in one public room, one after another:
+    // the first creates it, the others join it.
+    std::vector<Member> InRoom(const std::string& room, const std::vector<std::string>& nicks,
+                               RoomSettings settings = {}) {
+        std::vector<Member> members;
+        for (const std::string& nick : nicks) {
+            Peer& p = LoggedIn(nick, settings.encoding);
+            members.push_back({nick, p,
+                               members.empty()
+                                   ? p.CreateAndWait(room, "", mschatpr::channel::kCreatePublic,
+                                                     settings.capacity)
+                                   : p.JoinAndWait(room)});
+        }
+        return members;
     }
 
     std::vector<std::unique_ptr<Peer>> peers_;

@@ -40,8 +40,7 @@ TEST_P(EveryServer, LoginGoesThroughItsStatesAndANicknameInUseAsksAgain) {
     EXPECT_EQ(states(first), (std::vector<int>{1, 3, 4}));
 
     Peer& second = NewPeer();
-    second.driver().InvokeMethod(92, ServerAddress(Server()), taken, Variant::Text("tester"),
-                                 Variant(), Variant(), Variant());
+    second.AskLogin(ServerAddress(Server()), taken);
     ASSERT_TRUE(second.rec()->WaitFor(event::kConnectionState,
                                       [](const Event& e) { return e.IntAt(0) == 2; }));
     auto errors = second.rec()->Of(event::kError);
@@ -55,8 +54,7 @@ TEST_P(EveryServer, LoginGoesThroughItsStatesAndANicknameInUseAsksAgain) {
 
     // A new login while registering only sends the new nickname.
     std::string other = Nick("kim2");
-    second.driver().InvokeMethod(92, ServerAddress(Server()), other, Variant::Text("tester"),
-                                 Variant(), Variant(), Variant());
+    second.AskLogin(ServerAddress(Server()), other);
     ASSERT_TRUE(second.rec()->WaitFor(event::kConnectionState,
                                       [](const Event& e) { return e.IntAt(0) == 4; }));
     EXPECT_EQ(states(second), (std::vector<int>{1, 3, 2, 4}));
@@ -70,8 +68,7 @@ TEST_P(EveryServer, LoginGoesThroughItsStatesAndANicknameInUseAsksAgain) {
 TEST_F(Component, AnErroneousNicknameIsRefusedWithTheServersText) {
     Peer& p = NewPeer();
     // A nickname our grammar lets through (a comma would be refused before anything is sent).
-    p.driver().InvokeMethod(92, ServerAddress(Server()), std::string("_bad.nick_"),
-                            Variant::Text("t"), Variant(), Variant(), Variant());
+    p.AskLogin(ServerAddress(Server()), "_bad.nick_", "t");
     ASSERT_TRUE(
         p.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 2; }));
     auto errors = p.rec()->Of(event::kError);
@@ -87,27 +84,40 @@ TEST_F(Component, EveryOperationThatNeedsAConnectionFailsWith3025WithoutOne) {
     DispatchDriver c(ch);
     auto items = p.NewItems();
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {
-        {"95 rooms", [&] { p.driver().InvokeMethod(95, items); }},
-        {"98 users", [&] { p.driver().InvokeMethod(98, items); }},
-        {"104 nick", [&] { p.driver().InvokeMethod(104, std::string("_x_")); }},
+        {"95 rooms", [&] { p.driver().InvokeMethod(dispid::kListChannels, items); }},
+        {"98 users", [&] { p.driver().InvokeMethod(dispid::kListUsers, items); }},
+        {"104 nick", [&] { p.driver().InvokeMethod(dispid::kChangeNickname, std::string("_x_")); }},
         {"108 note",
          [&] {
-             p.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("hi"),
-                                     Variant::Text("_x_"), Variant());
+             p.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                                     Variant::Text("hi"), Variant::Text("_x_"), Variant());
          }},
         {"60 create",
          [&] {
-             c.InvokeMethod(60, Variant::Text("#a"), Variant::Text(""), Variant(0x10000030),
-                            Variant(4));
+             c.InvokeMethod(dispid::kCreateChannel, Variant::Text("#a"), Variant::Text(""),
+                            Variant(mschatpr::channel::kCreatePublic), Variant(4));
          }},
-        {"61 join", [&] { c.InvokeMethod(61, Variant::Text("#a"), Variant::Text("")); }},
-        {"62 leave", [&] { c.InvokeMethod(62); }},
+        {"61 join",
+         [&] { c.InvokeMethod(dispid::kJoinChannel, Variant::Text("#a"), Variant::Text("")); }},
+        {"62 leave", [&] { c.InvokeMethod(dispid::kLeaveChannel); }},
         {"63 send",
-         [&] { c.InvokeMethod(63, std::int32_t(0), Variant::Text("x"), Variant(), Variant()); }},
-        {"64 invite", [&] { c.InvokeMethod(64, std::string("_x_")); }},
-        {"66 user id", [&] { c.InvokeMethod(66, std::string("UserName"), Variant::Text("_x_")); }},
-        {"69 kick", [&] { c.InvokeMethod(69, std::string("_x_"), Variant::Text("r")); }},
-        {"71 topic", [&] { c.InvokeMethod(71, std::string("Topic"), Variant::Text("t")); }},
+         [&] {
+             c.InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat, Variant::Text("x"),
+                            Variant(), Variant());
+         }},
+        {"64 invite", [&] { c.InvokeMethod(dispid::kInviteMember, std::string("_x_")); }},
+        {"66 user id",
+         [&] {
+             c.InvokeMethod(dispid::kQueryMemberProperty, std::string("UserName"),
+                            Variant::Text("_x_"));
+         }},
+        {"69 kick",
+         [&] { c.InvokeMethod(dispid::kKickMember, std::string("_x_"), Variant::Text("r")); }},
+        {"71 topic",
+         [&] {
+             c.InvokeMethod(dispid::kChangeChannelProperty, std::string("Topic"),
+                            Variant::Text("t"));
+         }},
     };
     for (const auto& [what, call] : calls) {
         SCOPED_TRACE(what);
@@ -120,15 +130,11 @@ TEST_F(Component, EveryOperationThatNeedsAConnectionFailsWith3025WithoutOne) {
         }
     }
     // Bad input is refused at once, and the runtime's own failures stand.
-    EXPECT_THROW(p.driver().InvokeMethod(92, std::string("irc://"), std::string("_a_"),
-                                         Variant::Text(""), Variant(), Variant(), Variant()),
-                 DispatchError);
-    EXPECT_THROW(p.driver().InvokeMethod(92, std::string("127.0.0.1"), std::string("_a b_"),
-                                         Variant::Text(""), Variant(), Variant(), Variant()),
-                 DispatchError);
-    EXPECT_THROW(p.driver().InvokeMethod(92, std::string("127.0.0.1")), DispatchError);
+    EXPECT_THROW(p.AskLogin("irc://", "_a_", ""), DispatchError);
+    EXPECT_THROW(p.AskLogin("127.0.0.1", "_a b_", ""), DispatchError);
+    EXPECT_THROW(p.driver().InvokeMethod(dispid::kLogin, std::string("127.0.0.1")), DispatchError);
     EXPECT_THROW(p.driver().InvokeMethod(77), DispatchError);
-    EXPECT_EQ(c.GetProperty(11).ToI4(), 0);
+    EXPECT_EQ(c.GetProperty(dispid::kChannelState).ToI4(), 0);
     // A refused call posts nothing: once the queue has run dry, nothing has come.
     WaitUntil([] { return automation::EventQueue::Instance().Pending() == 0; });
     EXPECT_TRUE(p.rec()->events().empty());
@@ -136,18 +142,18 @@ TEST_F(Component, EveryOperationThatNeedsAConnectionFailsWith3025WithoutOne) {
 
 TEST_F(Component, ChannelNumbersStayUniqueAndDiscardedObjectsAreGone) {
     Peer& p = NewPeer();
-    Ref<automation::Dispatch> maker = p.driver().GetProperty(46).ToDispatch();
+    Ref<automation::Dispatch> maker = p.driver().GetProperty(dispid::kChannels).ToDispatch();
     DispatchDriver m(maker);
     auto a = p.NewChannel();
     auto b = p.NewChannel();
-    std::int32_t na = DispatchDriver(a).GetProperty(10).ToI4();
-    std::int32_t nb = DispatchDriver(b).GetProperty(10).ToI4();
+    std::int32_t na = DispatchDriver(a).GetProperty(dispid::kChannelNumber).ToI4();
+    std::int32_t nb = DispatchDriver(b).GetProperty(dispid::kChannelNumber).ToI4();
     EXPECT_NE(na, nb);
-    m.InvokeMethod(81, Variant(na));
-    EXPECT_THROW(m.InvokeMethod(81, Variant(na)), DispatchError);
+    m.InvokeMethod(dispid::kRemoveChannel, Variant(na));
+    EXPECT_THROW(m.InvokeMethod(dispid::kRemoveChannel, Variant(na)), DispatchError);
     auto c = p.NewChannel();
-    EXPECT_NE(DispatchDriver(c).GetProperty(10).ToI4(), na);
-    EXPECT_EQ(p.driver().GetProperty(46).ToDispatch(), maker);
+    EXPECT_NE(DispatchDriver(c).GetProperty(dispid::kChannelNumber).ToI4(), na);
+    EXPECT_EQ(p.driver().GetProperty(dispid::kChannels).ToDispatch(), maker);
     EXPECT_NE(p.NewItems(), p.NewItems());
 }
 
@@ -157,7 +163,8 @@ TEST_P(EveryServer, JoiningReportsStateMembersListEndAndTopicInThatOrder) {
     Peer& host = LoggedIn(hostNick);
     auto hostCh = host.CreateAndWait(room);
     ASSERT_TRUE(hostCh);
-    DispatchDriver(hostCh).InvokeMethod(71, std::string("Topic"), Variant::Text("hello all"));
+    DispatchDriver(hostCh).InvokeMethod(dispid::kChangeChannelProperty, std::string("Topic"),
+                                        Variant::Text("hello all"));
     ASSERT_TRUE(host.rec()->WaitFor(event::kChannelPropertyChanged));
 
     std::string guestNick = Nick("guest");
@@ -167,7 +174,9 @@ TEST_P(EveryServer, JoiningReportsStateMembersListEndAndTopicInThatOrder) {
     ASSERT_TRUE(ch);
     ASSERT_TRUE(guest.rec()->WaitFor(event::kChannelPropertyChanged));
     auto ids = guest.rec()->IdsSince(from);
-    EXPECT_EQ(ids, (std::vector<automation::DispId>{112, 116, 116, 115, 124}));
+    EXPECT_EQ(ids, (std::vector<automation::DispId>{event::kChannelState, event::kAddMember,
+                                                    event::kAddMember, event::kListDone,
+                                                    event::kChannelPropertyChanged}));
     const auto& ev = guest.rec()->events();
     EXPECT_EQ(ev[from].IntAt(1), 2);
     std::map<std::string, std::int32_t> modes;
@@ -176,31 +185,33 @@ TEST_P(EveryServer, JoiningReportsStateMembersListEndAndTopicInThatOrder) {
         EXPECT_EQ(ev[i].ItemText(2, "Nickname"), ev[i].TextAt(1));
         modes[ev[i].TextAt(1)] = ev[i].ItemInt(2, "Modes").value_or(-1);
     }
-    EXPECT_EQ(modes[hostNick], 0x100);
-    EXPECT_EQ(modes[guestNick], 0x200);
+    EXPECT_EQ(modes[hostNick], mschatpr::member::kHost);
+    EXPECT_EQ(modes[guestNick], mschatpr::member::kOrdinary);
     EXPECT_EQ(ev[from + 3].IntAt(1), 5);
     EXPECT_EQ(ev[from + 4].TextAt(2), "Topic");
     EXPECT_EQ(ev[from + 4].TextAt(4), "hello all");
 
     // The guest asks for the host's user id at once, as the control does on each 116.
-    DispatchDriver(ch).InvokeMethod(66, std::string("UserName"), Variant::Text(hostNick));
+    DispatchDriver(ch).InvokeMethod(dispid::kQueryMemberProperty, std::string("UserName"),
+                                    Variant::Text(hostNick));
     auto hostId = guest.rec()->WaitFor(event::kMemberProperty);
     ASSERT_TRUE(hostId);
     EXPECT_EQ(hostId->ItemText(1, "Nickname"), hostNick);
     EXPECT_NE(hostId->ItemText(1, "UserName").find("tester"), std::string::npos);
 
     DispatchDriver c(ch);
-    EXPECT_EQ(c.GetProperty(11).ToI4(), 2);
-    EXPECT_EQ(c.GetProperty(12).ToCp949(), room);
-    EXPECT_EQ(c.GetProperty(13).ToCp949(), "hello all");
+    EXPECT_EQ(c.GetProperty(dispid::kChannelState).ToI4(), 2);
+    EXPECT_EQ(c.GetProperty(dispid::kChannelName).ToCp949(), room);
+    EXPECT_EQ(c.GetProperty(dispid::kChannelTopic).ToCp949(), "hello all");
 
     // The host sees the arrival, asks for the user id and gets it as event 120.
     auto arrived = host.rec()->WaitFor(event::kAddMember,
                                        [&](const Event& e) { return e.TextAt(1) == guestNick; });
     ASSERT_TRUE(arrived);
-    EXPECT_EQ(arrived->ItemInt(2, "Modes"), 0x200);
+    EXPECT_EQ(arrived->ItemInt(2, "Modes"), mschatpr::member::kOrdinary);
     // The id is known from the arrival, yet the answer is posted, not fired inside the call.
-    DispatchDriver(hostCh).InvokeMethod(66, std::string("UserName"), Variant::Text(guestNick));
+    DispatchDriver(hostCh).InvokeMethod(dispid::kQueryMemberProperty, std::string("UserName"),
+                                        Variant::Text(guestNick));
     EXPECT_EQ(host.rec()->Count(event::kMemberProperty), 0u);
     auto id = host.rec()->WaitFor(event::kMemberProperty);
     ASSERT_TRUE(id);
@@ -209,11 +220,11 @@ TEST_P(EveryServer, JoiningReportsStateMembersListEndAndTopicInThatOrder) {
     EXPECT_NE(id->ItemText(1, "UserName").find("tester"), std::string::npos);
 
     // Leaving: state 0 for the leaver, a departure for the others.
-    c.InvokeMethod(62);
+    c.InvokeMethod(dispid::kLeaveChannel);
     ASSERT_TRUE(guest.rec()->WaitFor(event::kChannelState, [&](const Event& e) {
         return IsChannel(e, 0, ch) && e.IntAt(1) == 0;
     }));
-    EXPECT_EQ(c.GetProperty(11).ToI4(), 0);
+    EXPECT_EQ(c.GetProperty(dispid::kChannelState).ToI4(), 0);
     ASSERT_TRUE(host.rec()->WaitFor(event::kRemoveMember,
                                     [&](const Event& e) { return e.TextAt(1) == guestNick; }));
 }
@@ -224,8 +235,8 @@ TEST_P(EveryServer, CreatingAChannelThatExistsIs3079AndLeavesNoRoomOpen) {
     ASSERT_TRUE(owner.CreateAndWait(room));
     Peer& late = LoggedIn(Nick("late"));
     auto ch = late.NewChannel();
-    DispatchDriver(ch).InvokeMethod(60, Variant::Text(room), Variant::Text(""), Variant(0x10000030),
-                                    Variant(4));
+    DispatchDriver(ch).InvokeMethod(dispid::kCreateChannel, Variant::Text(room), Variant::Text(""),
+                                    Variant(mschatpr::channel::kCreatePublic), Variant(4));
     auto err = late.rec()->WaitFor(event::kChannelError);
     ASSERT_TRUE(err);
     EXPECT_TRUE(IsChannel(*err, 0, ch));
@@ -237,7 +248,7 @@ TEST_P(EveryServer, CreatingAChannelThatExistsIs3079AndLeavesNoRoomOpen) {
     for (const auto& e : late.rec()->Of(event::kChannelState)) {
         EXPECT_NE(e.IntAt(1), 2) << "the existing channel was reported open";
     }
-    EXPECT_EQ(DispatchDriver(ch).GetProperty(11).ToI4(), 0);
+    EXPECT_EQ(DispatchDriver(ch).GetProperty(dispid::kChannelState).ToI4(), 0);
     // The owner sees the intruder come and go, nothing else.
     ASSERT_TRUE(owner.rec()->WaitFor(event::kRemoveMember));
 }
@@ -248,19 +259,21 @@ TEST_P(EveryServer, RefusedEntriesCarryTheirCodesAndNames) {
     std::string full = "#" + Unique("full");
     std::string banned = "#" + Unique("ban");
     std::string outsider = Nick("out");
-    ASSERT_TRUE(host.CreateAndWait(keyed, "pw", 0x10000001, 10));
-    ASSERT_TRUE(host.CreateAndWait(full, "", 0x10000030, 1));
+    ASSERT_TRUE(host.CreateAndWait(keyed, "pw", mschatpr::channel::kCreatePrivate, 10));
+    ASSERT_TRUE(host.CreateAndWait(full, "", mschatpr::channel::kCreatePublic, 1));
     auto banCh = host.CreateAndWait(banned);
     ASSERT_TRUE(banCh);
     auto query = host.NewItems();
-    DispatchDriver(query).SetProperty(1, std::string("Query"));
-    DispatchDriver(query).SetProperty(4, std::string("Nickname"), Variant::Text(outsider));
-    DispatchDriver(banCh).InvokeMethod(68, query, std::int32_t(1));
+    DispatchDriver(query).SetProperty(dispid::kItemsKind, std::string("Query"));
+    DispatchDriver(query).SetProperty(dispid::kItem, std::string("Nickname"),
+                                      Variant::Text(outsider));
+    DispatchDriver(banCh).InvokeMethod(dispid::kBanMembers, query, std::int32_t(1));
     // The server takes one client's lines in order: once it has answered a WHO sent after
     // them, the key, the limit and the ban are set.
     auto probe = host.NewItems();
-    DispatchDriver(probe).SetProperty(4, std::string("Channels"), Variant::Text(banned));
-    host.driver().InvokeMethod(98, probe);
+    DispatchDriver(probe).SetProperty(dispid::kItem, std::string("Channels"),
+                                      Variant::Text(banned));
+    host.driver().InvokeMethod(dispid::kListUsers, probe);
     ASSERT_TRUE(
         host.rec()->WaitFor(event::kListDone, [](const Event& e) { return e.IntAt(1) == 1; }));
     // An invitation-only room, which the component cannot make: an ordinary client's.
@@ -278,8 +291,8 @@ TEST_P(EveryServer, RefusedEntriesCarryTheirCodesAndNames) {
         std::size_t position;  // npos: no name in the description
     };
     const std::vector<Case> cases = {
-        {keyed, "", code::kBadKey, std::string::npos},
-        {keyed, "wrong", code::kBadKey, std::string::npos},
+        {keyed, "", code::kPasswordNeeded, std::string::npos},
+        {keyed, "wrong", code::kPasswordNeeded, std::string::npos},
         {full, "", code::kChannelFull, 13},
         {banned, "", code::kBanned, 34},
         {invited, "", code::kChannelRefused, std::string::npos},
@@ -287,7 +300,8 @@ TEST_P(EveryServer, RefusedEntriesCarryTheirCodesAndNames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.room + " code " + std::to_string(c.code));
         auto ch = out.NewChannel();
-        DispatchDriver(ch).InvokeMethod(61, Variant::Text(c.room), Variant::Text(c.key));
+        DispatchDriver(ch).InvokeMethod(dispid::kJoinChannel, Variant::Text(c.room),
+                                        Variant::Text(c.key));
         auto err = out.rec()->WaitFor(event::kChannelError,
                                       [&](const Event& e) { return IsChannel(e, 0, ch); });
         ASSERT_TRUE(err);
@@ -307,14 +321,15 @@ TEST_F(Component, RoomListingReadsModesOutOfTheTopicBracket) {
     Peer& host = LoggedIn(Nick("lister"));
     std::string priv = "#" + Unique("priv");
     std::string pub = "#" + Unique("pub");
-    auto a = host.CreateAndWait(priv, "pw", 0x10000001, 7);
+    auto a = host.CreateAndWait(priv, "pw", mschatpr::channel::kCreatePrivate, 7);
     auto b = host.CreateAndWait(pub);
     ASSERT_TRUE(a && b);
-    DispatchDriver(a).InvokeMethod(71, std::string("Topic"), Variant::Text("[x] secret talk"));
+    DispatchDriver(a).InvokeMethod(dispid::kChangeChannelProperty, std::string("Topic"),
+                                   Variant::Text("[x] secret talk"));
     ASSERT_TRUE(host.rec()->WaitFor(event::kChannelPropertyChanged));
 
     Peer& viewer = LoggedIn(Nick("viewer"));
-    viewer.driver().InvokeMethod(95, viewer.NewItems());
+    viewer.driver().InvokeMethod(dispid::kListChannels, viewer.NewItems());
     auto done = viewer.rec()->WaitFor(event::kListDone);
     ASSERT_TRUE(done);
     EXPECT_NE(done->IntAt(1), 1);
@@ -348,7 +363,7 @@ TEST_P(EveryServer, UserListingGivesEveryUserOrTheMembersOfOneChannel) {
     ASSERT_TRUE(pa.CreateAndWait(room));
     Peer& pb = LoggedIn(b);
 
-    pb.driver().InvokeMethod(98, pb.NewItems());
+    pb.driver().InvokeMethod(dispid::kListUsers, pb.NewItems());
     ASSERT_TRUE(
         pb.rec()->WaitFor(event::kListDone, [](const Event& e) { return e.IntAt(1) == 1; }));
     bool sawA = false;
@@ -357,7 +372,7 @@ TEST_P(EveryServer, UserListingGivesEveryUserOrTheMembersOfOneChannel) {
             sawA = true;
             EXPECT_NE(e.ItemText(0, "UserName").find("tester"), std::string::npos);
             Variant channels =
-                DispatchDriver(e.ObjectAt(0)).GetProperty(4, std::string("Channels"));
+                DispatchDriver(e.ObjectAt(0)).GetProperty(dispid::kItem, std::string("Channels"));
             ASSERT_EQ(channels.type(), automation::VarType::Array);
         }
     }
@@ -365,63 +380,55 @@ TEST_P(EveryServer, UserListingGivesEveryUserOrTheMembersOfOneChannel) {
 
     pb.rec()->Clear();
     auto query = pb.NewItems();
-    DispatchDriver(query).SetProperty(1, std::string("Query"));
-    DispatchDriver(query).SetProperty(4, std::string("Channels"), Variant::Text(room));
-    pb.driver().InvokeMethod(98, query);
+    DispatchDriver(query).SetProperty(dispid::kItemsKind, std::string("Query"));
+    DispatchDriver(query).SetProperty(dispid::kItem, std::string("Channels"), Variant::Text(room));
+    pb.driver().InvokeMethod(dispid::kListUsers, query);
     ASSERT_TRUE(
         pb.rec()->WaitFor(event::kListDone, [](const Event& e) { return e.IntAt(1) == 1; }));
     auto users = pb.rec()->Of(event::kUserProperty);
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0].ItemText(0, "Nickname"), a);
-    Variant channels = DispatchDriver(users[0].ObjectAt(0)).GetProperty(4, std::string("Channels"));
+    Variant channels =
+        DispatchDriver(users[0].ObjectAt(0)).GetProperty(dispid::kItem, std::string("Channels"));
     ASSERT_EQ(channels.type(), automation::VarType::Array);
     ASSERT_FALSE(channels.array().empty());
     EXPECT_EQ(automation::TextOf(channels.array()[0]), room);
 }
 
 TEST_P(EveryServer, NicknameChangesReachTheUserAndTheChannelsAndRefusalsAre3104) {
-    std::string room = "#" + Unique("nick");
-    std::string a = Nick("na");
-    std::string b = Nick("nb");
-    Peer& pa = LoggedIn(a);
-    auto cha = pa.CreateAndWait(room);
-    Peer& pb = LoggedIn(b);
-    auto chb = pb.JoinAndWait(room);
-    ASSERT_TRUE(cha && chb);
+    auto party = InRoom("#" + Unique("nick"), {Nick("na"), Nick("nb")});
+    Member& a = party[0];
+    Member& b = party[1];
+    ASSERT_TRUE(a.channel && b.channel);
 
     std::string renamed = Nick("na2");
-    pa.driver().InvokeMethod(104, renamed);
-    auto own = pa.rec()->WaitFor(event::kUserPropertyChanged);
+    a.peer.driver().InvokeMethod(dispid::kChangeNickname, renamed);
+    auto own = a.peer.rec()->WaitFor(event::kUserPropertyChanged);
     ASSERT_TRUE(own);
-    EXPECT_EQ(own->TextAt(0), a);
+    EXPECT_EQ(own->TextAt(0), a.nick);
     EXPECT_EQ(own->TextAt(2), "Nickname");
     EXPECT_EQ(own->TextAt(4), renamed);
-    auto seen = pb.rec()->WaitFor(event::kMemberPropertyChanged);
+    auto seen = b.peer.rec()->WaitFor(event::kMemberPropertyChanged);
     ASSERT_TRUE(seen);
-    EXPECT_TRUE(IsChannel(*seen, 0, chb));
-    EXPECT_EQ(seen->TextAt(1), a);
+    EXPECT_TRUE(IsChannel(*seen, 0, b.channel));
+    EXPECT_EQ(seen->TextAt(1), a.nick);
     EXPECT_EQ(seen->TextAt(3), "Nickname");
     EXPECT_EQ(seen->TextAt(5), renamed);
-    EXPECT_EQ(pb.rec()->Count(event::kUserPropertyChanged), 0u);
+    EXPECT_EQ(b.peer.rec()->Count(event::kUserPropertyChanged), 0u);
 
-    pa.driver().InvokeMethod(104, b);
-    auto refused = pa.rec()->WaitFor(event::kError);
+    a.peer.driver().InvokeMethod(dispid::kChangeNickname, b.nick);
+    auto refused = a.peer.rec()->WaitFor(event::kError);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->IntAt(0), code::kNicknameInUse);
-    EXPECT_EQ(NameAt(refused->TextAt(1), 14), b);
+    EXPECT_EQ(NameAt(refused->TextAt(1), 14), b.nick);
 }
 
 TEST_P(EveryServer, ChatGoesToOthersAndAWhisperOnlyToItsRecipient) {
-    std::string room = "#" + Unique("talk");
-    std::string a = Nick("ta");
-    std::string b = Nick("tb");
-    std::string c = Nick("tc");
-    Peer& pa = LoggedIn(a);
-    auto cha = pa.CreateAndWait(room);
-    Peer& pb = LoggedIn(b);
-    auto chb = pb.JoinAndWait(room);
-    Peer& pc = LoggedIn(c);
-    auto chc = pc.JoinAndWait(room);
+    const std::string room = "#" + Unique("talk");
+    auto party = InRoom(room, {Nick("ta"), Nick("tb"), Nick("tc")});
+    Member& a = party[0];
+    Member& b = party[1];
+    Member& c = party[2];
     RawIrcClient raw;
     std::string rawNick = Plain("raw");
     ASSERT_TRUE(raw.connect(Server().host(), Server().port()));
@@ -431,43 +438,46 @@ TEST_P(EveryServer, ChatGoesToOthersAndAWhisperOnlyToItsRecipient) {
     ASSERT_TRUE(RawLine(raw, " CAP "));
     raw.sendLine("JOIN " + room);
     ASSERT_TRUE(RawLine(raw, " 366 "));
-    ASSERT_TRUE(cha && chb && chc);
+    ASSERT_TRUE(a.channel && b.channel && c.channel);
 
-    DispatchDriver(cha).InvokeMethod(63, std::int32_t(0), Variant::Text("hello room"), Variant(),
-                                     Variant());
-    for (Peer* p : {&pb, &pc}) {
+    DispatchDriver(a.channel).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                           Variant::Text("hello room"), Variant(), Variant());
+    for (Peer* p : {&b.peer, &c.peer}) {
         auto m = p->rec()->WaitFor(event::kMessage);
         ASSERT_TRUE(m);
-        EXPECT_EQ(m->TextAt(1), a);
+        EXPECT_EQ(m->TextAt(1), a.nick);
         EXPECT_EQ(m->IntAt(2), 0);
         EXPECT_EQ(m->TextAt(3), "hello room");
     }
     EXPECT_TRUE(RawLine(raw, "PRIVMSG " + room + " :hello room"));
 
-    DispatchDriver(cha).InvokeMethod(63, std::int32_t(32), Variant::Text("just for you"),
-                                     Variant::Text(b), Variant());
-    auto w = pb.rec()->WaitFor(event::kMessage, [](const Event& e) { return e.IntAt(2) == 32; });
+    DispatchDriver(a.channel).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                           Variant::Text("just for you"), Variant::Text(b.nick),
+                                           Variant());
+    auto w = b.peer.rec()->WaitFor(
+        event::kMessage, [](const Event& e) { return e.IntAt(2) == mschatpr::message::kWhisper; });
     ASSERT_TRUE(w);
-    EXPECT_TRUE(IsChannel(*w, 0, chb));
-    EXPECT_EQ(w->TextAt(1), a);
+    EXPECT_TRUE(IsChannel(*w, 0, b.channel));
+    EXPECT_EQ(w->TextAt(1), a.nick);
     EXPECT_EQ(w->TextAt(3), "just for you");
     // Nobody else hears it: the next chat line is the first thing the others get.
-    DispatchDriver(cha).InvokeMethod(63, std::int32_t(0), Variant::Text("after"), Variant(),
-                                     Variant());
-    ASSERT_TRUE(
-        pc.rec()->WaitFor(event::kMessage, [](const Event& e) { return e.TextAt(3) == "after"; }));
-    for (const auto& e : pc.rec()->Of(event::kMessage)) {
+    DispatchDriver(a.channel).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                           Variant::Text("after"), Variant(), Variant());
+    ASSERT_TRUE(c.peer.rec()->WaitFor(event::kMessage,
+                                      [](const Event& e) { return e.TextAt(3) == "after"; }));
+    for (const auto& e : c.peer.rec()->Of(event::kMessage)) {
         EXPECT_NE(e.TextAt(3), "just for you");
     }
-    EXPECT_EQ(pc.rec()->Count(event::kPrivateMessage), 0u);
-    EXPECT_EQ(pa.rec()->Count(event::kMessage), 0u);  // no echo of one's own lines
+    EXPECT_EQ(c.peer.rec()->Count(event::kPrivateMessage), 0u);
+    EXPECT_EQ(a.peer.rec()->Count(event::kMessage), 0u);  // no echo of one's own lines
     auto line = RawLine(raw, "after");
     ASSERT_TRUE(line);
 
     // An ordinary client gets a whisper as a private message that names its room in front
     // of the text, and in a tag too where the server passes tags.
-    DispatchDriver(cha).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
-                                     Variant::Text(Wrapped(rawNick)), Variant());
+    DispatchDriver(a.channel).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                           Variant::Text("psst"), Variant::Text(Wrapped(rawNick)),
+                                           Variant());
     auto priv = RawLine(raw, "PRIVMSG " + rawNick + " :[" + room + "] psst");
     ASSERT_TRUE(priv);
     if (kind() == ServerKind::Inspircd) {
@@ -475,8 +485,8 @@ TEST_P(EveryServer, ChatGoesToOthersAndAWhisperOnlyToItsRecipient) {
     }
 
     // And an ordinary client's private message is a note.
-    raw.sendLine("PRIVMSG " + OnIrc(b) + " :hi there");
-    auto note = pb.rec()->WaitFor(event::kPrivateMessage);
+    raw.sendLine("PRIVMSG " + OnIrc(b.nick) + " :hi there");
+    auto note = b.peer.rec()->WaitFor(event::kPrivateMessage);
     ASSERT_TRUE(note);
     EXPECT_EQ(note->TextAt(0), Wrapped(rawNick));
     EXPECT_EQ(note->IntAt(1), 0);
@@ -494,8 +504,8 @@ TEST_F(Component, AMultiLineNoteArrivesAsOneAndNoLineBecomesACommand) {
     ASSERT_TRUE(raw.registerAs(rawNick));
 
     const std::string text = "first line\r\nQUIT :gone\r\n\r\n" + std::string(700, 'x') + "\r\nend";
-    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text), Variant::Text(b),
-                             Variant());
+    pa.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                             Variant::Text(text), Variant::Text(b), Variant());
     auto note = pb.rec()->WaitFor(event::kPrivateMessage);
     ASSERT_TRUE(note);
     EXPECT_EQ(note->TextAt(0), a);
@@ -503,14 +513,14 @@ TEST_F(Component, AMultiLineNoteArrivesAsOneAndNoLineBecomesACommand) {
     EXPECT_EQ(note->TextAt(2), text);
 
     // An ordinary client reads the lines as they are; the QUIT is only text.
-    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text),
-                             Variant::Text(Wrapped(rawNick)), Variant());
+    pa.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                             Variant::Text(text), Variant::Text(Wrapped(rawNick)), Variant());
     ASSERT_TRUE(RawLine(raw, ":first line"));
     ASSERT_TRUE(RawLine(raw, ":QUIT :gone"));
     ASSERT_TRUE(RawLine(raw, ":end"));
     EXPECT_FALSE(raw.closedByPeer());
-    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("still here"), Variant::Text(b),
-                             Variant());
+    pa.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                             Variant::Text("still here"), Variant::Text(b), Variant());
     EXPECT_TRUE(pb.rec()->WaitFor(event::kPrivateMessage,
                                   [](const Event& e) { return e.TextAt(2) == "still here"; }));
     // The long note was one event, and the next note came right after it.
@@ -519,8 +529,8 @@ TEST_F(Component, AMultiLineNoteArrivesAsOneAndNoLineBecomesACommand) {
 
     // A note to nobody is a 3106 with the nickname at byte 36.
     std::string nobody = Nick("nobody");
-    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("x"), Variant::Text(nobody),
-                             Variant());
+    pa.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                             Variant::Text("x"), Variant::Text(nobody), Variant());
     auto err = pa.rec()->WaitFor(event::kError);
     ASSERT_TRUE(err);
     EXPECT_EQ(err->IntAt(0), code::kNoSuchNickname);
@@ -541,8 +551,8 @@ TEST_F(Component, ALongNoteToAServerWithRealFloodLimitsGetsThroughWhole) {
         text += (i ? "\r\n" : "") + std::string("line ") + std::to_string(i) + " " +
                 std::string(300, 'x');
     }
-    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text), Variant::Text(bNick),
-                             Variant());
+    pa.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                             Variant::Text(text), Variant::Text(bNick), Variant());
     auto note = pb.rec()->WaitFor(event::kPrivateMessage, nullptr, std::chrono::seconds(40));
     ASSERT_TRUE(note);
     EXPECT_EQ(note->TextAt(2), text);
@@ -558,14 +568,14 @@ TEST_P(EveryServer, InvitationsReachTheInviteeAndAMemberCannotBeInvited) {
     auto cha = pa.CreateAndWait(room);
     Peer& pb = LoggedIn(b);
     ASSERT_TRUE(cha);
-    DispatchDriver(cha).InvokeMethod(64, b);
+    DispatchDriver(cha).InvokeMethod(dispid::kInviteMember, b);
     auto inv = pb.rec()->WaitFor(event::kInvitation);
     ASSERT_TRUE(inv);
     EXPECT_EQ(inv->TextAt(0), room);
     EXPECT_EQ(inv->ItemText(1, "Nickname"), a);
 
     ASSERT_TRUE(pb.JoinAndWait(room));
-    DispatchDriver(cha).InvokeMethod(64, b);
+    DispatchDriver(cha).InvokeMethod(dispid::kInviteMember, b);
     auto err = pa.rec()->WaitFor(event::kChannelError);
     ASSERT_TRUE(err);
     EXPECT_TRUE(IsChannel(*err, 0, cha));
@@ -574,69 +584,69 @@ TEST_P(EveryServer, InvitationsReachTheInviteeAndAMemberCannotBeInvited) {
 }
 
 TEST_P(EveryServer, HostRightsAndKicksAreReportedToEveryone) {
-    std::string room = "#" + Unique("kick");
-    std::string a = Nick("ka");
-    std::string b = Nick("kb");
-    std::string c = Nick("kc");
-    Peer& pa = LoggedIn(a);
-    auto cha = pa.CreateAndWait(room);
-    Peer& pb = LoggedIn(b);
-    auto chb = pb.JoinAndWait(room);
-    Peer& pc = LoggedIn(c);
-    auto chc = pc.JoinAndWait(room);
-    ASSERT_TRUE(cha && chb && chc);
+    auto party = InRoom("#" + Unique("kick"), {Nick("ka"), Nick("kb"), Nick("kc")});
+    Member& a = party[0];
+    Member& b = party[1];
+    Member& c = party[2];
+    ASSERT_TRUE(a.channel && b.channel && c.channel);
 
-    DispatchDriver(cha).InvokeMethod(67, std::string("Modes"), Variant(0x100), Variant::Text(b));
-    for (Peer* p : {&pa, &pb, &pc}) {
+    DispatchDriver(a.channel).InvokeMethod(dispid::kChangeMemberProperty, std::string("Modes"),
+                                           Variant(mschatpr::member::kHost), Variant::Text(b.nick));
+    for (Peer* p : {&a.peer, &b.peer, &c.peer}) {
         auto m = p->rec()->WaitFor(event::kMemberPropertyChanged,
                                    [](const Event& e) { return e.TextAt(3) == "Modes"; });
         ASSERT_TRUE(m);
-        EXPECT_EQ(m->TextAt(1), b);
-        EXPECT_EQ(m->IntAt(5), 0x100);
+        EXPECT_EQ(m->TextAt(1), b.nick);
+        EXPECT_EQ(m->IntAt(5), mschatpr::member::kHost);
         EXPECT_TRUE(m->byRef[5]) << "the new value goes by reference";
     }
     // Giving it away: the host takes it from itself.
-    DispatchDriver(cha).InvokeMethod(67, std::string("Modes"), Variant(0x200), Variant::Text(a));
-    for (Peer* p : {&pa, &pb, &pc}) {
+    DispatchDriver(a.channel).InvokeMethod(dispid::kChangeMemberProperty, std::string("Modes"),
+                                           Variant(mschatpr::member::kOrdinary),
+                                           Variant::Text(a.nick));
+    for (Peer* p : {&a.peer, &b.peer, &c.peer}) {
         ASSERT_TRUE(p->rec()->WaitFor(event::kMemberPropertyChanged, [&](const Event& e) {
-            return e.TextAt(1) == a && e.IntAt(5) == 0x200;
+            return e.TextAt(1) == a.nick && e.IntAt(5) == mschatpr::member::kOrdinary;
         }));
     }
 
-    std::size_t fromA = pb.rec()->events().size();
-    std::size_t fromC = pc.rec()->events().size();
-    DispatchDriver(chb).InvokeMethod(69, c, Variant::Text("too loud"));
-    ASSERT_TRUE(pc.rec()->WaitFor(event::kChannelState, [&](const Event& e) {
-        return IsChannel(e, 0, chc) && e.IntAt(1) == 0;
+    std::size_t fromA = b.peer.rec()->events().size();
+    std::size_t fromC = c.peer.rec()->events().size();
+    DispatchDriver(b.channel).InvokeMethod(dispid::kKickMember, c.nick, Variant::Text("too loud"));
+    ASSERT_TRUE(c.peer.rec()->WaitFor(event::kChannelState, [&](const Event& e) {
+        return IsChannel(e, 0, c.channel) && e.IntAt(1) == 0;
     }));
-    EXPECT_EQ(pc.rec()->IdsSince(fromC), (std::vector<automation::DispId>{122, 112}));
-    auto kick = pc.rec()->Of(event::kKickMember).back();
-    EXPECT_EQ(kick.TextAt(1), c);
-    EXPECT_EQ(kick.TextAt(2), b);
+    EXPECT_EQ(c.peer.rec()->IdsSince(fromC),
+              (std::vector<automation::DispId>{event::kKickMember, event::kChannelState}));
+    auto kick = c.peer.rec()->Of(event::kKickMember).back();
+    EXPECT_EQ(kick.TextAt(1), c.nick);
+    EXPECT_EQ(kick.TextAt(2), b.nick);
     EXPECT_EQ(kick.TextAt(3), "too loud");
-    ASSERT_TRUE(pb.rec()->WaitFor(event::kRemoveMember));
-    EXPECT_EQ(pb.rec()->IdsSince(fromA), (std::vector<automation::DispId>{122, 117}));
+    ASSERT_TRUE(b.peer.rec()->WaitFor(event::kRemoveMember));
+    EXPECT_EQ(b.peer.rec()->IdsSince(fromA),
+              (std::vector<automation::DispId>{event::kKickMember, event::kRemoveMember}));
 }
 
 TEST_P(EveryServer, ChannelPropertiesAreWrittenToTheServerAndReadBack) {
-    std::string room = "#" + Unique("props");
-    Peer& pa = LoggedIn(Nick("pa"));
-    auto cha = pa.CreateAndWait(room, "", 0x10000030, 4);
-    Peer& pb = LoggedIn(Nick("pb"));
-    auto chb = pb.JoinAndWait(room);
+    auto party = InRoom("#" + Unique("props"), {Nick("pa"), Nick("pb")}, {.capacity = 4});
+    Peer& pb = party[1].peer;
+    const auto cha = party[0].channel;
+    const auto chb = party[1].channel;
     ASSERT_TRUE(cha && chb);
     DispatchDriver c(cha);
     auto read = [&](DispatchDriver& d, const char* name) {
-        Ref<automation::Dispatch> items = d.GetProperty(17, std::string(name)).ToDispatch();
-        return DispatchDriver(items).GetProperty(4, std::string(name));
+        Ref<automation::Dispatch> items =
+            d.GetProperty(dispid::kChannelProperty, std::string(name)).ToDispatch();
+        return DispatchDriver(items).GetProperty(dispid::kItem, std::string(name));
     };
     EXPECT_EQ(read(c, "MaxMemberCount").ToI4(), 4);
-    EXPECT_EQ(read(c, "Modes").ToI4(), 0x30);
+    EXPECT_EQ(read(c, "Modes").ToI4(), mschatpr::channel::kPublic);
 
-    c.InvokeMethod(71, std::string("Topic"), Variant::Text("new topic"));
-    c.InvokeMethod(71, std::string("MaxMemberCount"), Variant(9));
-    c.InvokeMethod(71, std::string("Modes"), Variant(1));
-    c.InvokeMethod(71, std::string("Keyword"), Variant::Text("pw"));
+    c.InvokeMethod(dispid::kChangeChannelProperty, std::string("Topic"),
+                   Variant::Text("new topic"));
+    c.InvokeMethod(dispid::kChangeChannelProperty, std::string("MaxMemberCount"), Variant(9));
+    c.InvokeMethod(dispid::kChangeChannelProperty, std::string("Modes"), Variant(1));
+    c.InvokeMethod(dispid::kChangeChannelProperty, std::string("Keyword"), Variant::Text("pw"));
     DispatchDriver b(chb);
     // Both read what the server echoed; the host only takes a key away that it knows is set.
     ASSERT_TRUE(WaitUntil([&] {
@@ -644,16 +654,19 @@ TEST_P(EveryServer, ChannelPropertiesAreWrittenToTheServerAndReadBack) {
     }));
     EXPECT_EQ(read(b, "MaxMemberCount").ToI4(), 9);
     EXPECT_EQ(read(b, "Modes").ToI4(), 1);
-    EXPECT_EQ(b.GetProperty(13).ToCp949(), "new topic");
+    EXPECT_EQ(b.GetProperty(dispid::kChannelTopic).ToCp949(), "new topic");
 
-    c.InvokeMethod(71, std::string("Modes"), Variant(0x30));
-    c.InvokeMethod(71, std::string("Keyword"), Variant::Text(""));
-    ASSERT_TRUE(WaitUntil([&] { return read(b, "Modes").ToI4() == 0x30; }));
+    c.InvokeMethod(dispid::kChangeChannelProperty, std::string("Modes"),
+                   Variant(mschatpr::channel::kPublic));
+    c.InvokeMethod(dispid::kChangeChannelProperty, std::string("Keyword"), Variant::Text(""));
+    ASSERT_TRUE(WaitUntil([&] { return read(b, "Modes").ToI4() == mschatpr::channel::kPublic; }));
     EXPECT_EQ(read(b, "Keyword").ToCp949(), "");
 
     // The same topic again is not reported again.
-    c.InvokeMethod(71, std::string("Topic"), Variant::Text("new topic"));
-    c.InvokeMethod(71, std::string("Topic"), Variant::Text("last topic"));
+    c.InvokeMethod(dispid::kChangeChannelProperty, std::string("Topic"),
+                   Variant::Text("new topic"));
+    c.InvokeMethod(dispid::kChangeChannelProperty, std::string("Topic"),
+                   Variant::Text("last topic"));
     ASSERT_TRUE(pb.rec()->WaitFor(event::kChannelPropertyChanged,
                                   [](const Event& e) { return e.TextAt(4) == "last topic"; }));
     std::size_t reports = 0;
@@ -662,7 +675,8 @@ TEST_P(EveryServer, ChannelPropertiesAreWrittenToTheServerAndReadBack) {
     }
     EXPECT_EQ(reports, 1u);
     EXPECT_THROW(read(c, "Colour"), DispatchError);
-    EXPECT_THROW(c.InvokeMethod(71, std::string("Colour"), Variant(1)), DispatchError);
+    EXPECT_THROW(c.InvokeMethod(dispid::kChangeChannelProperty, std::string("Colour"), Variant(1)),
+                 DispatchError);
 }
 
 TEST_P(EveryServer, OrdinaryClientsSeeConfabUsersByTheirDisplayNames) {
@@ -682,15 +696,15 @@ TEST_P(EveryServer, OrdinaryClientsSeeConfabUsersByTheirDisplayNames) {
     raw.sendLine("WHOIS " + kim);
     EXPECT_TRUE(RawLine(raw, " 401 " + bob + " " + kim + " "));
 
-    DispatchDriver(chk).InvokeMethod(63, std::int32_t(0), Variant::Text("hello bob"), Variant(),
-                                     Variant());
+    DispatchDriver(chk).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                     Variant::Text("hello bob"), Variant(), Variant());
     auto line = RawLine(raw, "PRIVMSG " + room + " :hello bob");
     ASSERT_TRUE(line);
     EXPECT_TRUE(line->starts_with(":" + OnIrc(kim) + "!")) << *line;
 
     // A new nickname goes to IRC unwrapped and comes back to the control wrapped.
     std::string renamed = Nick("kimnew");
-    pk.driver().InvokeMethod(104, renamed);
+    pk.driver().InvokeMethod(dispid::kChangeNickname, renamed);
     auto nickLine = RawLine(raw, " NICK ");
     ASSERT_TRUE(nickLine);
     EXPECT_TRUE(nickLine->starts_with(":" + OnIrc(kim) + "!")) << *nickLine;
@@ -704,8 +718,8 @@ TEST_P(EveryServer, OrdinaryClientsSeeConfabUsersByTheirDisplayNames) {
     EXPECT_EQ(member->TextAt(1), kim);
     EXPECT_EQ(member->TextAt(5), renamed);
     // Still ourselves under the new name: our own lines are not echoed, and we speak as it.
-    DispatchDriver(chk).InvokeMethod(63, std::int32_t(0), Variant::Text("renamed"), Variant(),
-                                     Variant());
+    DispatchDriver(chk).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                     Variant::Text("renamed"), Variant(), Variant());
     line = RawLine(raw, "PRIVMSG " + room + " :renamed");
     ASSERT_TRUE(line);
     EXPECT_TRUE(line->starts_with(":" + OnIrc(renamed) + "!")) << *line;
@@ -727,8 +741,9 @@ TEST_P(EveryServer, OrdinaryClientsReachTheControlInItsFormAndAreReachedByIt) {
     ASSERT_TRUE(arrived);
     EXPECT_TRUE(IsChannel(*arrived, 0, chk));
     EXPECT_EQ(arrived->ItemText(2, "Nickname"), Wrapped(bob));
-    EXPECT_EQ(arrived->ItemInt(2, "Modes"), 0x200);
-    DispatchDriver(chk).InvokeMethod(66, std::string("UserName"), Variant::Text(Wrapped(bob)));
+    EXPECT_EQ(arrived->ItemInt(2, "Modes"), mschatpr::member::kOrdinary);
+    DispatchDriver(chk).InvokeMethod(dispid::kQueryMemberProperty, std::string("UserName"),
+                                     Variant::Text(Wrapped(bob)));
     auto id = pk.rec()->WaitFor(event::kMemberProperty);
     ASSERT_TRUE(id);
     EXPECT_EQ(id->ItemText(1, "Nickname"), Wrapped(bob));
@@ -741,12 +756,12 @@ TEST_P(EveryServer, OrdinaryClientsReachTheControlInItsFormAndAreReachedByIt) {
     EXPECT_EQ(said->IntAt(2), 0);
     EXPECT_EQ(said->TextAt(3), "hi kim");
 
-    DispatchDriver(chk).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
-                                     Variant::Text(Wrapped(bob)), Variant());
+    DispatchDriver(chk).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                     Variant::Text("psst"), Variant::Text(Wrapped(bob)), Variant());
     // Without message tags (an ordinary client has none) the room is in the text.
     EXPECT_TRUE(RawLine(raw, "PRIVMSG " + bob + " :[" + room + "] psst"));
-    pk.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("a note"),
-                             Variant::Text(Wrapped(bob)), Variant());
+    pk.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                             Variant::Text("a note"), Variant::Text(Wrapped(bob)), Variant());
     auto noteLine = RawLine(raw, "PRIVMSG " + bob + " :a note");
     ASSERT_TRUE(noteLine);
     EXPECT_TRUE(noteLine->starts_with(":" + OnIrc(kim) + "!")) << *noteLine;
@@ -757,8 +772,8 @@ TEST_P(EveryServer, OrdinaryClientsReachTheControlInItsFormAndAreReachedByIt) {
     EXPECT_EQ(note->TextAt(2), "note back");
 
     auto query = pk.NewItems();
-    DispatchDriver(query).SetProperty(4, std::string("Channels"), Variant::Text(room));
-    pk.driver().InvokeMethod(98, query);
+    DispatchDriver(query).SetProperty(dispid::kItem, std::string("Channels"), Variant::Text(room));
+    pk.driver().InvokeMethod(dispid::kListUsers, query);
     ASSERT_TRUE(
         pk.rec()->WaitFor(event::kListDone, [](const Event& e) { return e.IntAt(1) == 1; }));
     std::set<std::string> listed;
@@ -790,8 +805,8 @@ TEST_P(EveryServer, MemberActionsByTheControlsNameReachTheRightIrcUser) {
     ASSERT_TRUE(pk.rec()->WaitFor(event::kAddMember,
                                   [&](const Event& e) { return e.TextAt(1) == Wrapped(bob); }));
 
-    DispatchDriver(chk).InvokeMethod(67, std::string("Modes"), Variant(0x100),
-                                     Variant::Text(Wrapped(bob)));
+    DispatchDriver(chk).InvokeMethod(dispid::kChangeMemberProperty, std::string("Modes"),
+                                     Variant(mschatpr::member::kHost), Variant::Text(Wrapped(bob)));
     auto op = RawLine(raw, " MODE " + room + " +o ");
     ASSERT_TRUE(op);
     EXPECT_TRUE(EndsWithParam(*op, bob)) << *op;
@@ -799,7 +814,7 @@ TEST_P(EveryServer, MemberActionsByTheControlsNameReachTheRightIrcUser) {
     ASSERT_TRUE(opEvent);
     EXPECT_EQ(opEvent->TextAt(1), Wrapped(bob));
     EXPECT_EQ(opEvent->TextAt(2), kim);
-    EXPECT_EQ(opEvent->IntAt(5), 0x100);
+    EXPECT_EQ(opEvent->IntAt(5), mschatpr::member::kHost);
 
     // Bob's own room, and his invitation to it.
     raw.sendLine("JOIN " + elsewhere);
@@ -814,7 +829,7 @@ TEST_P(EveryServer, MemberActionsByTheControlsNameReachTheRightIrcUser) {
 
     auto chThird = pk.CreateAndWait(third);
     ASSERT_TRUE(chThird);
-    DispatchDriver(chThird).InvokeMethod(64, Wrapped(bob));
+    DispatchDriver(chThird).InvokeMethod(dispid::kInviteMember, Wrapped(bob));
     auto invite = RawLine(raw, " INVITE " + bob + " ");
     ASSERT_TRUE(invite);
     EXPECT_TRUE(EndsWithParam(*invite, third)) << *invite;
@@ -841,12 +856,13 @@ TEST_P(EveryServer, MemberActionsByTheControlsNameReachTheRightIrcUser) {
 
     // Banned and kicked by his new name.
     auto query = pk.NewItems();
-    DispatchDriver(query).SetProperty(4, std::string("Nickname"), Variant::Text(Wrapped(bob2)));
-    DispatchDriver(chk).InvokeMethod(68, query, std::int32_t(1));
+    DispatchDriver(query).SetProperty(dispid::kItem, std::string("Nickname"),
+                                      Variant::Text(Wrapped(bob2)));
+    DispatchDriver(chk).InvokeMethod(dispid::kBanMembers, query, std::int32_t(1));
     auto ban = RawLine(raw, " MODE " + room + " +b ");
     ASSERT_TRUE(ban);
     EXPECT_TRUE(EndsWithParam(*ban, bob2 + "!*@*")) << *ban;
-    DispatchDriver(chk).InvokeMethod(69, Wrapped(bob2), Variant::Text("bye"));
+    DispatchDriver(chk).InvokeMethod(dispid::kKickMember, Wrapped(bob2), Variant::Text("bye"));
     auto kick = RawLine(raw, " KICK " + room + " ");
     ASSERT_TRUE(kick);
     EXPECT_NE(kick->find(" KICK " + room + " " + bob2 + " :bye"), std::string::npos) << *kick;
@@ -872,20 +888,19 @@ TEST_P(EveryServer, ErrorDescriptionsNameOrdinaryClientsInTheControlsForm) {
     ASSERT_TRUE(pk.rec()->WaitFor(event::kAddMember,
                                   [&](const Event& e) { return e.TextAt(1) == Wrapped(bob); }));
 
-    DispatchDriver(chk).InvokeMethod(64, Wrapped(bob));
+    DispatchDriver(chk).InvokeMethod(dispid::kInviteMember, Wrapped(bob));
     auto inside = pk.rec()->WaitFor(event::kChannelError);
     ASSERT_TRUE(inside);
     EXPECT_EQ(inside->IntAt(1), code::kAlreadyInChannel);
     EXPECT_EQ(NameAt(inside->TextAt(2), 12), Wrapped(bob));
 
-    pk.driver().InvokeMethod(104, Wrapped(bob));
+    pk.driver().InvokeMethod(dispid::kChangeNickname, Wrapped(bob));
     auto taken = pk.rec()->WaitFor(event::kError);
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->IntAt(0), code::kNicknameInUse);
     EXPECT_EQ(NameAt(taken->TextAt(1), 14), Wrapped(bob));
     Peer& late = NewPeer();
-    late.driver().InvokeMethod(92, ServerAddress(Server()), Wrapped(bob), Variant::Text("t"),
-                               Variant(), Variant(), Variant());
+    late.AskLogin(ServerAddress(Server()), Wrapped(bob), "t");
     auto atLogin = late.rec()->WaitFor(event::kError);
     ASSERT_TRUE(atLogin);
     EXPECT_EQ(atLogin->IntAt(0), code::kNicknameInUse);
@@ -894,17 +909,18 @@ TEST_P(EveryServer, ErrorDescriptionsNameOrdinaryClientsInTheControlsForm) {
     const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> toNobody = {
         {"note",
          [&](const std::string& n) {
-             pk.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("x"), Variant::Text(n),
-                                      Variant());
+             pk.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                                      Variant::Text("x"), Variant::Text(n), Variant());
          }},
         {"whisper",
          [&](const std::string& n) {
-             DispatchDriver(chk).InvokeMethod(63, std::int32_t(32), Variant::Text("x"),
-                                              Variant::Text(n), Variant());
+             DispatchDriver(chk).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                              Variant::Text("x"), Variant::Text(n), Variant());
          }},
         {"user id",
          [&](const std::string& n) {
-             DispatchDriver(chk).InvokeMethod(66, std::string("UserName"), Variant::Text(n));
+             DispatchDriver(chk).InvokeMethod(dispid::kQueryMemberProperty, std::string("UserName"),
+                                              Variant::Text(n));
          }},
     };
     for (const auto& [what, call] : toNobody) {
@@ -936,10 +952,12 @@ TEST_P(EveryServer, AnIrcNameThatLooksWrappedStaysApartFromThePlainOne) {
                                   [&](const Event& e) { return e.TextAt(1) == Wrapped(plain); }));
 
     // The control shows the underscored one as "_zed_" and whispers back to "__zed__".
-    DispatchDriver(chk).InvokeMethod(63, std::int32_t(32), Variant::Text("to the underscored"),
+    DispatchDriver(chk).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                     Variant::Text("to the underscored"),
                                      Variant::Text("__" + plain + "__"), Variant());
-    DispatchDriver(chk).InvokeMethod(63, std::int32_t(32), Variant::Text("to the plain"),
-                                     Variant::Text(Wrapped(plain)), Variant());
+    DispatchDriver(chk).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                     Variant::Text("to the plain"), Variant::Text(Wrapped(plain)),
+                                     Variant());
     auto first = RawLine(rawUnder, " PRIVMSG ");
     ASSERT_TRUE(first);
     EXPECT_NE(first->find(" PRIVMSG " + underscored + " :[" + room + "] to the underscored"),
@@ -980,31 +998,32 @@ TEST_P(Hangul, NicknamesRoomsAndTextsPassBothWays) {
     std::string a = Ko("_김철수") + tag + "_";
     std::string b = Ko("_이영희") + tag + "_";
     std::string text = Ko("안녕하세요, 반갑습니다");
-    Peer& pa = LoggedIn(a, enc);
-    auto cha = pa.CreateAndWait(room);
-    Peer& pb = LoggedIn(b, enc);
-    auto chb = pb.JoinAndWait(room);
+    auto party = InRoom(room, {a, b}, {.encoding = enc});
+    Peer& pa = party[0].peer;
+    Peer& pb = party[1].peer;
+    const auto cha = party[0].channel;
+    const auto chb = party[1].channel;
     ASSERT_TRUE(cha && chb);
-    EXPECT_EQ(DispatchDriver(chb).GetProperty(12).ToCp949(), room);
+    EXPECT_EQ(DispatchDriver(chb).GetProperty(dispid::kChannelName).ToCp949(), room);
     auto joined =
         pa.rec()->WaitFor(event::kAddMember, [&](const Event& e) { return e.TextAt(1) == b; });
     EXPECT_TRUE(joined);
 
-    DispatchDriver(cha).InvokeMethod(63, std::int32_t(0), Variant::Text(text), Variant(),
-                                     Variant());
+    DispatchDriver(cha).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                     Variant::Text(text), Variant(), Variant());
     auto got = pb.rec()->WaitFor(event::kMessage);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->TextAt(1), a);
     EXPECT_EQ(got->TextAt(3), text);
-    DispatchDriver(chb).InvokeMethod(63, std::int32_t(32), Variant::Text(text), Variant::Text(a),
-                                     Variant());
+    DispatchDriver(chb).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                     Variant::Text(text), Variant::Text(a), Variant());
     auto back = pa.rec()->WaitFor(event::kMessage);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->IntAt(2), 32);
+    EXPECT_EQ(back->IntAt(2), mschatpr::message::kWhisper);
     EXPECT_EQ(back->TextAt(1), b);
     EXPECT_EQ(back->TextAt(3), text);
-    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text + "\r\n" + text),
-                             Variant::Text(b), Variant());
+    pa.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                             Variant::Text(text + "\r\n" + text), Variant::Text(b), Variant());
     auto note = pb.rec()->WaitFor(event::kPrivateMessage);
     ASSERT_TRUE(note);
     EXPECT_EQ(note->TextAt(2), text + "\r\n" + text);
@@ -1017,8 +1036,8 @@ TEST_P(Hangul, NicknamesRoomsAndTextsPassBothWays) {
     ASSERT_TRUE(raw.registerAs(rawNick));
     raw.sendLine("JOIN " + onWire(room, enc));
     ASSERT_TRUE(RawLine(raw, " 366 "));
-    DispatchDriver(cha).InvokeMethod(63, std::int32_t(0), Variant::Text(text), Variant(),
-                                     Variant());
+    DispatchDriver(cha).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                     Variant::Text(text), Variant(), Variant());
     EXPECT_TRUE(RawLine(raw, "PRIVMSG " + onWire(room, enc) + " :" + onWire(text, enc)));
     raw.sendLine("PRIVMSG " + onWire(room, enc) + " :" + onWire(text, other));
     auto fromRaw = pa.rec()->WaitFor(
@@ -1041,7 +1060,7 @@ TEST_P(Hangul, APeerOnTheOtherEncodingFindsJoinsAndAnswersByTheNamesItWasShown) 
     Peer& pb = LoggedIn(b, other);
 
     // B finds the room by listing, under the name it reads, and enters by that name.
-    pb.driver().InvokeMethod(95, pb.NewItems());
+    pb.driver().InvokeMethod(dispid::kListChannels, pb.NewItems());
     ASSERT_TRUE(pb.rec()->WaitFor(event::kListDone));
     bool listed = false;
     for (const auto& e : pb.rec()->Of(event::kChannelProperty)) {
@@ -1054,23 +1073,24 @@ TEST_P(Hangul, APeerOnTheOtherEncodingFindsJoinsAndAnswersByTheNamesItWasShown) 
         pa.rec()->WaitFor(event::kAddMember, [&](const Event& e) { return e.TextAt(1) == b; }));
     bool sawHost = false;
     for (const auto& e : pb.rec()->Of(event::kAddMember)) {
-        sawHost = sawHost || (e.TextAt(1) == a && e.ItemInt(2, "Modes") == 0x100);
+        sawHost = sawHost || (e.TextAt(1) == a && e.ItemInt(2, "Modes") == mschatpr::member::kHost);
     }
     EXPECT_TRUE(sawHost);
 
     // Everything addressed by those names reaches A.
     std::string text = Ko("어서 오세요");
-    DispatchDriver(chb).InvokeMethod(63, std::int32_t(0), Variant::Text(text), Variant(),
-                                     Variant());
-    DispatchDriver(chb).InvokeMethod(63, std::int32_t(32), Variant::Text(text), Variant::Text(a),
-                                     Variant());
-    pb.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text), Variant::Text(a),
-                             Variant());
+    DispatchDriver(chb).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                     Variant::Text(text), Variant(), Variant());
+    DispatchDriver(chb).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                     Variant::Text(text), Variant::Text(a), Variant());
+    pb.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                             Variant::Text(text), Variant::Text(a), Variant());
     ASSERT_TRUE(pa.rec()->WaitFor(event::kMessage, [&](const Event& e) {
         return e.IntAt(2) == 0 && e.TextAt(1) == b && e.TextAt(3) == text;
     }));
     ASSERT_TRUE(pa.rec()->WaitFor(event::kMessage, [&](const Event& e) {
-        return e.IntAt(2) == 32 && e.ObjectAt(0) == cha && e.TextAt(3) == text;
+        return e.IntAt(2) == mschatpr::message::kWhisper && e.ObjectAt(0) == cha &&
+               e.TextAt(3) == text;
     }));
     ASSERT_TRUE(pa.rec()->WaitFor(event::kPrivateMessage, [&](const Event& e) {
         return e.TextAt(0) == b && e.TextAt(2) == text;
@@ -1109,15 +1129,15 @@ TEST_P(Hangul, AnOrdinaryClientWithAHangulNameAndAConfabUserReachEachOther) {
     EXPECT_EQ(note->TextAt(0), Wrapped(bob));
 
     // Answered under the bytes it came in, whichever encoding the component sends.
-    DispatchDriver(chk).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
-                                     Variant::Text(Wrapped(bob)), Variant());
+    DispatchDriver(chk).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                     Variant::Text("psst"), Variant::Text(Wrapped(bob)), Variant());
     auto whisper = RawLine(raw, " PRIVMSG " + bobUtf8 + " :[" + room + "] psst");
     ASSERT_TRUE(whisper);
     EXPECT_TRUE(whisper->starts_with(":" + OnWire(OnIrc(kim), enc) + "!")) << *whisper;
-    pk.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("a note"),
-                             Variant::Text(Wrapped(bob)), Variant());
+    pk.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                             Variant::Text("a note"), Variant::Text(Wrapped(bob)), Variant());
     EXPECT_TRUE(RawLine(raw, " PRIVMSG " + bobUtf8 + " :a note"));
-    DispatchDriver(chk).InvokeMethod(69, Wrapped(bob), Variant::Text("bye"));
+    DispatchDriver(chk).InvokeMethod(dispid::kKickMember, Wrapped(bob), Variant::Text("bye"));
     EXPECT_TRUE(RawLine(raw, " KICK " + room + " " + bobUtf8 + " "));
     auto kicked = pk.rec()->WaitFor(event::kKickMember);
     ASSERT_TRUE(kicked);
@@ -1145,7 +1165,7 @@ TEST_P(EveryServer, AKilledServerKeepsTheRoomsUntilTheyAreEnteredAgain) {
     std::vector<std::string> names;
     for (int i = 0; i < 3; ++i) {
         names.push_back("#" + Unique("doom"));
-        auto ch = i == 1 ? p.CreateAndWait(names.back(), "pw12", 0x10000001)
+        auto ch = i == 1 ? p.CreateAndWait(names.back(), "pw12", mschatpr::channel::kCreatePrivate)
                          : p.CreateAndWait(names.back());
         ASSERT_TRUE(ch);
         channels.push_back(ch);
@@ -1154,12 +1174,14 @@ TEST_P(EveryServer, AKilledServerKeepsTheRoomsUntilTheyAreEnteredAgain) {
     own->kill();
     ASSERT_TRUE(
         p.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 0; }));
-    EXPECT_EQ(p.rec()->IdsSince(from), (std::vector<automation::DispId>{111, 110}));
+    EXPECT_EQ(p.rec()->IdsSince(from),
+              (std::vector<automation::DispId>{event::kError, event::kConnectionState}));
     for (auto& ch : channels) {
         DispatchDriver c(ch);
-        EXPECT_EQ(c.GetProperty(11).ToI4(), 2);
+        EXPECT_EQ(c.GetProperty(dispid::kChannelState).ToI4(), 2);
         try {
-            c.InvokeMethod(63, std::int32_t(0), Variant::Text("x"), Variant(), Variant());
+            c.InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat, Variant::Text("x"),
+                           Variant(), Variant());
             ADD_FAILURE() << "sent on a dead connection";
         } catch (const DispatchError& e) {
             EXPECT_EQ(e.wCode(), code::kNotConnected);
@@ -1205,7 +1227,8 @@ TEST_P(EveryServer, AKilledServerKeepsTheRoomsUntilTheyAreEnteredAgain) {
     raw.sendLine("JOIN " + names[2]);
     ASSERT_TRUE(RawLine(raw, " 366 "));
     DispatchDriver(channels[2])
-        .InvokeMethod(63, std::int32_t(0), Variant::Text("back"), Variant(), Variant());
+        .InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat, Variant::Text("back"),
+                      Variant(), Variant());
     EXPECT_TRUE(RawLine(raw, " PRIVMSG " + names[2] + " :back"));
 }
 
@@ -1216,8 +1239,7 @@ TEST_F(Component, TlsLoginVerifiesTheServer) {
 
     Peer& trusting = NewPeer();
     trusting.control().settings().tlsCaFile = tls.certificatePath();
-    trusting.driver().InvokeMethod(92, address, Nick("tls"), Variant::Text("t"), Variant(),
-                                   Variant(), Variant());
+    trusting.AskLogin(address, Nick("tls"), "t");
     ASSERT_TRUE(trusting.rec()->WaitFor(event::kConnectionState,
                                         [](const Event& e) { return e.IntAt(0) == 4; }));
     auto ch = trusting.CreateAndWait("#" + Unique("tls"));
@@ -1225,8 +1247,7 @@ TEST_F(Component, TlsLoginVerifiesTheServer) {
 
     // A certificate nobody vouches for is refused: no login, a reason, state 0.
     Peer& wary = NewPeer();
-    wary.driver().InvokeMethod(92, address, Nick("wary"), Variant::Text("t"), Variant(), Variant(),
-                               Variant());
+    wary.AskLogin(address, Nick("wary"), "t");
     ASSERT_TRUE(wary.rec()->WaitFor(event::kConnectionState,
                                     [](const Event& e) { return e.IntAt(0) == 0; }));
     EXPECT_EQ(wary.rec()->Count(event::kError), 1u);
@@ -1237,8 +1258,7 @@ TEST_F(Component, TlsLoginVerifiesTheServer) {
     // Verification turned off takes any certificate.
     Peer& blind = NewPeer();
     blind.control().settings().tlsVerifyPeer = false;
-    blind.driver().InvokeMethod(92, address, Nick("blind"), Variant::Text("t"), Variant(),
-                                Variant(), Variant());
+    blind.AskLogin(address, Nick("blind"), "t");
     ASSERT_TRUE(blind.rec()->WaitFor(event::kConnectionState,
                                      [](const Event& e) { return e.IntAt(0) == 4; }));
     EXPECT_EQ(blind.rec()->Count(event::kError), 0u);
@@ -1261,19 +1281,19 @@ TEST_F(Component, UsersOnTwoLinkedServersChat) {
     auto cha = pa.CreateAndWait(room);
     auto chb = pb.JoinAndWait(room);
     ASSERT_TRUE(cha && chb);
-    DispatchDriver(cha).InvokeMethod(63, std::int32_t(0), Variant::Text(Ko("허브에서 안녕")),
-                                     Variant(), Variant());
+    DispatchDriver(cha).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                     Variant::Text(Ko("허브에서 안녕")), Variant(), Variant());
     auto m = pb.rec()->WaitFor(event::kMessage);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->TextAt(3), Ko("허브에서 안녕"));
-    DispatchDriver(chb).InvokeMethod(63, std::int32_t(0), Variant::Text("leaf says hi"), Variant(),
-                                     Variant());
+    DispatchDriver(chb).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                     Variant::Text("leaf says hi"), Variant(), Variant());
     auto back = pa.rec()->WaitFor(event::kMessage);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->TextAt(1), b);
     EXPECT_EQ(back->TextAt(3), "leaf says hi");
-    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("over\r\nthe link"),
-                             Variant::Text(b), Variant());
+    pa.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                             Variant::Text("over\r\nthe link"), Variant::Text(b), Variant());
     auto note = pb.rec()->WaitFor(event::kPrivateMessage);
     ASSERT_TRUE(note);
     EXPECT_EQ(note->TextAt(2), "over\r\nthe link");
@@ -1316,7 +1336,7 @@ TEST_F(Component, HostModesThatAServerSetsAfterANetjoinAreCreditedToNoMember) {
         std::chrono::seconds(30));
     ASSERT_TRUE(moded);
     EXPECT_EQ(moded->TextAt(1), Wrapped(hostNick));
-    EXPECT_EQ(moded->IntAt(5), kMemberHost);
+    EXPECT_EQ(moded->IntAt(5), mschatpr::member::kHost);
     EXPECT_EQ(moded->TextAt(2), "");
     for (const Event& e : p.rec()->events()) {
         for (std::size_t i = 0; i < e.args.size(); ++i) {

@@ -40,7 +40,7 @@ TEST(ErrorText, EveryNamedCodePutsItsNameWhereTheControlReadsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code) + " name " + c.name);
-        EXPECT_EQ(NamePosition(c.code), c.position);
+        EXPECT_EQ(mschatpr::NameStart(c.code), c.position);
         std::string d = DescribeError(c.code, c.name);
         EXPECT_EQ(NameAt(d, c.position), c.name) << d;
     }
@@ -59,7 +59,7 @@ TEST(ErrorText, ReportsOfWhatWasNotSentGiveTheTextAfterTheirFirstLineBreak) {
         EXPECT_EQ(d.substr(at + 2), text);
         EXPECT_TRUE(irc::IsValidCp949(d.substr(0, at)));
     }
-    EXPECT_EQ(NameAt(reports[1], NamePosition(code::kWhisperNotSent)), "_kim_");
+    EXPECT_EQ(NameAt(reports[1], mschatpr::NameStart(code::kWhisperNotSent)), "_kim_");
     EXPECT_EQ(describe::NotSentCount(3, 0, 2),
               test::Ko("연결이 끊어져 보내지 못한 것: 대화 3줄, 쪽지 2개"));
     EXPECT_EQ(describe::NotSentCount(0, 1, 0),
@@ -77,8 +77,8 @@ TEST(ErrorText, AnApostropheInANameEndsItThereAndNothingElseShifts) {
 }
 
 TEST(ErrorText, CodesWithoutANamePositionSayNone) {
-    EXPECT_EQ(NamePosition(code::kNotConnected), std::string::npos);
-    EXPECT_EQ(NamePosition(code::kBadKey), std::string::npos);
+    EXPECT_EQ(mschatpr::NameStart(code::kNotConnected), std::string::npos);
+    EXPECT_EQ(mschatpr::NameStart(code::kPasswordNeeded), std::string::npos);
     EXPECT_EQ(DescribeRefusal(describe::CannotJoin("#a"), "Invite only"),
               describe::CannotJoin("#a") + ": Invite only");
 }
@@ -98,7 +98,7 @@ bool HasHangul(const std::string& s) {
 TEST(ErrorText, EveryDescriptionIsKoreanAndKeepsItsNameWhole) {
     const std::string name = test::Ko("#한글_방");
     const std::vector<std::string> texts = {
-        DescribeError(code::kBadKey, name),
+        DescribeError(code::kPasswordNeeded, name),
         DescribeError(code::kChannelFull, name),
         DescribeError(code::kAlreadyInChannel, name),
         DescribeError(code::kChannelExists, name),

@@ -116,7 +116,8 @@ std::string Event::ItemText(std::size_t i, const char* name) const {
         return "<no object>";
     }
     try {
-        return automation::TextOf(automation::DispatchDriver(obj).GetProperty(4, std::string(name)))
+        return automation::TextOf(
+                   automation::DispatchDriver(obj).GetProperty(dispid::kItem, std::string(name)))
             .value_or("<no text>");
     } catch (const automation::DispatchError&) {
         return "<no item>";
@@ -129,7 +130,7 @@ std::optional<std::int32_t> Event::ItemInt(std::size_t i, const char* name) cons
         return std::nullopt;
     }
     try {
-        Variant v = automation::DispatchDriver(obj).GetProperty(4, std::string(name));
+        Variant v = automation::DispatchDriver(obj).GetProperty(dispid::kItem, std::string(name));
         if (v.Deref().type() != automation::VarType::I4) {
             return std::nullopt;
         }
@@ -215,26 +216,34 @@ Peer::~Peer() {
     object_.reset();
 }
 
-bool Peer::Login(const confab::test::IrcServer& server, const std::string& nick) {
-    driver_.InvokeMethod(92, ServerAddress(server), nick, Variant::Text("tester"), Variant(),
+void Peer::AskLogin(const std::string& server, const std::string& nick,
+                    const std::string& userName) {
+    driver_.InvokeMethod(dispid::kLogin, server, nick, Variant::Text(userName), Variant(),
                          Variant(), Variant());
+}
+
+bool Peer::Login(const confab::test::IrcServer& server, const std::string& nick) {
+    AskLogin(ServerAddress(server), nick);
     return recorder_
         ->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 4; })
         .has_value();
 }
 
 Ref<automation::Dispatch> Peer::NewChannel() {
-    Ref<automation::Dispatch> maker = driver_.GetProperty(46).ToDispatch();
-    return automation::DispatchDriver(maker).InvokeMethod(80, Variant(), Variant()).ToDispatch();
+    Ref<automation::Dispatch> maker = driver_.GetProperty(dispid::kChannels).ToDispatch();
+    return automation::DispatchDriver(maker)
+        .InvokeMethod(dispid::kAddChannel, Variant(), Variant())
+        .ToDispatch();
 }
 
 Ref<automation::Dispatch> Peer::NewItems() {
-    return driver_.GetProperty(47).ToDispatch();
+    return driver_.GetProperty(dispid::kNewItems).ToDispatch();
 }
 
 Ref<automation::Dispatch> Peer::JoinAndWait(const std::string& channel, const std::string& key) {
     auto ch = NewChannel();
-    automation::DispatchDriver(ch).InvokeMethod(61, Variant::Text(channel), Variant::Text(key));
+    automation::DispatchDriver(ch).InvokeMethod(dispid::kJoinChannel, Variant::Text(channel),
+                                                Variant::Text(key));
     auto done = recorder_->WaitFor(
         event::kListDone, [&](const Event& e) { return e.IntAt(1) == 5 && e.ObjectAt(0) == ch; });
     return done ? ch : Ref<automation::Dispatch>();
@@ -243,8 +252,9 @@ Ref<automation::Dispatch> Peer::JoinAndWait(const std::string& channel, const st
 Ref<automation::Dispatch> Peer::CreateAndWait(const std::string& channel, const std::string& key,
                                               std::int32_t mode, std::int32_t capacity) {
     auto ch = NewChannel();
-    automation::DispatchDriver(ch).InvokeMethod(60, Variant::Text(channel), Variant::Text(key),
-                                                Variant(mode), Variant(capacity));
+    automation::DispatchDriver(ch).InvokeMethod(dispid::kCreateChannel, Variant::Text(channel),
+                                                Variant::Text(key), Variant(mode),
+                                                Variant(capacity));
     auto done = recorder_->WaitFor(
         event::kListDone, [&](const Event& e) { return e.IntAt(1) == 5 && e.ObjectAt(0) == ch; });
     return done ? ch : Ref<automation::Dispatch>();

@@ -13,10 +13,13 @@
 #include "chatpr/irc/Encoding.h"
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/Variant.h"
+#include "platform/mschatpr/Dispids.h"
+#include "platform/mschatpr/Modes.h"
 #include "tests/support/IrcServer.h"
 
 namespace chatpr::test {
 
+namespace dispid = mschatpr::dispid;
 using automation::Ref;
 using automation::Variant;
 
@@ -76,15 +79,19 @@ public:
     ChatPrControl& control() { return *control_; }
     automation::DispatchDriver& driver() { return driver_; }
 
-    // Logs in and waits for state 4. nick in wire form (CP949).
+    // Asks for a login, and waits for nothing. nick in wire form (CP949).
+    void AskLogin(const std::string& server, const std::string& nick,
+                  const std::string& userName = "tester");
+    // Logs in and waits for the logged-in state.
     bool Login(const confab::test::IrcServer& server, const std::string& nick);
     Ref<automation::Dispatch> NewChannel();
-    // Joins (61) and waits for the member list (115 kind 5). Returns the channel object.
+    // Joins and waits for the member list (event 115, its kind of members). Returns the
+    // channel object.
     Ref<automation::Dispatch> JoinAndWait(const std::string& channel,
                                           const std::string& key = std::string());
     Ref<automation::Dispatch> CreateAndWait(const std::string& channel,
                                             const std::string& key = std::string(),
-                                            std::int32_t mode = 0x10000030,
+                                            std::int32_t mode = mschatpr::channel::kCreatePublic,
                                             std::int32_t capacity = 0);
     Ref<automation::Dispatch> NewItems();
 

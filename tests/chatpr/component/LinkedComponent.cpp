@@ -28,15 +28,23 @@ void LinkedComponent::Drain() {
     automation::EventQueue::Instance().DrainForTest();
 }
 
-void LinkedComponent::LogIn() {
-    driver_.InvokeMethod(92, std::string("127.0.0.1:6667"), std::string("_me_"),
-                         Variant::Text("tester"), Variant(), Variant(), Variant());
+void LinkedComponent::AskLogin(const std::string& server, const std::string& nick) {
+    driver_.InvokeMethod(dispid::kLogin, server, nick, Variant::Text("tester"), Variant(),
+                         Variant(), Variant());
+}
+
+void LinkedComponent::Register(const std::string& welcomedAs) {
     ASSERT_NE(script_->listener, nullptr);
     script_->listener->LinkRegistering();
-    script_->nickname = "me";
+    script_->server.setNickname(welcomedAs);
     script_->listener->LinkRegistered();
+}
+
+void LinkedComponent::LogIn() {
+    AskLogin("127.0.0.1:6667", "_me_");
+    Register("me");
     Drain();
-    ASSERT_EQ(control_->session().state(), state::kLoggedIn);
+    ASSERT_EQ(control_->session().state(), client::Session::State::LoggedIn);
     TakeSent();
 }
 
@@ -44,7 +52,7 @@ void LinkedComponent::Feed(const std::string& line) {
     auto m = irc::ParseLine(line);
     ASSERT_TRUE(m) << "the parser refuses " << line;
     ASSERT_NE(script_->listener, nullptr) << "no link open for " << line;
-    script_->listener->LinkMessage(*m);
+    script_->Receive(*m);
     Drain();
 }
 
@@ -58,7 +66,7 @@ void LinkedComponent::Close(Link::Closed why, const std::string& detail) {
     ASSERT_NE(script_->listener, nullptr);
     Link::Listener* listener = script_->listener;
     script_->open = false;
-    listener->LinkClosed(why, detail);
+    listener->LinkClosed(why, {Link::CloseDetail::Cause::Said, detail, {}});
     Drain();
 }
 
@@ -70,18 +78,21 @@ std::vector<std::string> LinkedComponent::TakeSent() {
 }
 
 Ref<automation::Dispatch> LinkedComponent::NewChannel() {
-    Ref<automation::Dispatch> maker = driver_.GetProperty(46).ToDispatch();
-    return automation::DispatchDriver(maker).InvokeMethod(80, Variant(), Variant()).ToDispatch();
+    Ref<automation::Dispatch> maker = driver_.GetProperty(dispid::kChannels).ToDispatch();
+    return automation::DispatchDriver(maker)
+        .InvokeMethod(dispid::kAddChannel, Variant(), Variant())
+        .ToDispatch();
 }
 
 Ref<automation::Dispatch> LinkedComponent::NewItems() {
-    return driver_.GetProperty(47).ToDispatch();
+    return driver_.GetProperty(dispid::kNewItems).ToDispatch();
 }
 
 Ref<automation::Dispatch> LinkedComponent::Enter(const std::string& channel,
                                                  const std::string& others) {
     auto ch = NewChannel();
-    automation::DispatchDriver(ch).InvokeMethod(61, Variant::Text(channel), Variant::Text(""));
+    automation::DispatchDriver(ch).InvokeMethod(dispid::kJoinChannel, Variant::Text(channel),
+                                                Variant::Text(""));
     Feed({":me!tester@127.0.0.1 JOIN " + channel,
           ":irc.local 353 me = " + channel + " :" + others + " me",
           ":irc.local 366 me " + channel + " :End of /NAMES list."});

@@ -13,6 +13,8 @@
 
 namespace chatpr::test {
 
+using client::Link;
+
 // A component whose session runs on a scripted link, logged in as "_me_" ("me" on IRC).
 class LinkedComponent {
 public:
@@ -24,7 +26,11 @@ public:
     Recorder& rec() { return *recorder_; }
     ScriptedLink::Script& link() { return *script_; }
 
-    // Login (92) as _me_, then the registration and the welcome; the events are delivered.
+    // Asks for a login, and nothing more.
+    void AskLogin(const std::string& server, const std::string& nick);
+    // The link registers and the server welcomes us under that nickname (on IRC).
+    void Register(const std::string& welcomedAs);
+    // A login as _me_, then the registration and the welcome; the events are delivered.
     void LogIn();
     // One server line (without CR LF) to the session, then the events it posted.
     void Feed(const std::string& line);

@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 
+#include "chatpr/EventTable.h"
 #include "platform/text/Cp949.h"
 #include "tests/chatpr/component/LinkedComponent.h"
 
@@ -87,8 +88,9 @@ TEST(LogLines, WhatARoomShowsIsWrittenToItsLog) {
                ":x!u@h PRIVMSG #a :" + Act("웃는다"), ":y!u@h NICK w", ":x!u@h TOPIC #a :새 주제",
                ":x!u@h MODE #a +o w", ":x!u@h MODE #a -o w", ":x!u@h KICK #a w :도배",
                ":x!u@h KICK #a z", ":x!u@h PRIVMSG #zz :not ours", ":x!u@h QUIT :bye"});
-    room.InvokeMethod(63, 0, Variant::Text(KO("/blue 안녕\r\n/me 간다")), Variant(), Variant());
-    room.InvokeMethod(62);
+    room.InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                      Variant::Text(KO("/blue 안녕\r\n/me 간다")), Variant(), Variant());
+    room.InvokeMethod(dispid::kLeaveChannel);
     comp.Feed(":me!tester@h PART #a");
     EXPECT_EQ(folder.Read("#a"), (Lines{
                                      "'me'님이 들어오셨습니다.",
@@ -118,10 +120,11 @@ TEST(LogLines, WhispersAndNotesGoToTheConversationWithTheirUser) {
     comp.Feed({":x!u@h PRIVMSG me :[#a] 비밀", ":x!u@h PRIVMSG me :[1/2] 첫째",
                ":x!u@h PRIVMSG me :[2/2] 둘째", ":X!u@h PRIVMSG me :" + Act("손을 흔든다"),
                ":김철수!u@h PRIVMSG me :안녕"});
-    DispatchDriver(ch).InvokeMethod(63, 32, Variant::Text(KO("답")), Variant::Text("_x_"),
-                                    Variant());
-    comp.driver().InvokeMethod(108, 0, Variant::Text(KO("쪽지\r\n둘")),
-                               Variant::Text(KO("_김철수_")), Variant());
+    DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                    Variant::Text(KO("답")), Variant::Text("_x_"), Variant());
+    comp.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                               Variant::Text(KO("쪽지\r\n둘")), Variant::Text(KO("_김철수_")),
+                               Variant());
     // The same user whatever case the server writes the nickname in.
     EXPECT_EQ(folder.Read("x"), (Lines{"<x> [#a] 비밀", "<x> 첫째", "<x> 둘째",
                                        "<X> * X 손을 흔든다", "<me> [#a] 답"}));
@@ -162,12 +165,12 @@ TEST(LogLines, NothingIsWrittenWithoutAFolderAndAFolderThatFailsIsToldOnce) {
     comp.LogIn();
     comp.Enter();
     comp.Feed(Lines{":x!u@h PRIVMSG #a :one", ":x!u@h PRIVMSG #a :two"});
-    auto errors = comp.rec().Of(111);
+    auto errors = comp.rec().Of(event::kError);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].IntAt(0), 3153);
     EXPECT_NE(text::Cp949ToUtf8(errors[0].TextAt(1)).find("대화 기록을 쓸 수 없습니다"),
               std::string::npos);
-    EXPECT_EQ(comp.rec().Of(130).size(), 2u) << "the chat goes on";
+    EXPECT_EQ(comp.rec().Of(event::kMessage).size(), 2u) << "the chat goes on";
 }
 
 // On unless the user's settings say "logs = off"; in the user's data folder.

@@ -13,9 +13,12 @@
 #include "platform/automation/EventSource.h"
 #include "platform/automation/Guid.h"
 #include "platform/automation/ModuleExports.h"
+#include "platform/mschatpr/Dispids.h"
 #include "platform/registry/Registry.h"
 
 namespace {
+
+namespace dispid = mschatpr::dispid;
 
 const automation::Guid kClassId =
     *automation::Guid::Parse("{039397C0-46DF-11D0-99CB-00C04FD64497}");
@@ -67,7 +70,7 @@ TEST_F(Module, RegistersUnderItsClassIdAndUnregistersAgain) {
         ASSERT_TRUE(d);
         ASSERT_NE(automation::EventSourceOf(o.get()), nullptr);
         automation::DispatchDriver drv(d);
-        EXPECT_TRUE(drv.GetProperty(46).ToDispatch());
+        EXPECT_TRUE(drv.GetProperty(dispid::kChannels).ToDispatch());
     }
     ASSERT_EQ(unreg(), automation::kOk);
     registry::Registry r(file_);
@@ -89,7 +92,7 @@ TEST_F(Module, ServesItsFactoryAndCountsItsObjects) {
         auto object = factory->CreateInstance();
         EXPECT_EQ(canUnload(), automation::kFalse);
         automation::DispatchDriver drv(automation::QueryAs<automation::Dispatch>(object));
-        auto items = drv.GetProperty(47).ToDispatch();
+        auto items = drv.GetProperty(dispid::kNewItems).ToDispatch();
         EXPECT_TRUE(items);
     }
     EXPECT_EQ(canUnload(), automation::kOk);

@@ -5,31 +5,31 @@
 
 namespace chatpr::test {
 
-bool ScriptedLink::Open(const ConnectionSettings& settings, Listener& listener) {
+void ScriptedLink::Script::Receive(const irc::Message& m) {
+    server.Learn(m);
+    if (listener != nullptr) {
+        listener->LinkMessage(m);
+    }
+}
+
+bool ScriptedLink::Open(const client::ConnectionSettings& settings, Listener& listener) {
     script_->listener = &listener;
     script_->open = true;
     script_->aborted = false;
     script_->settings = settings;
-    script_->nickname = irc::EncodeForWire(settings.nickname, settings.encoding);
+    script_->server.Reset(irc::EncodeForWire(settings.nickname, settings.encoding));
     ++script_->opened;
     return true;
 }
 
-bool ScriptedLink::Send(const irc::OutLine& line) {
+bool ScriptedLink::Send(const irc::OutLine& line, std::uint64_t number) {
     if (!line.ok() || !script_->open) {
         return false;
     }
     std::string bytes = line.bytes();
     bytes.resize(bytes.size() - 2);  // CR LF
     script_->sent.push_back(bytes);
-    return true;
-}
-
-bool ScriptedLink::SendText(const irc::OutLine& line, std::uint64_t number) {
-    if (!Send(line)) {
-        return false;
-    }
-    if (script_->holding) {
+    if (number != 0 && script_->holding) {
         script_->firstHeld = script_->firstHeld == 0 ? number : script_->firstHeld;
         script_->heldBytes += line.bytes().size();
     }
@@ -49,16 +49,20 @@ void ScriptedLink::Abort() {
 }
 
 bool ScriptedLink::SetRegistrationNickname(std::string_view nicknameCp949) {
-    script_->nickname = irc::EncodeForWire(nicknameCp949, script_->settings.encoding);
+    std::string nick = irc::EncodeForWire(nicknameCp949, script_->settings.encoding);
+    if (!irc::Serializer::Nick(nick)) {
+        return false;
+    }
+    script_->server.setNickname(nick);
     return true;
 }
 
-std::size_t ScriptedLink::OwnPrefixLength() const {
+std::size_t ScriptedLink::ownPrefixLength() const {
     return script_->prefixLength > 0 ? script_->prefixLength
-                                     : irc::PrefixLengthEstimate(script_->nickname);
+                                     : irc::PrefixLengthEstimate(script_->server.nickname());
 }
 
-LinkFactory ScriptedLink::Factory(std::shared_ptr<Script> script) {
+client::LinkFactory ScriptedLink::Factory(std::shared_ptr<Script> script) {
     return [script] { return std::make_unique<ScriptedLink>(script); };
 }
 

@@ -10,7 +10,7 @@
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
 #include "platform/automation/DispatchError.h"
-#include "tests/chatpr/FakeIrcServer.h"
+#include "tests/chatpr/client/FakeIrcServer.h"
 #include "tests/chatpr/component/Harness.h"
 
 namespace chatpr::test {
@@ -36,8 +36,7 @@ protected:
 
     // Logs in to the fake, which offers no capabilities.
     void LogIn() {
-        peer_->driver().InvokeMethod(92, server_.address(), std::string(kMe),
-                                     Variant::Text("tester"), Variant(), Variant(), Variant());
+        peer_->AskLogin(server_.address(), kMe);
         ASSERT_TRUE(server_.waitForLine("USER"));
         server_.welcome(kMeIrc);
         ASSERT_TRUE(peer_->rec()->WaitFor(event::kConnectionState,
@@ -47,7 +46,8 @@ protected:
     // Enters #a with x as its host.
     Ref<automation::Dispatch> Enter() {
         auto ch = peer_->NewChannel();
-        DispatchDriver(ch).InvokeMethod(61, Variant::Text("#a"), Variant::Text(""));
+        DispatchDriver(ch).InvokeMethod(dispid::kJoinChannel, Variant::Text("#a"),
+                                        Variant::Text(""));
         EXPECT_TRUE(server_.waitForLine("JOIN #a"));
         Send(std::string(":") + kMeIrc + "!tester@127.0.0.1 JOIN #a");
         Send(std::string(":fake.server 353 ") + kMeIrc + " = #a :@x " + kMeIrc);
@@ -64,12 +64,12 @@ protected:
 TEST_F(Scripted, WithoutTagsNotesAndWhispersUseReadableMarkers) {
     LogIn();
     auto ch = Enter();
-    peer_->driver().InvokeMethod(108, std::int32_t(0), Variant::Text("one\r\ntwo"),
-                                 Variant::Text("_x_"), Variant());
+    peer_->driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                                 Variant::Text("one\r\ntwo"), Variant::Text("_x_"), Variant());
     EXPECT_TRUE(server_.waitForLine("PRIVMSG x :[1/2] one"));
     EXPECT_TRUE(server_.waitForLine("PRIVMSG x :[2/2] two"));
-    DispatchDriver(ch).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
-                                    Variant::Text("_x_"), Variant());
+    DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                    Variant::Text("psst"), Variant::Text("_x_"), Variant());
     EXPECT_TRUE(server_.waitForLine("PRIVMSG x :[#a] psst"));
 
     Send(std::string(":x!u@h PRIVMSG ") + kMeIrc + " :[1/3] hello");
@@ -86,7 +86,7 @@ TEST_F(Scripted, WithoutTagsNotesAndWhispersUseReadableMarkers) {
     ASSERT_TRUE(whisper);
     EXPECT_EQ(whisper->ObjectAt(0), ch);
     EXPECT_EQ(whisper->TextAt(1), "_x_");
-    EXPECT_EQ(whisper->IntAt(2), 32);
+    EXPECT_EQ(whisper->IntAt(2), mschatpr::message::kWhisper);
     EXPECT_EQ(whisper->TextAt(3), "only you");
     // A marker naming a channel we are not in is an ordinary private message.
     ASSERT_TRUE(peer_->rec()->WaitFor(event::kPrivateMessage, [](const Event& e) {
@@ -99,8 +99,8 @@ TEST_F(Scripted, UserIdsAskedWhileTheChannelsWhoRunsAreAnsweredFromIt) {
     auto ch = Enter();
     ASSERT_TRUE(server_.waitForLine("WHO #a"));
     DispatchDriver c(ch);
-    c.InvokeMethod(66, std::string("UserName"), Variant::Text("_x_"));
-    c.InvokeMethod(66, std::string("UserName"), Variant::Text("_late_"));
+    c.InvokeMethod(dispid::kQueryMemberProperty, std::string("UserName"), Variant::Text("_x_"));
+    c.InvokeMethod(dispid::kQueryMemberProperty, std::string("UserName"), Variant::Text("_late_"));
     Send(std::string(":fake.server 352 ") + kMeIrc + " #a ~xid h fake.server x H@ :0 X");
     Send(std::string(":fake.server 315 ") + kMeIrc + " #a :End of /WHO list.");
     auto id = peer_->rec()->WaitFor(event::kMemberProperty);
@@ -130,10 +130,10 @@ TEST_F(Scripted, FormattingOfOtherClientsIsDroppedAndOurTextMakesNoClientQuery) 
     ASSERT_TRUE(topic);
     EXPECT_EQ(topic->TextAt(4), "Big news");
 
-    DispatchDriver(ch).InvokeMethod(63, std::int32_t(0), Variant::Text("\x01VERSION\x01"),
-                                    Variant(), Variant());
-    peer_->driver().InvokeMethod(108, std::int32_t(0), Variant::Text("\x01PING 1\x01"),
-                                 Variant::Text("_x_"), Variant());
+    DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                    Variant::Text("\x01VERSION\x01"), Variant(), Variant());
+    peer_->driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                                 Variant::Text("\x01PING 1\x01"), Variant::Text("_x_"), Variant());
     ASSERT_TRUE(server_.waitForLine("PRIVMSG #a :VERSION"));
     ASSERT_TRUE(server_.waitForLine("PRIVMSG x :PING 1"));
     for (const auto& line : server_.lines()) {
@@ -151,7 +151,7 @@ TEST_F(Scripted, ANoteWithMissingPartsIsDeliveredWithWhatCame) {
 
 TEST_F(Scripted, ListRepliesWithoutModesAreCompletedByAskingForThem) {
     LogIn();
-    peer_->driver().InvokeMethod(95, peer_->NewItems());
+    peer_->driver().InvokeMethod(dispid::kListChannels, peer_->NewItems());
     ASSERT_TRUE(server_.waitForLine("LIST"));
     Send(std::string(":fake.server 322 ") + kMeIrc + " #k 3 :plain topic");
     Send(std::string(":fake.server 322 ") + kMeIrc + " #gone 1 :");
@@ -178,7 +178,7 @@ TEST_F(Scripted, ListRepliesWithoutModesAreCompletedByAskingForThem) {
 TEST_F(Scripted, TheUsersLinesGoBeforeTheQueriesOfAListingStillWaiting) {
     server_.answerPings(false);
     LogIn();
-    peer_->driver().InvokeMethod(95, peer_->NewItems());
+    peer_->driver().InvokeMethod(dispid::kListChannels, peer_->NewItems());
     ASSERT_TRUE(server_.waitForLine("PING confab-1"));
     Send(":fake.server PONG fake.server :confab-1");
     for (int i = 0; i < 10; ++i) {
@@ -188,8 +188,8 @@ TEST_F(Scripted, TheUsersLinesGoBeforeTheQueriesOfAListingStillWaiting) {
     // Four queries and our PING fill five of the six lines that may be unconfirmed.
     ASSERT_TRUE(server_.waitForLine("MODE #q3"));
     EXPECT_FALSE(server_.waitForLine("MODE #q4", 200));
-    peer_->driver().InvokeMethod(108, std::int32_t(0), Variant::Text("meanwhile"),
-                                 Variant::Text("_x_"), Variant());
+    peer_->driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                                 Variant::Text("meanwhile"), Variant::Text("_x_"), Variant());
     ASSERT_TRUE(server_.waitForLine("PRIVMSG x :meanwhile"));
     EXPECT_FALSE(server_.waitForLine("MODE #q4", 0));
     // The server answers: the queries go on, all of them.
@@ -207,15 +207,15 @@ TEST_F(Scripted, TwoListingsInARowAreAnsweredByTheSecond) {
     LogIn();
     // A server that puts the modes in front of LIST topics.
     Send(std::string(":fake.server 004 ") + kMeIrc + " fake.server InspIRCd-3 iosw biklmnopstv");
-    peer_->driver().InvokeMethod(95, peer_->NewItems());
-    peer_->driver().InvokeMethod(95, peer_->NewItems());
+    peer_->driver().InvokeMethod(dispid::kListChannels, peer_->NewItems());
+    peer_->driver().InvokeMethod(dispid::kListChannels, peer_->NewItems());
     ASSERT_TRUE(server_.waitForLine("LIST"));
     for (int i = 0; i < 2; ++i) {
         Send(std::string(":fake.server 322 ") + kMeIrc + " #r" + std::to_string(i) + " 1 :[+nt] t");
         Send(std::string(":fake.server 323 ") + kMeIrc + " :End of channel list.");
     }
     // A listing after them, so that both were read when its end comes.
-    peer_->driver().InvokeMethod(98, peer_->NewItems());
+    peer_->driver().InvokeMethod(dispid::kListUsers, peer_->NewItems());
     ASSERT_TRUE(server_.waitForLine("WHO"));
     Send(std::string(":fake.server 315 ") + kMeIrc + " * :End of /WHO list.");
     ASSERT_TRUE(
@@ -224,12 +224,13 @@ TEST_F(Scripted, TwoListingsInARowAreAnsweredByTheSecond) {
     ASSERT_EQ(rooms.size(), 1u);
     EXPECT_EQ(rooms[0].ItemText(1, "Name"), "#r1");
     EXPECT_EQ(peer_->rec()->IdsSince(peer_->rec()->events().size() - 3),
-              (std::vector<automation::DispId>{123, 115, 115}));
+              (std::vector<automation::DispId>{event::kChannelProperty, event::kListDone,
+                                               event::kListDone}));
 }
 
 TEST_F(Scripted, ManyListRepliesWithoutModesAskForAFewAndLeaveTheRestUnconfirmed) {
     LogIn();
-    peer_->driver().InvokeMethod(95, peer_->NewItems());
+    peer_->driver().InvokeMethod(dispid::kListChannels, peer_->NewItems());
     ASSERT_TRUE(server_.waitForLine("LIST"));
     for (int i = 0; i < 80; ++i) {
         Send(std::string(":fake.server 322 ") + kMeIrc + " #q" + std::to_string(i) + " 1 :t");
@@ -277,7 +278,7 @@ TEST_F(Scripted, ASilentServerIsPingedThenGivenUp) {
     auto ids = peer_->rec()->IdsSince(0);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), event::kChannelState), 1) << "opened only";
     EXPECT_EQ(ids.back(), event::kConnectionState);
-    EXPECT_EQ(DispatchDriver(ch).GetProperty(11).ToI4(), 2);
+    EXPECT_EQ(DispatchDriver(ch).GetProperty(dispid::kChannelState).ToI4(), 2);
 }
 
 TEST_F(Scripted, HostileLinesAreDroppedAndTheSessionGoesOn) {
@@ -293,14 +294,14 @@ TEST_F(Scripted, HostileLinesAreDroppedAndTheSessionGoesOn) {
     ASSERT_TRUE(m);
     EXPECT_EQ(m->TextAt(3), "still fine");
     EXPECT_EQ(peer_->rec()->Count(event::kMessage), 1u);
-    EXPECT_EQ(DispatchDriver(ch).GetProperty(11).ToI4(), 2);
+    EXPECT_EQ(DispatchDriver(ch).GetProperty(dispid::kChannelState).ToI4(), 2);
 }
 
 TEST_F(Scripted, ThousandsOfScrambledServerLinesLeaveTheSessionWorking) {
     LogIn();
     auto ch = Enter();
-    peer_->driver().InvokeMethod(95, peer_->NewItems());
-    peer_->driver().InvokeMethod(98, peer_->NewItems());
+    peer_->driver().InvokeMethod(dispid::kListChannels, peer_->NewItems());
+    peer_->driver().InvokeMethod(dispid::kListUsers, peer_->NewItems());
     const std::vector<std::string> commands = {
         "JOIN", "PART", "KICK", "QUIT", "NICK", "MODE", "TOPIC", "PRIVMSG", "INVITE", "CAP",
         "001",  "005",  "315",  "322",  "323",  "324",  "332",   "352",     "353",    "366",
@@ -349,9 +350,9 @@ TEST_F(Scripted, ThousandsOfScrambledServerLinesLeaveTheSessionWorking) {
     Send("PING :alive");
     ASSERT_TRUE(server_.waitForLine("PONG", 10000));
     DispatchDriver c(ch);
-    EXPECT_NO_THROW(c.GetProperty(11));
-    EXPECT_NO_THROW(c.GetProperty(12));
-    EXPECT_NO_THROW(c.GetProperty(17, std::string("Modes")));
+    EXPECT_NO_THROW(c.GetProperty(dispid::kChannelState));
+    EXPECT_NO_THROW(c.GetProperty(dispid::kChannelName));
+    EXPECT_NO_THROW(c.GetProperty(dispid::kChannelProperty, std::string("Modes")));
 }
 
 TEST_F(Scripted, TheServersReasonForClosingIsTold) {
@@ -370,8 +371,7 @@ TEST_F(Scripted, TheServersReasonForClosingIsTold) {
 
 TEST_F(Scripted, ASecondLoginWhileConnectingOnlyChangesTheNickname) {
     for (const char* nick : {kMe, "_again_"}) {
-        peer_->driver().InvokeMethod(92, server_.address(), std::string(nick), Variant::Text(""),
-                                     Variant(), Variant(), Variant());
+        peer_->AskLogin(server_.address(), nick, "");
     }
     // Without a user name the real-name field is a neutral one.
     ASSERT_TRUE(server_.waitForLine("USER confab 0 * :Confab"));
@@ -398,8 +398,7 @@ TEST_F(Scripted, ASecondLoginWhileConnectingOnlyChangesTheNickname) {
 // cannot start another login meanwhile.
 TEST_F(Scripted, AServerThatNeverAnswersIsGivenUpWithinHalfAMinute) {
     peer_->control().settings().pingInterval = std::chrono::minutes(10);
-    peer_->driver().InvokeMethod(92, server_.address(), std::string(kMe), Variant::Text("t"),
-                                 Variant(), Variant(), Variant());
+    peer_->AskLogin(server_.address(), kMe, "t");
     ASSERT_TRUE(server_.waitForLine("USER"));
     ASSERT_TRUE(peer_->rec()->WaitFor(
         event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 0; },
@@ -414,8 +413,7 @@ TEST_F(Scripted, AServerThatCannotBeReachedEndsInStateZeroWithAReason) {
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
         closedPort = probe.serverPort();
     }
-    peer_->driver().InvokeMethod(92, "127.0.0.1:" + std::to_string(closedPort), std::string(kMe),
-                                 Variant::Text("t"), Variant(), Variant(), Variant());
+    peer_->AskLogin("127.0.0.1:" + std::to_string(closedPort), kMe, "t");
     ASSERT_TRUE(peer_->rec()->WaitFor(event::kConnectionState,
                                       [](const Event& e) { return e.IntAt(0) == 0; }));
     EXPECT_EQ(peer_->rec()->IdsSince(0),

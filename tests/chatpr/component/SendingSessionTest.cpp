@@ -7,7 +7,7 @@
 
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
-#include "chatpr/IrcSession.h"
+#include "chatpr/client/Session.h"
 #include "platform/automation/DispatchError.h"
 #include "platform/text/Cp949.h"
 #include "tests/chatpr/component/ComponentFixture.h"
@@ -24,13 +24,16 @@ using Ids = std::vector<DispId>;
 using Send = std::function<void(LinkedComponent&, DispatchDriver&, const std::string&)>;
 
 void Chat(LinkedComponent&, DispatchDriver& ch, const std::string& text) {
-    ch.InvokeMethod(63, 0, Variant::Text(text), Variant(), Variant());
+    ch.InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat, Variant::Text(text), Variant(),
+                    Variant());
 }
 void Whisper(LinkedComponent&, DispatchDriver& ch, const std::string& text) {
-    ch.InvokeMethod(63, 32, Variant::Text(text), Variant::Text("_kim_"), Variant());
+    ch.InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper, Variant::Text(text),
+                    Variant::Text("_kim_"), Variant());
 }
 void Note(LinkedComponent& comp, DispatchDriver&, const std::string& text) {
-    comp.driver().InvokeMethod(108, 0, Variant::Text(text), Variant::Text("_lee_"), Variant());
+    comp.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                               Variant::Text(text), Variant::Text("_lee_"), Variant());
 }
 
 std::optional<automation::DispatchError> Refusal(const std::function<void()>& call) {
@@ -81,7 +84,7 @@ TEST(SessionSending, ATextThatWouldPassTheWaitingLimitIsRefusedWholeAndNothingGo
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->wCode(), code::kTooMuchToSend);
     EXPECT_TRUE(comp.TakeSent().empty());
-    EXPECT_EQ(comp.control().session().state(), state::kLoggedIn);
+    EXPECT_EQ(comp.control().session().state(), client::Session::State::LoggedIn);
 }
 
 // Told right after the lost connection: rooms that wait to be entered again stay, rooms
@@ -145,7 +148,7 @@ TEST(SessionSending, TextsTheServerNeverConfirmedAreToldWhenTheConnectionEnds) {
             EXPECT_EQ(ReportedText(ev.TextAt(2)), told[i].text);
             EXPECT_TRUE(ev.TextAt(2).starts_with(KO("'")) || ev.TextAt(2).starts_with(KO("연결")));
         }
-        EXPECT_EQ(NameAt(e[at + 3].TextAt(2), NamePosition(code::kWhisperNotSent)), "_kim_");
+        EXPECT_EQ(NameAt(e[at + 3].TextAt(2), mschatpr::NameStart(code::kWhisperNotSent)), "_kim_");
         // The note whole, naming its recipient as people see them.
         EXPECT_EQ(e[at + 4].IntAt(0), code::kNoteNotSent);
         EXPECT_EQ(ReportedText(e[at + 4].TextAt(1)), KO("쪽지 한 줄\r\n또 한 줄"));
@@ -195,8 +198,7 @@ TEST(SessionSending, ALoginElsewhereTellsWhatItDropped) {
     comp.link().holding = true;
     Chat(comp, ch, "waiting");
     const std::size_t from = comp.rec().events().size();
-    comp.driver().InvokeMethod(92, std::string("127.0.0.1:6668"), std::string("_me_"),
-                               Variant::Text("tester"), Variant(), Variant(), Variant());
+    comp.AskLogin("127.0.0.1:6668", "_me_");
     comp.Drain();
     const auto ids = comp.rec().IdsSince(from);
     ASSERT_GE(ids.size(), 3u);

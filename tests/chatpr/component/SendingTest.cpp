@@ -6,7 +6,7 @@
 
 #include "chatpr/ErrorText.h"
 #include "chatpr/EventTable.h"
-#include "chatpr/IrcSession.h"
+#include "chatpr/client/Session.h"
 #include "platform/automation/DispatchError.h"
 #include "tests/chatpr/component/ComponentFixture.h"
 #include "tests/support/ChannelReader.h"
@@ -34,8 +34,8 @@ std::string Paste(int n, int syllables = 32000) {
 std::optional<automation::DispatchError> SendChat(Ref<automation::Dispatch> ch,
                                                   const std::string& text) {
     try {
-        automation::DispatchDriver(ch).InvokeMethod(63, 0, Variant::Text(text), Variant(),
-                                                    Variant());
+        automation::DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                                    Variant::Text(text), Variant(), Variant());
     } catch (const automation::DispatchError& e) {
         return e;
     }
@@ -76,7 +76,7 @@ TEST_P(EverySending, FullMessageLinesOfHangulReachAPeerWholeAndInOrder) {
     auto huge = SendChat(ch, std::string(1200 * 1024, 'x'));
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->wCode(), code::kTooMuchToSend);
-    EXPECT_EQ(huge->description(), describe::TooMuchToSend(kMaxWaitingText / 1024));
+    EXPECT_EQ(huge->description(), describe::TooMuchToSend(client::kMaxWaitingText / 1024));
 
     constexpr int kPastes = 11;
     std::size_t total = 0;
@@ -127,10 +127,11 @@ TEST_P(EverySending, AServerKilledWithLinesWaitingNamesThem) {
     for (int i = 6; i <= 12; ++i) {
         ASSERT_FALSE(SendChat(ch, Ko("말 ") + std::to_string(i)));
     }
-    automation::DispatchDriver(ch).InvokeMethod(63, 32, Variant::Text(Ko("귓속말")),
+    automation::DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                                Variant::Text(Ko("귓속말")),
                                                 Variant::Text(Wrapped(other)), Variant());
-    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(Ko("쪽지")),
-                             Variant::Text(Wrapped(other)), Variant());
+    pa.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                             Variant::Text(Ko("쪽지")), Variant::Text(Wrapped(other)), Variant());
     WaitUntil([] { return false; }, 200ms);
     const std::size_t from = pa.rec()->events().size();
     own->kill();

@@ -23,7 +23,7 @@ const char* kNgircdInfo = ":irc.local 004 me irc.local ngircd-26.1 abBcCF abehiI
 // The one room of a listing of #r, with the MODE reply given if the session asks for one.
 std::optional<Event> ListOne(LinkedComponent& comp, const std::string& entry,
                              const std::string& modeReply, LinesOut* asked) {
-    comp.driver().InvokeMethod(95, comp.NewItems());
+    comp.driver().InvokeMethod(dispid::kListChannels, comp.NewItems());
     EXPECT_EQ(comp.TakeSent(), LinesOut{"LIST"});
     comp.Feed(":irc.local 322 me " + entry);
     *asked = comp.TakeSent();
@@ -55,10 +55,12 @@ TEST(ServerDifferences, ListingModesComeFromTheServerThatPutsThemThereAndFromNoT
     const Case cases[] = {
         {"InspIRCd", kInspircdInfo, "[+klnt x 9] hello", false, "hello", 1, 9},
         {"InspIRCd, a topic like a bracket", kInspircdInfo, "[+nt] [+kl x 9] hello", false,
-         "[+kl x 9] hello", 0x30, -1},
+         "[+kl x 9] hello", mschatpr::channel::kPublic, -1},
         {"hybrid, without arguments", kHybridInfo, "[+ntlk] hello", false, "hello", 1, -1},
-        {"ngIRCd", kNgircdInfo, "[+kl x 9] hello", true, "[+kl x 9] hello", 0x30, -1},
-        {"a server unknown", nullptr, "[+kl x 9] hello", true, "[+kl x 9] hello", 0x30, -1},
+        {"ngIRCd", kNgircdInfo, "[+kl x 9] hello", true, "[+kl x 9] hello",
+         mschatpr::channel::kPublic, -1},
+        {"a server unknown", nullptr, "[+kl x 9] hello", true, "[+kl x 9] hello",
+         mschatpr::channel::kPublic, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,7 +115,8 @@ TEST(ServerDifferences, ARefusedJoinIsMappedByTheServersWordsWhereTheNumericIsAm
         LinkedComponent comp;
         comp.LogIn();
         auto ch = comp.NewChannel();
-        DispatchDriver(ch).InvokeMethod(61, Variant::Text("#a"), Variant::Text(""));
+        DispatchDriver(ch).InvokeMethod(dispid::kJoinChannel, Variant::Text("#a"),
+                                        Variant::Text(""));
         comp.Feed(std::string(":irc.local ") + c.line);
         auto errors = comp.rec().Of(event::kChannelError);
         ASSERT_EQ(errors.size(), 1u);
@@ -132,8 +135,8 @@ TEST(ServerDifferences, AWhisperNamesItsRoomInItsTextWithOrWithoutTags) {
                                   : std::set<std::string>{});
         comp.LogIn();
         auto ch = comp.Enter("#a", "@x");
-        DispatchDriver(ch).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
-                                        Variant::Text("_x_"), Variant());
+        DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                        Variant::Text("psst"), Variant::Text("_x_"), Variant());
         EXPECT_EQ(comp.TakeSent(), LinesOut{tags ? "@+draft/channel-context=#a PRIVMSG x :[#a] psst"
                                                  : "PRIVMSG x :[#a] psst"});
     }
@@ -159,7 +162,7 @@ TEST(ServerDifferences, AWhisperNamesItsRoomInItsTextWithOrWithoutTags) {
         auto said = comp.rec().Of(event::kMessage);
         ASSERT_EQ(said.size(), 1u);
         EXPECT_EQ(said[0].ObjectAt(0), ch);
-        EXPECT_EQ(said[0].IntAt(2), 32);
+        EXPECT_EQ(said[0].IntAt(2), mschatpr::message::kWhisper);
         EXPECT_EQ(said[0].TextAt(3), c.text);
     }
 }

@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PlainServers,
 // A room listing as the peer saw it, by room name.
 std::map<std::string, Event> ListRooms(Peer& p) {
     p.rec()->Clear();
-    p.driver().InvokeMethod(95, p.NewItems());
+    p.driver().InvokeMethod(dispid::kListChannels, p.NewItems());
     std::map<std::string, Event> rooms;
     if (!p.rec()->WaitFor(event::kListDone,
                           [](const Event& e) { return e.IntAt(1) == listdone::kChannels; })) {
@@ -51,7 +51,7 @@ TEST_P(EveryServer, AListingTakesModesFromTheServerNeverFromATopic) {
     ASSERT_TRUE(rooms.count(room));
     const Event& e = rooms.at(room);
     EXPECT_EQ(e.ItemText(1, "Topic"), "[+kl x 9] hello");
-    EXPECT_EQ(e.ItemInt(1, "Modes"), 0x30);
+    EXPECT_EQ(e.ItemInt(1, "Modes"), mschatpr::channel::kPublic);
     EXPECT_EQ(e.ItemInt(1, "MaxMemberCount"), -1);
     EXPECT_EQ(e.ItemInt(1, "MemberCount"), 1);
 }
@@ -61,7 +61,7 @@ TEST_P(EveryServer, AMemberListsItsOwnRoomWithItsKindAndCapacity) {
     // the capacity from the channel's own MODE reply.
     std::string room = Unique("#seats");
     Peer& host = LoggedIn(Nick("seats"));
-    ASSERT_TRUE(host.CreateAndWait(room, "pw", 0x10000001, 7));
+    ASSERT_TRUE(host.CreateAndWait(room, "pw", mschatpr::channel::kCreatePrivate, 7));
     auto rooms = ListRooms(host);
     ASSERT_TRUE(rooms.count(room));
     EXPECT_EQ(rooms.at(room).ItemInt(1, "Modes"), 1);
@@ -76,7 +76,7 @@ TEST_P(EveryServer, AMemberListsItsOwnRoomWithItsKindAndCapacity) {
     ASSERT_TRUE(host.JoinAndWait(other));
     rooms = ListRooms(host);
     ASSERT_TRUE(rooms.count(other));
-    EXPECT_EQ(rooms.at(other).ItemInt(1, "Modes"), 0x30);
+    EXPECT_EQ(rooms.at(other).ItemInt(1, "Modes"), mschatpr::channel::kPublic);
     EXPECT_EQ(rooms.at(other).ItemInt(1, "MaxMemberCount"), 5);
 }
 
@@ -95,8 +95,8 @@ TEST_P(EveryServer, ANoteWithEmptyLinesArrivesWholeAtOnce) {
     for (const std::string& text : notes) {
         SCOPED_TRACE(text);
         pb.rec()->Clear();
-        pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text(text), Variant::Text(b),
-                                 Variant());
+        pa.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                                 Variant::Text(text), Variant::Text(b), Variant());
         auto note = pb.rec()->WaitFor(event::kPrivateMessage);
         ASSERT_TRUE(note);
         EXPECT_EQ(note->TextAt(0), a);
@@ -104,8 +104,8 @@ TEST_P(EveryServer, ANoteWithEmptyLinesArrivesWholeAtOnce) {
     }
     // Nothing was left over to come later: the next note is the next event.
     pb.rec()->Clear();
-    pa.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("after"), Variant::Text(b),
-                             Variant());
+    pa.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                             Variant::Text("after"), Variant::Text(b), Variant());
     auto after = pb.rec()->WaitFor(event::kPrivateMessage);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->TextAt(2), "after");
@@ -133,7 +133,7 @@ TEST_P(EveryServer, AServerThatEndsWithoutAWordIsReportedAsALostConnection) {
         // The room stays ours, to be entered again at the next login.
         std::vector<automation::DispId> ids = p.rec()->IdsSince(from);
         EXPECT_EQ(ids, (std::vector<automation::DispId>{event::kError, event::kConnectionState}));
-        EXPECT_EQ(automation::DispatchDriver(ch).GetProperty(11).ToI4(), 2);
+        EXPECT_EQ(automation::DispatchDriver(ch).GetProperty(dispid::kChannelState).ToI4(), 2);
         auto errors = p.rec()->Of(event::kError);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].IntAt(0), code::kServerRefused);
@@ -239,8 +239,7 @@ TEST_P(EveryServer, HangulThatTheServerCutInsideACharacterStaysHangul) {
 TEST_P(PlainServers, AHangulNicknameIsRefusedWith3105AndAnotherOneLogsIn) {
     const std::string hangul = Ko("_김철수") + Unique("") + "_";
     Peer& p = NewPeer();
-    p.driver().InvokeMethod(92, ServerAddress(Server()), hangul, Variant::Text("tester"), Variant(),
-                            Variant(), Variant());
+    p.AskLogin(ServerAddress(Server()), hangul);
     ASSERT_TRUE(
         p.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 2; }));
     auto errors = p.rec()->Of(event::kError);
@@ -252,8 +251,7 @@ TEST_P(PlainServers, AHangulNicknameIsRefusedWith3105AndAnotherOneLogsIn) {
 
     // The control asks for another nickname and logs in again with it.
     std::string plain = Nick("retry");
-    p.driver().InvokeMethod(92, ServerAddress(Server()), plain, Variant::Text("tester"), Variant(),
-                            Variant(), Variant());
+    p.AskLogin(ServerAddress(Server()), plain);
     ASSERT_TRUE(
         p.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 4; }));
     std::vector<int> states;
@@ -273,7 +271,7 @@ TEST_P(PlainServers, ARegisteredOnlyRoomIsRefusedInTheServersWordsNotAsFull) {
     ASSERT_TRUE(RawLine(op, " MODE " + room + " "));
     Peer& p = LoggedIn(Nick("unreg"));
     auto ch = p.NewChannel();
-    DispatchDriver(ch).InvokeMethod(61, Variant::Text(room), Variant::Text(""));
+    DispatchDriver(ch).InvokeMethod(dispid::kJoinChannel, Variant::Text(room), Variant::Text(""));
     auto err = p.rec()->WaitFor(event::kChannelError);
     ASSERT_TRUE(err);
     EXPECT_EQ(err->IntAt(1), code::kChannelRefused);
@@ -313,17 +311,18 @@ TEST_F(OnNgircd, AListingWithoutBracketsAsksForEachRoomsModesAndANoteGoesMeanwhi
         }
         return n;
     };
-    lister.driver().InvokeMethod(95, lister.NewItems());
+    lister.driver().InvokeMethod(dispid::kListChannels, lister.NewItems());
     ASSERT_TRUE(WaitUntil([&] { return ours() > 0; }));
-    lister.driver().InvokeMethod(108, std::int32_t(0), Variant::Text("meanwhile"),
-                                 Variant::Text(Wrapped(ownerNick)), Variant());
+    lister.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                                 Variant::Text("meanwhile"), Variant::Text(Wrapped(ownerNick)),
+                                 Variant());
     ASSERT_TRUE(RawLine(owner, " PRIVMSG " + ownerNick + " :meanwhile"));
     // Every room comes, each with its kind.
     ASSERT_TRUE(lister.rec()->WaitFor(event::kListDone, nullptr, std::chrono::seconds(30)));
     EXPECT_EQ(ours(), kRooms);
     for (const auto& e : lister.rec()->Of(event::kChannelProperty)) {
         if (e.ItemText(1, "Name").starts_with("#" + tag)) {
-            EXPECT_EQ(e.ItemInt(1, "Modes"), 0x30) << e.ItemText(1, "Name");
+            EXPECT_EQ(e.ItemInt(1, "Modes"), mschatpr::channel::kPublic) << e.ItemText(1, "Name");
         }
     }
 }

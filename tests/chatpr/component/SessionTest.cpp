@@ -98,7 +98,7 @@ TEST(SessionLines, EnteringReportsStateMembersEndAndTopicInThatOrder) {
     LinkedComponent comp;
     comp.LogIn();
     auto ch = comp.NewChannel();
-    DispatchDriver(ch).InvokeMethod(61, Variant::Text("#a"), Variant::Text(""));
+    DispatchDriver(ch).InvokeMethod(dispid::kJoinChannel, Variant::Text("#a"), Variant::Text(""));
     EXPECT_EQ(comp.TakeSent(), LinesOut{"JOIN #a"});
     comp.Feed({":me!tester@h JOIN #a", ":irc.local 332 me #a :the topic",
                ":irc.local 353 me = #a :@x +y me", ":irc.local 366 me #a :End"});
@@ -107,17 +107,19 @@ TEST(SessionLines, EnteringReportsStateMembersEndAndTopicInThatOrder) {
                    event::kListDone, event::kChannelPropertyChanged}));
     auto members = comp.rec().Of(event::kAddMember);
     EXPECT_EQ(members[0].TextAt(1), "_x_");
-    EXPECT_EQ(members[0].ItemInt(2, "Modes"), kMemberHost);
-    EXPECT_EQ(members[1].ItemInt(2, "Modes"), kMemberOrdinary);
+    EXPECT_EQ(members[0].ItemInt(2, "Modes"), mschatpr::member::kHost);
+    EXPECT_EQ(members[1].ItemInt(2, "Modes"), mschatpr::member::kOrdinary);
     // The channel's modes and the members' idents are asked for.
     EXPECT_EQ(comp.TakeSent(), (LinesOut{"MODE #a", "WHO #a"}));
     comp.Feed(":irc.local 324 me #a +kl key 7");
     auto item = [&](const char* name) {
-        DispatchDriver items(DispatchDriver(ch).GetProperty(17, std::string(name)).ToDispatch());
-        return items.GetProperty(4, std::string(name));
+        DispatchDriver items(DispatchDriver(ch)
+                                 .GetProperty(dispid::kChannelProperty, std::string(name))
+                                 .ToDispatch());
+        return items.GetProperty(dispid::kItem, std::string(name));
     };
     EXPECT_EQ(item("MaxMemberCount").ToI4(), 7);
-    EXPECT_EQ(item("Modes").ToI4(), kChannelPrivate);
+    EXPECT_EQ(item("Modes").ToI4(), mschatpr::channel::kPrivate);
     EXPECT_EQ(automation::TextOf(item("Keyword")), "key");
 }
 
@@ -140,7 +142,8 @@ TEST(SessionLines, EnteringAnEmptyRoomReportsUsAsItsHost) {
         LinkedComponent comp;
         comp.LogIn();
         auto ch = comp.NewChannel();
-        DispatchDriver(ch).InvokeMethod(61, Variant::Text("#a"), Variant::Text(""));
+        DispatchDriver(ch).InvokeMethod(dispid::kJoinChannel, Variant::Text("#a"),
+                                        Variant::Text(""));
         const std::size_t from = comp.rec().events().size();
         comp.Feed({":me!tester@h JOIN #a", std::string(":irc.local 353 me = #a :") + c.names,
                    ":irc.local 366 me #a :End"});
@@ -160,8 +163,8 @@ TEST(SessionLines, EnteringAnEmptyRoomReportsUsAsItsHost) {
     LinkedComponent comp;
     comp.LogIn();
     DispatchDriver(comp.NewChannel())
-        .InvokeMethod(60, Variant::Text("#new"), Variant::Text(""), Variant(0x10000030),
-                      Variant(4));
+        .InvokeMethod(dispid::kCreateChannel, Variant::Text("#new"), Variant::Text(""),
+                      Variant(mschatpr::channel::kCreatePublic), Variant(4));
     comp.Feed(
         {":me!tester@h JOIN #new", ":irc.local 353 me = #new :@me", ":irc.local 366 me #new :End"});
     EXPECT_TRUE(comp.rec().Of(event::kMemberPropertyChanged).empty());
@@ -190,7 +193,7 @@ TEST(SessionLines, ModesAndTopicsThatAServerSetsAreSetByNobody) {
         auto moded = comp.rec().Of(event::kMemberPropertyChanged);
         ASSERT_EQ(moded.size(), 1u);
         EXPECT_EQ(moded[0].TextAt(1), "_y_");
-        EXPECT_EQ(moded[0].IntAt(5), kMemberHost);
+        EXPECT_EQ(moded[0].IntAt(5), mschatpr::member::kHost);
         EXPECT_EQ(moded[0].TextAt(2), c.setter);
         auto topic = comp.rec().Of(event::kChannelPropertyChanged);
         ASSERT_EQ(topic.size(), 1u);
@@ -228,21 +231,21 @@ TEST(SessionLines, AKickWithoutAReasonIsToldWithoutOne) {
 TEST(SessionLines, AJoinRefusedWhileTheListingAsksForThatRoomsModesIsTheJoins) {
     LinkedComponent comp;
     comp.LogIn();
-    comp.driver().InvokeMethod(95, comp.NewItems());
+    comp.driver().InvokeMethod(dispid::kListChannels, comp.NewItems());
     comp.Feed(std::vector<std::string>{":irc.local 322 me #k 1 :t", ":irc.local 323 me :End"});
     auto ch = comp.NewChannel();
-    DispatchDriver(ch).InvokeMethod(61, Variant::Text("#k"), Variant::Text(""));
+    DispatchDriver(ch).InvokeMethod(dispid::kJoinChannel, Variant::Text("#k"), Variant::Text(""));
     const std::size_t from = comp.rec().events().size();
     comp.Feed(":irc.local 475 me #k :Cannot join channel (+k) -- Wrong channel key");
     const auto errors = comp.rec().Of(event::kChannelError);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].IntAt(1), code::kBadKey);
+    EXPECT_EQ(errors[0].IntAt(1), code::kPasswordNeeded);
     EXPECT_EQ(comp.rec().IdsSince(from), (Ids{event::kChannelError, event::kChannelState}));
 
     comp.Feed(":irc.local 324 me #k +k");
     const auto rows = comp.rec().Of(event::kChannelProperty);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].ItemInt(1, "Modes"), kChannelPrivate);
+    EXPECT_EQ(rows[0].ItemInt(1, "Modes"), mschatpr::channel::kPrivate);
     EXPECT_EQ(comp.rec().Of(event::kListDone).size(), 1u);
 }
 
@@ -254,59 +257,80 @@ TEST(SessionLines, OperationsPutTheirLinesOnTheWire) {
     };
     const Case cases[] = {
         {"chat",
-         [](auto&, auto& ch) { ch.InvokeMethod(63, 0, Variant::Text("hi"), Variant(), Variant()); },
+         [](auto&, auto& ch) {
+             ch.InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat, Variant::Text("hi"),
+                             Variant(), Variant());
+         },
          {"PRIVMSG #a :hi"}},
         {"chat of two lines",
          [](auto&, auto& ch) {
-             ch.InvokeMethod(63, 0, Variant::Text("a\r\nb"), Variant(), Variant());
+             ch.InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                             Variant::Text("a\r\nb"), Variant(), Variant());
          },
          {"PRIVMSG #a :a", "PRIVMSG #a :b"}},
         {"whisper",
          [](auto&, auto& ch) {
-             ch.InvokeMethod(63, 32, Variant::Text("s"), Variant::Text("_x_"), Variant());
+             ch.InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper, Variant::Text("s"),
+                             Variant::Text("_x_"), Variant());
          },
          {"PRIVMSG x :[#a] s"}},
         {"note",
          [](auto& c, auto&) {
-             c.driver().InvokeMethod(108, 0, Variant::Text("a\r\nb"), Variant::Text("_x_"),
-                                     Variant());
+             c.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                                     Variant::Text("a\r\nb"), Variant::Text("_x_"), Variant());
          },
          {"PRIVMSG x :[1/2] a", "PRIVMSG x :[2/2] b"}},
         {"kick",
          [](auto&, auto& ch) {
-             ch.InvokeMethod(69, std::string("_x_"), Variant::Text("go\r\nnow"));
+             ch.InvokeMethod(dispid::kKickMember, std::string("_x_"), Variant::Text("go\r\nnow"));
          },
          {"KICK #a x :go now"}},
         {"invite",
-         [](auto&, auto& ch) { ch.InvokeMethod(64, std::string("_y_")); },
+         [](auto&, auto& ch) { ch.InvokeMethod(dispid::kInviteMember, std::string("_y_")); },
          {"INVITE y #a"}},
         {"host",
          [](auto&, auto& ch) {
-             ch.InvokeMethod(67, std::string("Modes"), Variant(kMemberHost), Variant::Text("_x_"));
+             ch.InvokeMethod(dispid::kChangeMemberProperty, std::string("Modes"),
+                             Variant(mschatpr::member::kHost), Variant::Text("_x_"));
          },
          {"MODE #a +o x"}},
         {"topic",
-         [](auto&, auto& ch) { ch.InvokeMethod(71, std::string("Topic"), Variant::Text("t")); },
+         [](auto&, auto& ch) {
+             ch.InvokeMethod(dispid::kChangeChannelProperty, std::string("Topic"),
+                             Variant::Text("t"));
+         },
          {"TOPIC #a :t"}},
         {"limit",
-         [](auto&, auto& ch) { ch.InvokeMethod(71, std::string("MaxMemberCount"), Variant(5)); },
+         [](auto&, auto& ch) {
+             ch.InvokeMethod(dispid::kChangeChannelProperty, std::string("MaxMemberCount"),
+                             Variant(5));
+         },
          {"MODE #a +l 5"}},
         {"key",
-         [](auto&, auto& ch) { ch.InvokeMethod(71, std::string("Keyword"), Variant::Text("k")); },
+         [](auto&, auto& ch) {
+             ch.InvokeMethod(dispid::kChangeChannelProperty, std::string("Keyword"),
+                             Variant::Text("k"));
+         },
          {"MODE #a +k k"}},
-        {"leave", [](auto&, auto& ch) { ch.InvokeMethod(62); }, {"PART #a"}},
+        {"leave", [](auto&, auto& ch) { ch.InvokeMethod(dispid::kLeaveChannel); }, {"PART #a"}},
         // Asked again before the server answered (a second click on a slow server): the
         // leave is on its way already.
         {"leave twice",
          [](auto&, auto& ch) {
-             ch.InvokeMethod(62);
-             ch.InvokeMethod(62);
+             ch.InvokeMethod(dispid::kLeaveChannel);
+             ch.InvokeMethod(dispid::kLeaveChannel);
          },
          {"PART #a"}},
-        {"listing", [](auto& c, auto&) { c.driver().InvokeMethod(95, c.NewItems()); }, {"LIST"}},
-        {"users", [](auto& c, auto&) { c.driver().InvokeMethod(98, c.NewItems()); }, {"WHO *"}},
+        {"listing",
+         [](auto& c, auto&) { c.driver().InvokeMethod(dispid::kListChannels, c.NewItems()); },
+         {"LIST"}},
+        {"users",
+         [](auto& c, auto&) { c.driver().InvokeMethod(dispid::kListUsers, c.NewItems()); },
+         {"WHO *"}},
         {"nickname",
-         [](auto& c, auto&) { c.driver().InvokeMethod(104, std::string("_new_")); },
+         [](auto& c, auto&) {
+             c.driver().InvokeMethod(dispid::kChangeNickname, std::string("_new_"));
+         },
          {"NICK new"}},
     };
     for (const auto& c : cases) {
@@ -331,16 +355,19 @@ struct LostInRooms {
         comp.LogIn();
         a = comp.Enter("#a");
         b = comp.NewChannel();
-        DispatchDriver(b).InvokeMethod(61, Variant::Text("#b"), Variant::Text("pw"));
+        DispatchDriver(b).InvokeMethod(dispid::kJoinChannel, Variant::Text("#b"),
+                                       Variant::Text("pw"));
         comp.Feed(
             {":me!tester@h JOIN #b", ":irc.local 353 me = #b :@x me", ":irc.local 366 me #b :End"});
         c = comp.Enter("#c");
-        DispatchDriver(c).InvokeMethod(62);
+        DispatchDriver(c).InvokeMethod(dispid::kLeaveChannel);
         d = comp.NewChannel();
-        DispatchDriver(d).InvokeMethod(61, Variant::Text("#d"), Variant::Text(""));
+        DispatchDriver(d).InvokeMethod(dispid::kJoinChannel, Variant::Text("#d"),
+                                       Variant::Text(""));
         e = comp.NewChannel();
-        DispatchDriver(e).InvokeMethod(60, Variant::Text("#e"), Variant::Text(""),
-                                       Variant(0x10000030), Variant(4));
+        DispatchDriver(e).InvokeMethod(dispid::kCreateChannel, Variant::Text("#e"),
+                                       Variant::Text(""), Variant(mschatpr::channel::kCreatePublic),
+                                       Variant(4));
         comp.TakeSent();
         from = comp.rec().events().size();
         comp.Close(Link::Closed::Lost);
@@ -377,18 +404,19 @@ TEST(SessionLines, ALostLinkKeepsTheOpenRoomsAndClosesTheOthersBeforeTheConnecti
     // The open ones stay ours, but nothing can be done in them until they are back.
     for (const auto& ch : {lost.a, lost.b}) {
         DispatchDriver room(ch);
-        EXPECT_EQ(room.GetProperty(11).ToI4(), 2);
+        EXPECT_EQ(room.GetProperty(dispid::kChannelState).ToI4(), 2);
         try {
-            room.InvokeMethod(63, std::int32_t(0), Variant::Text("x"), Variant(), Variant());
+            room.InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat, Variant::Text("x"),
+                              Variant(), Variant());
             ADD_FAILURE() << "sent without a connection";
         } catch (const automation::DispatchError& failure) {
             EXPECT_EQ(failure.wCode(), code::kNotConnected);
         }
     }
     // A second room for a channel that waits is refused; it would be entered twice.
-    EXPECT_THROW(
-        DispatchDriver(comp.NewChannel()).InvokeMethod(61, Variant::Text("#A"), Variant::Text("")),
-        automation::DispatchError);
+    EXPECT_THROW(DispatchDriver(comp.NewChannel())
+                     .InvokeMethod(dispid::kJoinChannel, Variant::Text("#A"), Variant::Text("")),
+                 automation::DispatchError);
 
     // Back on the same server: entered again after its MOTD, in the order they were made,
     // each with its key; they report their opening and members afresh.
@@ -402,8 +430,8 @@ TEST(SessionLines, ALostLinkKeepsTheOpenRoomsAndClosesTheOthersBeforeTheConnecti
     EXPECT_EQ(comp.rec().events()[back].ObjectAt(0), lost.a);
     EXPECT_EQ(comp.rec().events()[back].IntAt(1), 2);
     EXPECT_EQ(comp.TakeSent(), (LinesOut{"MODE #a", "WHO #a"}));
-    DispatchDriver(lost.a).InvokeMethod(63, std::int32_t(0), Variant::Text("back"), Variant(),
-                                        Variant());
+    DispatchDriver(lost.a).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                        Variant::Text("back"), Variant(), Variant());
     EXPECT_EQ(comp.TakeSent(), LinesOut{"PRIVMSG #a :back"});
 }
 
@@ -442,7 +470,7 @@ TEST(SessionLines, ARoomThatWaitsIsEnteredAgainOrClosedAsAJoinWouldBe) {
          {"JOIN #a", "JOIN #b pw"},
          {":irc.local 475 me #b :Cannot join channel (+k)"},
          {event::kChannelError, event::kChannelState},
-         code::kBadKey},
+         code::kPasswordNeeded},
         {"we are banned",
          nothing,
          motd,
@@ -453,7 +481,7 @@ TEST(SessionLines, ARoomThatWaitsIsEnteredAgainOrClosedAsAJoinWouldBe) {
         {"the user left it meanwhile",
          [](LostInRooms& l) {
              const std::size_t at = l.comp.rec().events().size();
-             DispatchDriver(l.b).InvokeMethod(62);
+             DispatchDriver(l.b).InvokeMethod(dispid::kLeaveChannel);
              l.comp.Drain();
              EXPECT_EQ(l.ClosedSince(at), std::set<automation::Dispatch*>{l.b.get()});
          },
@@ -464,8 +492,10 @@ TEST(SessionLines, ARoomThatWaitsIsEnteredAgainOrClosedAsAJoinWouldBe) {
          0},
         {"the control let go of it meanwhile",
          [](LostInRooms& l) {
-             Ref<automation::Dispatch> maker = l.comp.driver().GetProperty(46).ToDispatch();
-             DispatchDriver(maker).InvokeMethod(81, DispatchDriver(l.b).GetProperty(10));
+             Ref<automation::Dispatch> maker =
+                 l.comp.driver().GetProperty(dispid::kChannels).ToDispatch();
+             DispatchDriver(maker).InvokeMethod(
+                 dispid::kRemoveChannel, DispatchDriver(l.b).GetProperty(dispid::kChannelNumber));
          },
          motd,
          {"JOIN #a"},
@@ -500,7 +530,7 @@ TEST(SessionLines, ARoomThatWaitsIsEnteredAgainOrClosedAsAJoinWouldBe) {
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_EQ(errors[0].ObjectAt(0), lost.b);
             EXPECT_EQ(errors[0].IntAt(1), c.error);
-            EXPECT_EQ(DispatchDriver(lost.b).GetProperty(11).ToI4(), 0);
+            EXPECT_EQ(DispatchDriver(lost.b).GetProperty(dispid::kChannelState).ToI4(), 0);
         } else {
             EXPECT_TRUE(errors.empty());
         }
@@ -539,7 +569,8 @@ TEST(SessionLines, ARoomEnteredAgainTakesTheKeyLastKnownAndAnEmptyOneGetsItsMode
         LinkedComponent comp;
         comp.LogIn();
         auto b = comp.NewChannel();
-        DispatchDriver(b).InvokeMethod(61, Variant::Text("#b"), Variant::Text("pw"));
+        DispatchDriver(b).InvokeMethod(dispid::kJoinChannel, Variant::Text("#b"),
+                                       Variant::Text("pw"));
         comp.Feed(
             {":me!tester@h JOIN #b", ":irc.local 353 me = #b :@x me", ":irc.local 366 me #b :End"});
         comp.Feed(c.whileIn);
@@ -574,17 +605,14 @@ TEST(SessionLines, RoomsDoNotWaitForALoginElsewhereOrAfterANewLogin) {
         comp.LogIn();
         auto a = comp.Enter("#a");
         c.end(comp);
-        comp.driver().InvokeMethod(92, std::string(c.server), std::string("_me_"),
-                                   Variant::Text("tester"), Variant(), Variant(), Variant());
+        comp.AskLogin(c.server, "_me_");
         comp.Drain();
         const auto closed = comp.rec().Of(event::kChannelState);
         ASSERT_FALSE(closed.empty());
         EXPECT_EQ(closed.back().ObjectAt(0), a);
         EXPECT_EQ(closed.back().IntAt(1), 0);
-        EXPECT_EQ(DispatchDriver(a).GetProperty(11).ToI4(), 0);
-        comp.link().listener->LinkRegistering();
-        comp.link().nickname = "me";
-        comp.link().listener->LinkRegistered();
+        EXPECT_EQ(DispatchDriver(a).GetProperty(dispid::kChannelState).ToI4(), 0);
+        comp.Register("me");
         comp.TakeSent();
         comp.Feed(":irc.local 376 me :End of MOTD");
         EXPECT_EQ(comp.TakeSent(), LinesOut{});
@@ -600,10 +628,7 @@ TEST(SessionLines, ALoginLeftWithoutANicknameSaysSoWhenItIsGivenUp) {
     for (bool another : {false, true}) {
         SCOPED_TRACE(another ? "another nickname given" : "none given");
         LinkedComponent comp;
-        auto login = [&](const char* nick) {
-            comp.driver().InvokeMethod(92, std::string("127.0.0.1:6667"), std::string(nick),
-                                       Variant::Text("tester"), Variant(), Variant(), Variant());
-        };
+        auto login = [&](const char* nick) { comp.AskLogin("127.0.0.1:6667", nick); };
         login("_me_");
         comp.link().listener->LinkRegistering();
         comp.Feed(":s 433 * me :Nickname is already in use");
@@ -633,8 +658,7 @@ TEST(SessionLines, AConnectionThatCouldNotBeMadeNamesTheAddressAndPortItTried) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.server);
         LinkedComponent comp;
-        comp.driver().InvokeMethod(92, std::string(c.server), std::string("_me_"),
-                                   Variant::Text("tester"), Variant(), Variant(), Variant());
+        comp.AskLogin(c.server, "_me_");
         comp.Close(Link::Closed::ConnectFailed, KO("서버가 접속을 받지 않습니다"));
         const auto errors = comp.rec().Of(event::kError);
         ASSERT_EQ(errors.size(), 1u);
@@ -651,46 +675,61 @@ TEST(SessionLines, ANameThatWouldNameMoreThanItselfIsRefusedAndNothingIsSent) {
     auto text = [](const char* s) { return Variant::Text(s); };
     const Case cases[] = {
         {"a whisper to a nickname that is a channel",
-         [&](auto&, auto& ch) { ch.InvokeMethod(63, 32, text("psst"), text("_#a_"), Variant()); }},
+         [&](auto&, auto& ch) {
+             ch.InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper, text("psst"),
+                             text("_#a_"), Variant());
+         }},
         {"a note to a nickname that is a channel",
          [&](auto& c, auto&) {
-             c.driver().InvokeMethod(108, 0, text("n"), text("_#a_"), Variant());
+             c.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                                     text("n"), text("_#a_"), Variant());
          }},
         {"a note to two",
          [&](auto& c, auto&) {
-             c.driver().InvokeMethod(108, 0, text("n"), text("_x,y_"), Variant());
+             c.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                                     text("n"), text("_x,y_"), Variant());
          }},
         {"a kick of two",
-         [&](auto&, auto& ch) { ch.InvokeMethod(69, std::string("_x,me_"), text("out")); }},
+         [&](auto&, auto& ch) {
+             ch.InvokeMethod(dispid::kKickMember, std::string("_x,me_"), text("out"));
+         }},
         {"an invitation of two",
-         [&](auto&, auto& ch) { ch.InvokeMethod(64, std::string("_x,y_")); }},
+         [&](auto&, auto& ch) { ch.InvokeMethod(dispid::kInviteMember, std::string("_x,y_")); }},
         {"a nickname of two",
-         [&](auto& c, auto&) { c.driver().InvokeMethod(104, std::string("_a,b_")); }},
+         [&](auto& c, auto&) {
+             c.driver().InvokeMethod(dispid::kChangeNickname, std::string("_a,b_"));
+         }},
         {"two channels at once",
          [&](auto& c, auto&) {
-             DispatchDriver(c.NewChannel()).InvokeMethod(61, text("#j1,#j2"), text(""));
+             DispatchDriver(c.NewChannel())
+                 .InvokeMethod(dispid::kJoinChannel, text("#j1,#j2"), text(""));
          }},
         {"a key of two",
          [&](auto& c, auto&) {
-             DispatchDriver(c.NewChannel()).InvokeMethod(61, text("#j4"), text("k,0"));
+             DispatchDriver(c.NewChannel())
+                 .InvokeMethod(dispid::kJoinChannel, text("#j4"), text("k,0"));
          }},
         {"a key that names a channel",
-         [&](auto&, auto& ch) { ch.InvokeMethod(71, std::string("Keyword"), text("k4,#b")); }},
+         [&](auto&, auto& ch) {
+             ch.InvokeMethod(dispid::kChangeChannelProperty, std::string("Keyword"), text("k4,#b"));
+         }},
         {"a host of a mask",
          [&](auto&, auto& ch) {
-             ch.InvokeMethod(67, std::string("Modes"), Variant(kMemberHost), text("_x@y_"));
+             ch.InvokeMethod(dispid::kChangeMemberProperty, std::string("Modes"),
+                             Variant(mschatpr::member::kHost), text("_x@y_"));
          }},
         {"a ban of everyone",
          [&](auto& c, auto& ch) {
              auto query = c.NewItems();
-             DispatchDriver(query).SetProperty(4, std::string("Nickname"), text("_*_"));
-             ch.InvokeMethod(68, query, std::int32_t(1));
+             DispatchDriver(query).SetProperty(dispid::kItem, std::string("Nickname"), text("_*_"));
+             ch.InvokeMethod(dispid::kBanMembers, query, std::int32_t(1));
          }},
         {"the users of two channels",
          [&](auto& c, auto&) {
              auto query = c.NewItems();
-             DispatchDriver(query).SetProperty(4, std::string("Channels"), text("#a,#b"));
-             c.driver().InvokeMethod(98, query);
+             DispatchDriver(query).SetProperty(dispid::kItem, std::string("Channels"),
+                                               text("#a,#b"));
+             c.driver().InvokeMethod(dispid::kListUsers, query);
          }},
     };
     for (const auto& c : cases) {
@@ -717,12 +756,13 @@ TEST(SessionLines, NamesThatDifferOnTheWireStayApartAndAnswersGoToExactlyThem) {
     ASSERT_EQ(invitations.size(), 2u);
     EXPECT_NE(invitations[0].TextAt(0), invitations[1].TextAt(0));
     for (const auto& note : notes) {
-        comp.driver().InvokeMethod(108, 0, Variant::Text("re"), Variant::Text(note.TextAt(0)),
-                                   Variant());
+        comp.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                                   Variant::Text("re"), Variant::Text(note.TextAt(0)), Variant());
     }
     for (const auto& invitation : invitations) {
         DispatchDriver(comp.NewChannel())
-            .InvokeMethod(61, Variant::Text(invitation.TextAt(0)), Variant::Text(""));
+            .InvokeMethod(dispid::kJoinChannel, Variant::Text(invitation.TextAt(0)),
+                          Variant::Text(""));
     }
     EXPECT_EQ(comp.TakeSent(), (LinesOut{"PRIVMSG \xff\xfe :re", "PRIVMSG \xfe\xff :re",
                                          "JOIN #\xff\x80", "JOIN #\x80\xff"}));
@@ -736,7 +776,7 @@ TEST(SessionLines, APlainNameStaysWithItsBytesWhileItCanBeAnswered) {
     const std::string kim = Ko("_김_");
     // Many other names, as a user listing brings them.
     auto crowd = [](LinkedComponent& comp) {
-        comp.driver().InvokeMethod(98, comp.NewItems());
+        comp.driver().InvokeMethod(dispid::kListUsers, comp.NewItems());
         std::vector<std::string> lines;
         for (char16_t c = 0xB098; c < 0xB098 + 40; ++c) {
             std::string nick = text::Cp949ToUtf8(text::Utf16ToCp949(std::u16string(1, c)));
@@ -760,9 +800,10 @@ TEST(SessionLines, APlainNameStaysWithItsBytesWhileItCanBeAnswered) {
         crowd(comp);
         comp.Feed(":" + kimCp949 + "!u@h PRIVMSG me :hello");
         EXPECT_EQ(lastNoteFrom(comp), Ko("_김(B1E8)_"));
-        DispatchDriver(ch).InvokeMethod(63, std::int32_t(32), Variant::Text("psst"),
-                                        Variant::Text(kim), Variant());
-        comp.driver().InvokeMethod(108, 0, Variant::Text("re"), Variant::Text(lastNoteFrom(comp)),
+        DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
+                                        Variant::Text("psst"), Variant::Text(kim), Variant());
+        comp.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                                   Variant::Text("re"), Variant::Text(lastNoteFrom(comp)),
                                    Variant());
         EXPECT_EQ(comp.TakeSent(),
                   (LinesOut{"PRIVMSG " + kimUtf8 + " :[#a] psst", "PRIVMSG \xB1\xE8 :re"}));
@@ -782,7 +823,8 @@ TEST(SessionLines, APlainNameStaysWithItsBytesWhileItCanBeAnswered) {
         crowd(comp);
         comp.Feed(":" + kimUtf8 + "!u@h PRIVMSG me :me too");
         EXPECT_EQ(lastNoteFrom(comp), Ko("_김(EAB980)_"));
-        comp.driver().InvokeMethod(108, 0, Variant::Text("re"), Variant::Text(kim), Variant());
+        comp.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
+                                   Variant::Text("re"), Variant::Text(kim), Variant());
         EXPECT_EQ(comp.TakeSent(), LinesOut{"PRIVMSG \xB1\xE8 :re"});
     }
 }
@@ -790,13 +832,13 @@ TEST(SessionLines, APlainNameStaysWithItsBytesWhileItCanBeAnswered) {
 TEST(SessionLines, UserIdsAreKeptOnlyForMembersOfOurChannels) {
     LinkedComponent comp;
     comp.LogIn();
-    const IrcSession& session = comp.control().session();
+    const client::Membership& members = comp.control().session().membership();
     auto ch = comp.Enter("#a", "@x y");
     comp.Feed({":irc.local 352 me #a xid h irc.local x H@ :0 X",
                ":irc.local 352 me #a yid h irc.local y H :0 Y", ":irc.local 315 me #a :End"});
-    EXPECT_EQ(session.knownUserNames(), 2u);
+    EXPECT_EQ(members.knownUserNames(), 2u);
     // Strangers seen in messages, invitations, other channels and user listings are not kept.
-    comp.driver().InvokeMethod(98, comp.NewItems());
+    comp.driver().InvokeMethod(dispid::kListUsers, comp.NewItems());
     std::vector<std::string> strangers;
     for (int i = 0; i < 200; ++i) {
         std::string n = "s" + std::to_string(i);
@@ -807,32 +849,37 @@ TEST(SessionLines, UserIdsAreKeptOnlyForMembersOfOurChannels) {
     strangers.push_back(":irc.local 315 me * :End");
     comp.Feed(strangers);
     EXPECT_EQ(comp.rec().Count(event::kUserProperty), 200u);
-    EXPECT_EQ(session.knownUserNames(), 2u);
+    EXPECT_EQ(members.knownUserNames(), 2u);
     // A newcomer is kept while there; a member who leaves is forgotten.
     comp.Feed(std::vector<std::string>{":z!zid@h JOIN #a", ":y!yid@h PART #a"});
-    EXPECT_EQ(session.knownUserNames(), 2u);
+    EXPECT_EQ(members.knownUserNames(), 2u);
     comp.Feed(":x!xid@h KICK #a z :out");
-    EXPECT_EQ(session.knownUserNames(), 1u);
+    EXPECT_EQ(members.knownUserNames(), 1u);
     // Leaving the channel forgets its members; so does a lost connection.
     auto b = comp.Enter("#b", "w!wid@h");
-    EXPECT_EQ(session.knownUserNames(), 2u);
-    DispatchDriver(ch).InvokeMethod(62);
+    EXPECT_EQ(members.knownUserNames(), 2u);
+    DispatchDriver(ch).InvokeMethod(dispid::kLeaveChannel);
     comp.Feed(":me!tester@h PART #a");
-    EXPECT_EQ(session.knownUserNames(), 1u);
+    EXPECT_EQ(members.knownUserNames(), 1u);
     comp.Close(Link::Closed::Lost);
-    EXPECT_EQ(session.knownUserNames(), 0u);
+    EXPECT_EQ(members.knownUserNames(), 0u);
 }
 
 TEST(SessionLines, AListingAskedAgainBeforeItsAnswerCameIsAnsweredOnce) {
     // The control empties its list for every request; what still comes of an older request
     // of the same list would show every room and user twice.
     using Ask = std::function<void(LinkedComponent&)>;
-    Ask rooms = [](LinkedComponent& c) { c.driver().InvokeMethod(95, c.NewItems()); };
-    Ask users = [](LinkedComponent& c) { c.driver().InvokeMethod(98, c.NewItems()); };
+    Ask rooms = [](LinkedComponent& c) {
+        c.driver().InvokeMethod(dispid::kListChannels, c.NewItems());
+    };
+    Ask users = [](LinkedComponent& c) {
+        c.driver().InvokeMethod(dispid::kListUsers, c.NewItems());
+    };
     Ask members = [](LinkedComponent& c) {
         auto items = c.NewItems();
-        DispatchDriver(items).SetProperty(4, std::string("Channels"), Variant::Text("#b"));
-        c.driver().InvokeMethod(98, items);
+        DispatchDriver(items).SetProperty(dispid::kItem, std::string("Channels"),
+                                          Variant::Text("#b"));
+        c.driver().InvokeMethod(dispid::kListUsers, items);
     };
     const std::string bracket = ":irc.local 004 me irc.local InspIRCd-3 iosw biklmnopstv";
     struct Case {
@@ -939,7 +986,7 @@ TEST(SessionLines, ANamesLineAsLongAsTheReaderTakesGivesEveryMember) {
         names += "member" + std::to_string(count++) + " ";
     }
     auto ch = comp.NewChannel();
-    DispatchDriver(ch).InvokeMethod(61, Variant::Text("#big"), Variant::Text(""));
+    DispatchDriver(ch).InvokeMethod(dispid::kJoinChannel, Variant::Text("#big"), Variant::Text(""));
     comp.Feed({":me!tester@h JOIN #big", ":irc.local 353 me = #big :" + names + "me",
                ":irc.local 366 me #big :End"});
     EXPECT_EQ(comp.rec().Count(event::kAddMember), std::size_t(count + 1));
@@ -954,7 +1001,8 @@ TEST(SessionLines, TextsAreCutByOurExactPrefixOnceTheServerHasShownIt) {
         comp.LogIn();
         comp.link().prefixLength = prefix;
         auto ch = comp.Enter();
-        DispatchDriver(ch).InvokeMethod(63, 0, Variant::Text(text), Variant(), Variant());
+        DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                        Variant::Text(text), Variant(), Variant());
         EXPECT_EQ(comp.TakeSent().size(), prefix > 0 ? 1u : 2u);
     }
 }
@@ -981,7 +1029,8 @@ TEST(SessionLines, EveryPieceOfALongChatLineKeepsItsColour) {
         comp.LogIn();
         comp.link().prefixLength = 11;
         auto ch = comp.Enter();
-        DispatchDriver(ch).InvokeMethod(63, 0, Variant::Text(c.text), Variant(), Variant());
+        DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                        Variant::Text(c.text), Variant(), Variant());
         const LinesOut sent = comp.TakeSent();
         ASSERT_GE(sent.size(), 2u);
         std::string joined;
@@ -1016,12 +1065,9 @@ TEST(SessionLines, AWelcomeUnderAnotherNicknameIsReportedAsOurNewNickname) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
         LinkedComponent comp;
-        comp.driver().InvokeMethod(92, std::string("127.0.0.1:6667"), std::string(c.asked),
-                                   Variant::Text("tester"), Variant(), Variant(), Variant());
+        comp.AskLogin("127.0.0.1:6667", c.asked);
         ASSERT_NE(comp.link().listener, nullptr);
-        comp.link().listener->LinkRegistering();
-        comp.link().nickname = c.welcomed;
-        comp.link().listener->LinkRegistered();
+        comp.Register(c.welcomed);
         comp.Drain();
         auto renames = comp.rec().Of(event::kUserPropertyChanged);
         if (!c.renamed) {
@@ -1047,21 +1093,23 @@ TEST(SessionLines, ACreatedRoomIsChangedAsCreatedBeforeItsModesComeBack) {
     comp.LogIn();
     Ref<automation::Dispatch> ch = comp.NewChannel();
     DispatchDriver driver(ch);
-    driver.InvokeMethod(60, Variant::Text("#new"), Variant::Text("pw12"), Variant(0x10000001),
-                        Variant(5));
+    driver.InvokeMethod(dispid::kCreateChannel, Variant::Text("#new"), Variant::Text("pw12"),
+                        Variant(mschatpr::channel::kCreatePrivate), Variant(5));
     comp.Feed(
         {":me!tester@h JOIN #new", ":irc.local 353 me = #new :@me", ":irc.local 366 me #new :End"});
     comp.TakeSent();
     auto item = [&](const std::string& name) {
-        DispatchDriver items(driver.GetProperty(17, std::string(name)).ToDispatch());
-        return items.GetProperty(4, std::string(name));
+        DispatchDriver items(
+            driver.GetProperty(dispid::kChannelProperty, std::string(name)).ToDispatch());
+        return items.GetProperty(dispid::kItem, std::string(name));
     };
     EXPECT_EQ(item("Modes"), Variant(1));
     EXPECT_EQ(item("Keyword"), Variant::Text("pw12"));
     EXPECT_EQ(item("MaxMemberCount"), Variant(5));
 
-    driver.InvokeMethod(71, std::string("Modes"), Variant(0x30));
-    driver.InvokeMethod(71, std::string("Keyword"), Variant::Text(""));
+    driver.InvokeMethod(dispid::kChangeChannelProperty, std::string("Modes"),
+                        Variant(mschatpr::channel::kPublic));
+    driver.InvokeMethod(dispid::kChangeChannelProperty, std::string("Keyword"), Variant::Text(""));
     EXPECT_EQ(comp.TakeSent(), (LinesOut{"MODE #new -k pw12"}));
 }
 
@@ -1074,29 +1122,38 @@ TEST(SessionLines, OnlyACreateOfANameThatExistsFailsWithCodeZero) {
     auto text = [](const char* s) { return Variant::Text(s); };
     auto create = [&](auto& c, const char* name, Variant mode) {
         DispatchDriver(c.NewChannel())
-            .InvokeMethod(60, text(name), text(""), std::move(mode), Variant(4));
+            .InvokeMethod(dispid::kCreateChannel, text(name), text(""), std::move(mode),
+                          Variant(4));
     };
     const Case cases[] = {
         {"a create of the channel we are in",
-         [&](auto& c, auto&) { create(c, "#A", Variant(0x30)); }, true},
+         [&](auto& c, auto&) { create(c, "#A", Variant(mschatpr::channel::kPublic)); }, true},
         {"a create with a mode of the wrong type",
          [&](auto& c, auto&) { create(c, "#new", text("private")); }, false},
         {"a create with a name that cannot be",
-         [&](auto& c, auto&) { create(c, "new", Variant(0x30)); }, false},
+         [&](auto& c, auto&) { create(c, "new", Variant(mschatpr::channel::kPublic)); }, false},
         {"a create short of arguments",
-         [&](auto& c, auto&) { DispatchDriver(c.NewChannel()).InvokeMethod(60, text("#n")); },
+         [&](auto& c, auto&) {
+             DispatchDriver(c.NewChannel()).InvokeMethod(dispid::kCreateChannel, text("#n"));
+         },
          false},
         {"an unknown member", [&](auto&, auto& ch) { ch.InvokeMethod(99); }, false},
         {"an item that is not there",
-         [&](auto& c, auto&) { DispatchDriver(c.NewItems()).GetProperty(4, std::string("Nope")); },
+         [&](auto& c, auto&) {
+             DispatchDriver(c.NewItems()).GetProperty(dispid::kItem, std::string("Nope"));
+         },
          false},
         {"a send with too many arguments",
          [&](auto&, auto& ch) {
-             ch.InvokeMethod(63, 0, text("x"), Variant(), Variant(), Variant(), Variant());
+             ch.InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat, text("x"), Variant(),
+                             Variant(), Variant(), Variant());
          },
          false},
         {"a ban whose query is no object",
-         [&](auto&, auto& ch) { ch.InvokeMethod(68, Variant(5), std::int32_t(1)); }, false},
+         [&](auto&, auto& ch) {
+             ch.InvokeMethod(dispid::kBanMembers, Variant(5), std::int32_t(1));
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

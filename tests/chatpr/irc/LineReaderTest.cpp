@@ -10,7 +10,7 @@ namespace {
 
 std::vector<std::string> Drain(LineReader& r) {
     std::vector<std::string> lines;
-    while (auto l = r.next()) {
+    while (auto l = r.Next()) {
         lines.push_back(*l);
     }
     return lines;
@@ -18,11 +18,11 @@ std::vector<std::string> Drain(LineReader& r) {
 
 TEST(LineReaderTest, CrLfAndBareLfEndLinesAcrossChunks) {
     LineReader r;
-    r.append("PING a\r");
+    r.Append("PING a\r");
     EXPECT_TRUE(Drain(r).empty());
-    r.append("\nPING b\nPI");
+    r.Append("\nPING b\nPI");
     EXPECT_EQ(Drain(r), (std::vector<std::string>{"PING a", "PING b"}));
-    r.append("NG c\r\n\r\n");
+    r.Append("NG c\r\n\r\n");
     EXPECT_EQ(Drain(r), (std::vector<std::string>{"PING c", ""}));
     EXPECT_EQ(r.buffered(), 0u);
 }
@@ -31,7 +31,7 @@ TEST(LineReaderTest, StrayCrAndNulNeverSplitALine) {
     LineReader r;
     // The array's own length, less its terminating NUL: the NUL inside is part of the line.
     constexpr char kBytes[] = ":n!u@h PRIVMSG #a :one\rQUIT\0x\r\n";
-    r.append(std::string_view(kBytes, sizeof kBytes - 1));
+    r.Append(std::string_view(kBytes, sizeof kBytes - 1));
     auto lines = Drain(r);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], ":n!u@h PRIVMSG #a :oneQUITx");
@@ -42,10 +42,10 @@ TEST(LineReaderTest, StrayCrAndNulNeverSplitALine) {
 
 TEST(LineReaderTest, OverlongLineIsDroppedWholeAndTheNextOneKept) {
     LineReader r(1000);
-    r.append(std::string(600, 'a') + "\r\n");
-    r.append(std::string(10000, 'b'));
+    r.Append(std::string(600, 'a') + "\r\n");
+    r.Append(std::string(10000, 'b'));
     EXPECT_LE(r.buffered(), 1000u);
-    r.append(std::string(50, 'b') + "\r\nPING ok\r\n");
+    r.Append(std::string(50, 'b') + "\r\nPING ok\r\n");
     auto lines = Drain(r);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], std::string(600, 'a'));
