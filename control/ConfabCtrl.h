@@ -139,7 +139,7 @@ public:
     // What the handler of an event may do while a modal dialog or menu is open.
     enum class UnderModal {
         Draws,                  // lines, rows, marks and boxes only: delivered at once
-        Waits,                  // rooms, slots or tabs change, or a dialog opens that may
+        Waits,                  // rooms, slots or tabs change, or a dialog that may change them
         AsideForItsDialog,      // only a dialog of its own, changing nothing: set aside
         WaitsAtUserListingEnd,  // kind 1 may open the invite dialog; other kinds draw
         AsideForOwnKick,        // the local user's kick: dialog 210 or a box; others draw
