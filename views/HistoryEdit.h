@@ -55,5 +55,9 @@ protected:
     int OnCreate(ui::CCreateStruct& cs);
 
 private:
+    // Text that came from outside the view (names, chat, topics, reasons), with every
+    // control character in caret form: the view's own tabs and line breaks go through
+    // AppendText beside it.
+    void AppendShown(const std::string& text, ui::COLORREF colour);
     void AddEvent(const std::string& text);
 };
