@@ -31,8 +31,13 @@ peer.send("NAMES #공개방")
 names = peer.expect(" 353 ")
 print(topic)
 print(names)
-check("원래 주제" in topic, "the topic is back after the restart")
-check(("@" + a) in names, "the room's host is still its host")
+# The ordinary client that came back first holds the room's operator rights: the topic
+# (under +t) and the host's rights can only come back from it; Confab must say what is missing.
+told = [h for h in kim.history() if "되찾지 못한 것" in h]
+print(told)
+check("원래 주제" in topic or told, "the topic is back after the restart, or the user is told")
+check(("@" + a) in names or [h for h in told if "방장" in h],
+      "the room's host is still its host, or the user is told it is not")
 d = kim.dump()
 check(d["tabs"]["selected"] >= 2, "the room shown before the restart is shown after it (tab %d)" % d["tabs"]["selected"])
 finish()

@@ -20,9 +20,13 @@ bob.expect("줄 3", 30)
 srv.kill()
 got = [l.split(" :", 1)[1] for l in bob.all("PRIVMSG #")]
 time.sleep(2)
-unsent = [h.split(": ", 1)[1] for h in kim.history() if h.startswith("연결이 끊어져")]
+history = kim.history()
+unsent = [h.split(": ", 1)[1] for h in history if h.startswith("연결이 끊어져")]
+unknown = [h.split(": ", 1)[1] for h in history if h.startswith("연결이 끊어지기 전에")]
 print("peer received:", got)
 print("named not sent:", unsent)
+print("named not known to have arrived:", unknown)
 check(not [u for u in unsent if u in got], "no line the peer received is named not sent")
-check(all(("줄 %d" % i) in got + unsent for i in range(1, 9)), "every line is received or named")
+check(all(("줄 %d" % i) in got + unsent + unknown for i in range(1, 9)),
+      "every line is received or named")
 finish()
