@@ -15,6 +15,10 @@
 // - An action in a room comes as 130 kind 0 from "_*_" with the text "nick text" (the colour
 //   prefix, if any, in front), which the control shows as "*  :  nick text"; a private one
 //   is "* nick text".
+// - A notice comes from "-nick-" (no nickname begins with "-"): to a room as its chat line,
+//   to us as a whisper in the open rooms the session names; with no room open, a user's
+//   (NickServ's) as a note the user may answer, and a server's only to the log, since a note
+//   would hold back the lost connection that often follows it.
 // - What the control wrote is written to the logs as the control shows it (ChatLog.h).
 #pragma once
 
@@ -136,6 +140,9 @@ private:
     void Whisper(client::Channel& ch, std::string_view sender, std::string_view text,
                  bool action) override;
     void Note(std::string_view sender, std::string_view text, bool action) override;
+    void RoomNotice(client::Channel& ch, std::string_view sender, std::string_view text) override;
+    void PrivateNotice(std::string_view sender, std::string_view text,
+                       const std::vector<client::Channel*>& rooms, bool server) override;
     void Invited(std::string_view channel, std::string_view inviter,
                  std::string_view ident) override;
     void UserNameKnown(client::Channel& ch, std::string_view nick, std::string_view ident) override;

@@ -360,6 +360,42 @@ void Adapter::Note(std::string_view sender, std::string_view body, bool action) 
                                      .Add(Variant()));
 }
 
+void Adapter::RoomNotice(client::Channel& ch, std::string_view sender, std::string_view body) {
+    const std::string who = Shown(sender);
+    Post(event::kMessage, EventArgs()
+                              .Add(AsObject(ObjectOf(ch)))
+                              .Add(WireNickFromIrc("-" + who + "-"))
+                              .Add(mschatpr::message::kChat)
+                              .AddByRef(Variant::Text(std::string(body)))
+                              .Add(Variant())
+                              .Add(Variant()));
+    // Coloured as a chat line is, the colour shown and not written.
+    LogRoom(ch, ChatLog::Noticed(who, body.substr(irc::ColourPrefixLength(body))));
+}
+
+void Adapter::PrivateNotice(std::string_view sender, std::string_view body,
+                            const std::vector<client::Channel*>& rooms, bool server) {
+    const std::string who = Shown(sender);
+    LogWith(who, ChatLog::Noticed(who, body));
+    if (rooms.empty() && !server) {
+        Post(event::kPrivateMessage, EventArgs()
+                                         .Add(WireNickFromIrc(who))
+                                         .Add(mschatpr::message::kChat)
+                                         .AddByRef(Variant::Text(std::string(body)))
+                                         .Add(Variant()));
+        return;
+    }
+    for (client::Channel* ch : rooms) {
+        Post(event::kMessage, EventArgs()
+                                  .Add(AsObject(ObjectOf(*ch)))
+                                  .Add(WireNickFromIrc("-" + who + "-"))
+                                  .Add(mschatpr::message::kWhisper)
+                                  .AddByRef(Variant::Text(std::string(body)))
+                                  .Add(Variant())
+                                  .Add(Variant()));
+    }
+}
+
 void Adapter::Invited(std::string_view channel, std::string_view inviter, std::string_view ident) {
     const std::string who = Shown(inviter);
     const std::string room = Shown(channel);

@@ -224,6 +224,10 @@ std::string ChatLog::Acted(std::string_view nick, std::string_view text) {
     return EachLine("* " + Utf8(nick) + " ", text);
 }
 
+std::string ChatLog::Noticed(std::string_view nick, std::string_view text) {
+    return EachLine("-" + Utf8(nick) + "- ", text);
+}
+
 std::string ChatLog::Joined(std::string_view nick) {
     return Quoted(nick) + "님이 들어오셨습니다.";
 }

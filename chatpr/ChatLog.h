@@ -57,6 +57,7 @@ public:
     // The lines, in the words the room's history uses. Arguments CP949, result UTF-8.
     static std::string Said(std::string_view nick, std::string_view text);
     static std::string Acted(std::string_view nick, std::string_view text);
+    static std::string Noticed(std::string_view nick, std::string_view text);
     static std::string Joined(std::string_view nick);
     static std::string Left(std::string_view nick);
     static std::string Renamed(std::string_view oldNick, std::string_view newNick);

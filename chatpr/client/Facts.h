@@ -100,6 +100,11 @@ public:
                          bool action) = 0;
     // Its lines by CR LF.
     virtual void Note(std::string_view sender, std::string_view text, bool action) = 0;
+    // A notice to one of our channels, and one to us from a nickname or a server: rooms are
+    // our open channels the sender is in, else all of them, in the order they were made.
+    virtual void RoomNotice(Channel& ch, std::string_view sender, std::string_view text) = 0;
+    virtual void PrivateNotice(std::string_view sender, std::string_view text,
+                               const std::vector<Channel*>& rooms, bool server) = 0;
     virtual void Invited(std::string_view channel, std::string_view inviter,
                          std::string_view ident) = 0;
 

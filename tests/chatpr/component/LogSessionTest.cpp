@@ -85,9 +85,10 @@ TEST(LogLines, WhatARoomShowsIsWrittenToItsLog) {
     auto ch = comp.Enter("#a", "@x y");  // members already there come in no line
     DispatchDriver room(ch);
     comp.Feed({":z!u@h JOIN #a", ":x!u@h PRIVMSG #a :안녕", ":x!u@h PRIVMSG #a :/red 빨강",
-               ":x!u@h PRIVMSG #a :" + Act("웃는다"), ":y!u@h NICK w", ":x!u@h TOPIC #a :새 주제",
-               ":x!u@h MODE #a +o w", ":x!u@h MODE #a -o w", ":x!u@h KICK #a w :도배",
-               ":x!u@h KICK #a z", ":x!u@h PRIVMSG #zz :not ours", ":x!u@h QUIT :bye"});
+               ":x!u@h PRIVMSG #a :" + Act("웃는다"), ":x!u@h NOTICE #a :/red 공지",
+               ":y!u@h NICK w", ":x!u@h TOPIC #a :새 주제", ":x!u@h MODE #a +o w",
+               ":x!u@h MODE #a -o w", ":x!u@h KICK #a w :도배", ":x!u@h KICK #a z",
+               ":x!u@h PRIVMSG #zz :not ours", ":x!u@h QUIT :bye"});
     room.InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
                       Variant::Text(KO("/blue 안녕\r\n/me 간다")), Variant(), Variant());
     room.InvokeMethod(dispid::kLeaveChannel);
@@ -98,6 +99,7 @@ TEST(LogLines, WhatARoomShowsIsWrittenToItsLog) {
                                      "<x> 안녕",
                                      "<x> 빨강",
                                      "* x 웃는다",
+                                     "-x- 공지",
                                      "'y'님이 'w'(으)로 대화명을 변경했습니다.",
                                      "대화방 주제가 '새 주제'로 변경되었습니다.",
                                      "'w'님이 새로운 방장이 되었습니다.",
@@ -119,7 +121,8 @@ TEST(LogLines, WhispersAndNotesGoToTheConversationWithTheirUser) {
     auto ch = comp.Enter("#a", "@x 김철수");
     comp.Feed({":x!u@h PRIVMSG me :[#a] 비밀", ":x!u@h PRIVMSG me :[1/2] 첫째",
                ":x!u@h PRIVMSG me :[2/2] 둘째", ":X!u@h PRIVMSG me :" + Act("손을 흔든다"),
-               ":김철수!u@h PRIVMSG me :안녕"});
+               ":김철수!u@h PRIVMSG me :안녕", ":x!u@h NOTICE me :알림",
+               ":NickServ!s@h NOTICE me :identify"});
     DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper,
                                     Variant::Text(KO("답")), Variant::Text("_x_"), Variant());
     comp.driver().InvokeMethod(dispid::kSendPrivateMessage, mschatpr::message::kChat,
@@ -127,10 +130,11 @@ TEST(LogLines, WhispersAndNotesGoToTheConversationWithTheirUser) {
                                Variant());
     // The same user whatever case the server writes the nickname in.
     EXPECT_EQ(folder.Read("x"), (Lines{"<x> [#a] 비밀", "<x> 첫째", "<x> 둘째",
-                                       "<X> * X 손을 흔든다", "<me> [#a] 답"}));
+                                       "<X> * X 손을 흔든다", "-x- 알림", "<me> [#a] 답"}));
+    EXPECT_EQ(folder.Read("nickserv"), (Lines{"-NickServ- identify"}));
     EXPECT_EQ(folder.Read("김철수"), (Lines{"<김철수> 안녕", "<me> 쪽지", "<me> 둘"}));
-    EXPECT_EQ(folder.Files(),
-              (std::set<std::string>{"127.0.0.1/#a", "127.0.0.1/x", "127.0.0.1/김철수"}));
+    EXPECT_EQ(folder.Files(), (std::set<std::string>{"127.0.0.1/#a", "127.0.0.1/x",
+                                                     "127.0.0.1/김철수", "127.0.0.1/nickserv"}));
 }
 
 // Names are the server's to choose: none reaches outside the log folder or into another's

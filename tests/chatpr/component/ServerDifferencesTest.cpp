@@ -130,8 +130,10 @@ TEST_P(EveryServer, AServerThatEndsWithoutAWordIsReportedAsALostConnection) {
         ((*own).*end)();
         ASSERT_TRUE(p.rec()->WaitFor(event::kConnectionState,
                                      [](const Event& e) { return e.IntAt(0) == 0; }));
-        // The room stays ours, to be entered again at the next login.
+        // The room stays ours, to be entered again at the next login. What the server said
+        // on its way down (hybrid's and ngIRCd's notices) shows in the room first.
         std::vector<automation::DispId> ids = p.rec()->IdsSince(from);
+        std::erase(ids, event::kMessage);
         EXPECT_EQ(ids, (std::vector<automation::DispId>{event::kError, event::kConnectionState}));
         EXPECT_EQ(automation::DispatchDriver(ch).GetProperty(dispid::kChannelState).ToI4(), 2);
         auto errors = p.rec()->Of(event::kError);
