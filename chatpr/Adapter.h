@@ -11,7 +11,8 @@
 //   and whispers. The ignored events (114, 125, 127, 129, 131) are never fired.
 //
 // - Nicknames: the control's "_N_" is N on IRC, and N is reported as "_N_" (NickForm.h), so
-//   ordinary clients see Confab users by their display names.
+//   ordinary clients see Confab users by their display names. Channels of another type than
+//   "#" ("&local") are "#&local" to the control (ChannelForm.h), which shows "&local".
 // - An action in a room comes as 130 kind 0 from "_*_" with the text "nick text" (the colour
 //   prefix, if any, in front), which the control shows as "*  :  nick text"; a private one
 //   is "* nick text".
@@ -157,6 +158,11 @@ private:
     // The name shown for wire bytes, and a nickname so in the control's form.
     std::string Shown(std::string_view wire) { return names_.Show(wire); }
     std::string ShownNick(std::string_view wire);
+    // A channel's name shown in the control's form (ChannelForm.h), its wire bytes, and
+    // the name of a channel object as IRC has it (as its log is named).
+    std::string ShownChannel(std::string_view wire);
+    std::string WireChannel(std::string_view controlName) const;
+    std::string IrcName(ChannelObject& ch) const;
     std::string Ours() { return Shown(session_.server().nickname()); }
     void Post(automation::DispId id, automation::EventArgs args);
     void PostError(std::uint16_t code, std::string description);

@@ -146,18 +146,18 @@ void Adapter::ChannelOpened(client::Channel& ch) {
 }
 
 void Adapter::ChannelClosed(client::Channel& ch) {
-    log_.Close(session_.Fold(ObjectOf(ch).Name()));
+    log_.Close(session_.Fold(IrcName(ObjectOf(ch))));
     Post(event::kChannelState,
          EventArgs().Add(AsObject(ObjectOf(ch))).Add(mschatpr::channelstate::kClosed));
 }
 
 void Adapter::Rejoining(client::Channel& ch) {
-    ObjectOf(ch).setShownName(Shown(ch.name()));
+    ObjectOf(ch).setShownName(ShownChannel(ch.name()));
 }
 
 void Adapter::EntryRefused(client::Channel& ch, Entry why, std::string_view name,
                            std::string_view serverText) {
-    const std::string shown = name.empty() ? ObjectOf(ch).Name() : Shown(name);
+    const std::string shown = name.empty() ? ObjectOf(ch).Name() : ShownChannel(name);
     switch (why) {
         case Entry::Exists:
             PostChannelError(ch, code::kChannelExists, DescribeError(code::kChannelExists, shown));
@@ -187,7 +187,7 @@ void Adapter::EntryRefused(client::Channel& ch, Entry why, std::string_view name
 
 void Adapter::NameRefused(client::Channel* ch, std::string_view name, std::string_view serverText) {
     PostRefusal(ch, code::kChannelRefused, code::kServerRefused,
-                DescribeRefusal(describe::ServerRefusedName(Shown(name)), serverText));
+                DescribeRefusal(describe::ServerRefusedName(ShownChannel(name)), serverText));
 }
 
 void Adapter::MemberAdded(client::Channel& ch, const client::Channel::Member& member,
@@ -303,7 +303,7 @@ void Adapter::RequestRefused(client::Channel* ch, std::string_view name,
                              std::string_view serverText) {
     if (ch != nullptr) {
         PostChannelError(*ch, code::kChannelRefused,
-                         DescribeRefusal(describe::RefusedOn(Shown(name)), serverText));
+                         DescribeRefusal(describe::RefusedOn(ShownChannel(name)), serverText));
     } else {
         PostError(code::kServerRefused, DescribeRefusal(describe::Refused(), serverText));
     }
@@ -346,7 +346,7 @@ void Adapter::Whisper(client::Channel& ch, std::string_view sender, std::string_
                               .AddByRef(Variant::Text(text))
                               .Add(Variant())
                               .Add(Variant()));
-    LogWith(who, ChatLog::Said(who, "[" + ObjectOf(ch).Name() + "] " + text));
+    LogWith(who, ChatLog::Said(who, "[" + IrcName(ObjectOf(ch)) + "] " + text));
 }
 
 void Adapter::Note(std::string_view sender, std::string_view body, bool action) {
@@ -398,9 +398,9 @@ void Adapter::PrivateNotice(std::string_view sender, std::string_view body,
 
 void Adapter::Invited(std::string_view channel, std::string_view inviter, std::string_view ident) {
     const std::string who = Shown(inviter);
-    const std::string room = Shown(channel);
+    const std::string room = ShownChannel(channel);
     names_.Keep(who);
-    names_.Keep(room);  // what accepting joins
+    names_.Keep(Shown(channel));  // what accepting joins
     auto items = automation::MakeRef<ItemCollection>();
     items->SetText("Nickname", WireNickFromIrc(who));
     if (!ident.empty()) {
@@ -434,7 +434,7 @@ void Adapter::UserListed(std::string_view nick, std::string_view ident, std::str
         }
     };
     if (!named.empty()) {
-        add(Shown(named));
+        add(ShownChannel(named));
     }
     for (client::Channel* ch : ours) {
         add(ObjectOf(*ch).Name());
@@ -450,7 +450,7 @@ void Adapter::UsersListed() {
 void Adapter::RoomListed(const Room& room) {
     auto items = automation::MakeRef<ItemCollection>();
     items->Reserve(5);
-    items->SetText("Name", Shown(room.name));
+    items->SetText("Name", ShownChannel(room.name));
     items->Set("MemberCount", Variant(room.members));
     items->SetText("Topic", room.topic);
     items->Set("MaxMemberCount", Variant(room.limit));
