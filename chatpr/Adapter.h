@@ -112,6 +112,7 @@ private:
     void Disconnected() override;
     void ChannelOpened(client::Channel& ch) override;
     void ChannelClosed(client::Channel& ch) override;
+    void Suspended(client::Channel& ch) override;
     void Rejoining(client::Channel& ch) override;
     void EntryRefused(client::Channel& ch, Entry why, std::string_view name,
                       std::string_view serverText) override;

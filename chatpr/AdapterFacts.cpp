@@ -108,13 +108,16 @@ void Adapter::NotSent(const Unsent& u) {
     switch (u.kind) {
         case Unsent::Kind::Chat:
             PostChannelError(*u.channel, code::kNotSent, describe::NotSent(u.text));
+            LogRoom(*u.channel, ChatLog::NotSent(u.text));
             break;
         case Unsent::Kind::Whisper:
             PostChannelError(*u.channel, code::kWhisperNotSent,
                              describe::WhisperNotSent(ShownNick(u.recipient), u.text));
+            LogWith(Shown(u.recipient), ChatLog::WhisperNotSent(Shown(u.recipient), u.text));
             break;
         case Unsent::Kind::Note:
             PostError(code::kNoteNotSent, describe::NoteNotSent(Shown(u.recipient), u.text));
+            LogWith(Shown(u.recipient), ChatLog::NoteNotSent(Shown(u.recipient), u.text));
             break;
     }
 }
@@ -142,13 +145,17 @@ void Adapter::PostOwnNickname(const std::string& old, const std::string& now) {
 void Adapter::ChannelOpened(client::Channel& ch) {
     Post(event::kChannelState,
          EventArgs().Add(AsObject(ObjectOf(ch))).Add(mschatpr::channelstate::kOpen));
-    LogRoom(ch, ChatLog::Joined(Ours()));
+    LogRoom(ch, ch.rejoining ? ChatLog::Reconnected() : ChatLog::Joined(Ours()));
 }
 
 void Adapter::ChannelClosed(client::Channel& ch) {
     log_.Close(session_.Fold(IrcName(ObjectOf(ch))));
     Post(event::kChannelState,
          EventArgs().Add(AsObject(ObjectOf(ch))).Add(mschatpr::channelstate::kClosed));
+}
+
+void Adapter::Suspended(client::Channel& ch) {
+    LogRoom(ch, ChatLog::ConnectionLost());
 }
 
 void Adapter::Rejoining(client::Channel& ch) {

@@ -55,6 +55,8 @@ public:
     virtual void ChannelOpened(Channel& ch) = 0;
     // Closed for good: left, kicked, refused, or no longer to be entered again.
     virtual void ChannelClosed(Channel& ch) = 0;
+    // Kept through a lost connection, to be entered again.
+    virtual void Suspended(Channel& ch) = 0;
     // Entered again after a lost connection, under its name as the server spelt it.
     virtual void Rejoining(Channel& ch) = 0;
     // An entry the server or the session refused; name is the channel as the refusal names

@@ -304,6 +304,7 @@ void Membership::ConnectionEnded(bool keepRooms) {
         if (keepRooms && stays) {
             ch->Suspend();
             suspended_.push_back(ch);
+            context_.facts().Suspended(*ch);
             continue;
         }
         ch->Reset();
