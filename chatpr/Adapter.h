@@ -13,9 +13,9 @@
 // - Nicknames: the control's "_N_" is N on IRC, and N is reported as "_N_" (NickForm.h), so
 //   ordinary clients see Confab users by their display names. Channels of another type than
 //   "#" ("&local") are "#&local" to the control (ChannelForm.h), which shows "&local".
-// - An action in a room comes as 130 kind 0 from "_*_" with the text "nick text" (the colour
-//   prefix, if any, in front), which the control shows as "*  :  nick text"; a private one
-//   is "* nick text".
+// - An action in a room comes as 130 kind 4 from its sender with its text (the colour prefix,
+//   if any, in front), which the control shows as "* nick text"; a private one is a note or
+//   whisper "* nick text".
 // - A notice comes from "-nick-" (no nickname begins with "-"): to a room as its chat line,
 //   to us as a whisper in the open rooms the session names; with no room open, a user's
 //   (NickServ's) as a note the user may answer, and a server's only to the log, since a note

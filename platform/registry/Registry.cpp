@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/registry/Database.h"
+#include "platform/registry/Statement.h"
 
 namespace registry {
 
@@ -104,7 +105,12 @@ bool Registry::DeleteKey(std::string_view key) {
 }
 
 std::vector<std::string> Registry::IntegrityCheck() {
-    return owned_->IntegrityCheck();
+    std::vector<std::string> rows;
+    Statement stmt(*owned_, "PRAGMA integrity_check");
+    while (stmt.Step()) {
+        rows.push_back(stmt.Text(0));
+    }
+    return rows;
 }
 
 }  // namespace registry
