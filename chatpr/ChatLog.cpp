@@ -259,16 +259,24 @@ std::string ChatLog::NewHost(std::string_view nick) {
     return Quoted(nick) + "님이 새로운 방장이 되었습니다.";
 }
 
-std::string ChatLog::NotSent(std::string_view text) {
-    return EachLine("연결이 끊어져 보내지 못했습니다: ", text);
+std::string ChatLog::NotSent(std::string_view text, bool written) {
+    return EachLine(written ? "연결이 끊어지기 전에 보냈으나 전해졌는지 알 수 없습니다: "
+                            : "연결이 끊어져 보내지 못했습니다: ",
+                    text);
 }
 
-std::string ChatLog::WhisperNotSent(std::string_view nick, std::string_view text) {
-    return EachLine("연결이 끊어져 " + Quoted(nick) + "님께 귓속말을 보내지 못했습니다: ", text);
+std::string ChatLog::WhisperNotSent(std::string_view nick, std::string_view text, bool written) {
+    return EachLine(written ? "연결이 끊어지기 전에 " + Quoted(nick) +
+                                  "님께 보낸 귓속말이 전해졌는지 알 수 없습니다: "
+                            : "연결이 끊어져 " + Quoted(nick) + "님께 귓속말을 보내지 못했습니다: ",
+                    text);
 }
 
-std::string ChatLog::NoteNotSent(std::string_view nick, std::string_view text) {
-    return EachLine("연결이 끊어져 " + Quoted(nick) + "님께 쪽지를 보내지 못했습니다: ", text);
+std::string ChatLog::NoteNotSent(std::string_view nick, std::string_view text, bool written) {
+    return EachLine(written ? "연결이 끊어지기 전에 " + Quoted(nick) +
+                                  "님께 보낸 쪽지가 전해졌는지 알 수 없습니다: "
+                            : "연결이 끊어져 " + Quoted(nick) + "님께 쪽지를 보내지 못했습니다: ",
+                    text);
 }
 
 std::string ChatLog::ConnectionLost() {

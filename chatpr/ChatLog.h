@@ -66,10 +66,11 @@ public:
     static std::string TopicChanged(std::string_view topic);
     static std::string NewHost(std::string_view nick);
     // What the user said, whispered or wrote that the connection lost, after it was written
-    // as said: a log is only ever appended to.
-    static std::string NotSent(std::string_view text);
-    static std::string WhisperNotSent(std::string_view nick, std::string_view text);
-    static std::string NoteNotSent(std::string_view nick, std::string_view text);
+    // as said (a log is only ever appended to); written: it went out, but the server never
+    // confirmed it, so it may have arrived.
+    static std::string NotSent(std::string_view text, bool written);
+    static std::string WhisperNotSent(std::string_view nick, std::string_view text, bool written);
+    static std::string NoteNotSent(std::string_view nick, std::string_view text, bool written);
     // A room kept through a lost connection, and entered again.
     static std::string ConnectionLost();
     static std::string Reconnected();

@@ -31,7 +31,7 @@ EventQueue& EventQueue::Instance() {
     return *queue;
 }
 
-void EventQueue::Post(std::function<void()> event, UnderModal underModal) {
+void EventQueue::Post(std::function<void()> event, Rule underModal) {
     queue_.push_back({std::move(event), std::move(underModal)});
     Schedule();
 }
@@ -70,20 +70,30 @@ void EventQueue::Kick() {
 }
 
 // Nothing is delivered inside a handler, except from the loop of a modal it opened; and
-// under a modal only what says it may go, so that nothing overtakes an event that waits.
-bool EventQueue::HeadMayGo() const {
+// under a modal only what says it goes, past what is set aside, so that nothing overtakes
+// an event that waits.
+std::size_t EventQueue::NextToGo() const {
     if (queue_.empty() || (!contexts_.empty() && contexts_.back() == Context::Handler)) {
-        return false;
+        return queue_.size();
     }
     if (modals_ == 0) {
-        return true;
+        return 0;
     }
-    const UnderModal& underModal = queue_.front().underModal;
-    return underModal && underModal();
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+        const Rule& underModal = queue_[i].underModal;
+        const UnderModal what = underModal ? underModal() : UnderModal::Waits;
+        if (what == UnderModal::Goes) {
+            return i;
+        }
+        if (what == UnderModal::Waits) {
+            break;
+        }
+    }
+    return queue_.size();
 }
 
 void EventQueue::Schedule() {
-    if (scheduled_ || g_loop == nullptr || !HeadMayGo()) {
+    if (scheduled_ || g_loop == nullptr || NextToGo() == queue_.size()) {
         return;
     }
     scheduled_ = true;
@@ -99,11 +109,12 @@ void EventQueue::Schedule() {
 }
 
 bool EventQueue::DeliverOne() {
-    if (!HeadMayGo()) {
+    const std::size_t next = NextToGo();
+    if (next == queue_.size()) {
         return false;
     }
-    std::function<void()> event = std::move(queue_.front().event);
-    queue_.pop_front();
+    std::function<void()> event = std::move(queue_[next].event);
+    queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(next));
     // Left again however the handler ends.
     struct HandlerScope {
         explicit HandlerScope(EventQueue& q) : queue(q) { queue.Enter(Context::Handler); }

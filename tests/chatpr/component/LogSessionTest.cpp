@@ -174,6 +174,8 @@ TEST(LogLines, ALostConnectionIsInTheLogWithWhatItDidNotSend) {
     };
     chat(KO("받은 줄"));
     comp.link().holding = true;
+    chat(KO("간 줄"));
+    comp.link().written = 1;  // out, never confirmed: it may have arrived
     chat(KO("줄 1\r\n줄 2"));
     room.InvokeMethod(dispid::kSendMessage, mschatpr::message::kWhisper, Variant::Text(KO("귓말")),
                       Variant::Text("_x_"), Variant());
@@ -185,17 +187,20 @@ TEST(LogLines, ALostConnectionIsInTheLogWithWhatItDidNotSend) {
     comp.Feed({":irc.local 376 me :End of MOTD", ":me!tester@h JOIN #a",
                ":irc.local 353 me = #a :@x me", ":irc.local 366 me #a :End",
                ":x!u@h PRIVMSG #a :다시"});
-    EXPECT_EQ(folder.Read("#a"), (Lines{
-                                     "'me'님이 들어오셨습니다.",
-                                     "<me> 받은 줄",
-                                     "<me> 줄 1",
-                                     "<me> 줄 2",
-                                     "연결이 끊어져 보내지 못했습니다: 줄 1",
-                                     "연결이 끊어져 보내지 못했습니다: 줄 2",
-                                     "서버와의 연결이 끊어졌습니다.",
-                                     "서버와의 연결이 끊어졌다가 다시 들어왔습니다.",
-                                     "<x> 다시",
-                                 }));
+    EXPECT_EQ(folder.Read("#a"),
+              (Lines{
+                  "'me'님이 들어오셨습니다.",
+                  "<me> 받은 줄",
+                  "<me> 간 줄",
+                  "<me> 줄 1",
+                  "<me> 줄 2",
+                  "연결이 끊어지기 전에 보냈으나 전해졌는지 알 수 없습니다: 간 줄",
+                  "연결이 끊어져 보내지 못했습니다: 줄 1",
+                  "연결이 끊어져 보내지 못했습니다: 줄 2",
+                  "서버와의 연결이 끊어졌습니다.",
+                  "서버와의 연결이 끊어졌다가 다시 들어왔습니다.",
+                  "<x> 다시",
+              }));
     EXPECT_EQ(folder.Read("x"),
               (Lines{"<me> [#a] 귓말", "연결이 끊어져 'x'님께 귓속말을 보내지 못했습니다: 귓말"}));
     EXPECT_EQ(folder.Read("y"),
