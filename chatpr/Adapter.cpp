@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "chatpr/ChannelForm.h"
 #include "chatpr/ErrorText.h"
 #include "chatpr/NickForm.h"
 #include "chatpr/irc/Formatting.h"
@@ -101,7 +102,7 @@ void Adapter::ListUsers(const ItemCollection* query) {
             }
         }
     }
-    Guard(nullptr, {}, [&] { session_.listings().ListUsers(names_.Wire(mask)); });
+    Guard(nullptr, {}, [&] { session_.listings().ListUsers(WireChannel(mask)); });
 }
 
 void Adapter::ChangeNickname(std::string_view wireNick) {
@@ -128,7 +129,7 @@ void Adapter::Create(ChannelObject& ch, std::string_view name, std::string_view 
                      std::int32_t mode, std::int32_t capacity) {
     const bool isPrivate = (mode & mschatpr::channel::kKind) == mschatpr::channel::kPrivate;
     try {
-        session_.membership().Create(ch, names_.Wire(name), isPrivate ? key : "", capacity);
+        session_.membership().Create(ch, WireChannel(name), isPrivate ? key : "", capacity);
     } catch (const Refused& r) {
         if (r.why() == Refused::Why::NameTaken) {
             // The control words this one itself.
@@ -141,7 +142,7 @@ void Adapter::Create(ChannelObject& ch, std::string_view name, std::string_view 
 }
 
 void Adapter::Join(ChannelObject& ch, std::string_view name, std::string_view key) {
-    Guard(&ch, name, [&] { session_.membership().Join(ch, names_.Wire(name), key); });
+    Guard(&ch, name, [&] { session_.membership().Join(ch, WireChannel(name), key); });
     ch.setShownName(std::string(name));
 }
 
@@ -171,7 +172,7 @@ void Adapter::Send(ChannelObject& ch, std::int32_t type, std::string_view text,
         }
         names_.Keep(nick);
         Guard(&ch, {}, [&] { session_.messages().SendWhisper(ch, target, text); });
-        LogWith(nick, ChatLog::Said(Ours(), "[" + ch.Name() + "] " + std::string(text)));
+        LogWith(nick, ChatLog::Said(Ours(), "[" + IrcName(ch) + "] " + std::string(text)));
     } else {
         throw DispatchError::Raised(code::kBadArgument, describe::UnknownMessageType(type));
     }
@@ -233,7 +234,7 @@ void Adapter::Forget(ChannelObject& ch) {
         if (ch.phase() == Phase::Open || ch.phase() == Phase::Leaving) {
             LogRoom(ch, ChatLog::Left(Ours()));
         }
-        log_.Close(session_.Fold(ch.Name()));
+        log_.Close(session_.Fold(IrcName(ch)));
     }
     Guard(&ch, {}, [&] { session_.membership().Forget(ch); });
 }
@@ -242,6 +243,18 @@ void Adapter::Forget(ChannelObject& ch) {
 
 std::string Adapter::ShownNick(std::string_view wire) {
     return WireNickFromIrc(Shown(wire));
+}
+
+std::string Adapter::ShownChannel(std::string_view wire) {
+    return ControlChannelFromIrc(Shown(wire), session_.features().channelTypes());
+}
+
+std::string Adapter::WireChannel(std::string_view controlName) const {
+    return names_.Wire(IrcChannelFromControl(controlName, session_.features().channelTypes()));
+}
+
+std::string Adapter::IrcName(ChannelObject& ch) const {
+    return IrcChannelFromControl(ch.Name(), session_.features().channelTypes());
 }
 
 void Adapter::Post(automation::DispId id, automation::EventArgs args) {
@@ -271,7 +284,7 @@ void Adapter::PostRefusal(client::Channel* ch, std::uint16_t channelCode, std::u
 }
 
 void Adapter::LogRoom(client::Channel& ch, const std::string& lines) {
-    LogWith(ObjectOf(ch).Name(), lines);
+    LogWith(IrcName(ObjectOf(ch)), lines);
 }
 
 void Adapter::LogWith(std::string_view name, const std::string& lines) {

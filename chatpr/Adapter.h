@@ -11,10 +11,15 @@
 //   and whispers. The ignored events (114, 125, 127, 129, 131) are never fired.
 //
 // - Nicknames: the control's "_N_" is N on IRC, and N is reported as "_N_" (NickForm.h), so
-//   ordinary clients see Confab users by their display names.
+//   ordinary clients see Confab users by their display names. Channels of another type than
+//   "#" ("&local") are "#&local" to the control (ChannelForm.h), which shows "&local".
 // - An action in a room comes as 130 kind 4 from its sender with its text (the colour prefix,
 //   if any, in front), which the control shows as "* nick text"; a private one is a note or
 //   whisper "* nick text".
+// - A notice comes from "-nick-" (no nickname begins with "-"): to a room as its chat line,
+//   to us as a whisper in the open rooms the session names; with no room open, a user's
+//   (NickServ's) as a note the user may answer, and a server's only to the log, since a note
+//   would hold back the lost connection that often follows it.
 // - What the control wrote is written to the logs as the control shows it (ChatLog.h).
 #pragma once
 
@@ -107,6 +112,7 @@ private:
     void Disconnected() override;
     void ChannelOpened(client::Channel& ch) override;
     void ChannelClosed(client::Channel& ch) override;
+    void Suspended(client::Channel& ch) override;
     void Rejoining(client::Channel& ch) override;
     void RejoinedWithout(client::Channel& ch, const Missing& missing) override;
     void EntryRefused(client::Channel& ch, Entry why, std::string_view name,
@@ -137,6 +143,9 @@ private:
     void Whisper(client::Channel& ch, std::string_view sender, std::string_view text,
                  bool action) override;
     void Note(std::string_view sender, std::string_view text, bool action) override;
+    void RoomNotice(client::Channel& ch, std::string_view sender, std::string_view text) override;
+    void PrivateNotice(std::string_view sender, std::string_view text,
+                       const std::vector<client::Channel*>& rooms, bool server) override;
     void Invited(std::string_view channel, std::string_view inviter,
                  std::string_view ident) override;
     void UserNameKnown(client::Channel& ch, std::string_view nick, std::string_view ident) override;
@@ -151,6 +160,11 @@ private:
     // The name shown for wire bytes, and a nickname so in the control's form.
     std::string Shown(std::string_view wire) { return names_.Show(wire); }
     std::string ShownNick(std::string_view wire);
+    // A channel's name shown in the control's form (ChannelForm.h), its wire bytes, and
+    // the name of a channel object as IRC has it (as its log is named).
+    std::string ShownChannel(std::string_view wire);
+    std::string WireChannel(std::string_view controlName) const;
+    std::string IrcName(ChannelObject& ch) const;
     std::string Ours() { return Shown(session_.server().nickname()); }
     void Post(automation::DispId id, automation::EventArgs args);
     void PostError(std::uint16_t code, std::string description);

@@ -105,6 +105,20 @@ void Adapter::ConnectionEnded(const Ending& e) {
 }
 
 void Adapter::NotSent(const Unsent& u) {
+    // Written as said when it went: the log says so too, in the words the user is shown.
+    switch (u.kind) {
+        case Unsent::Kind::Chat:
+            LogRoom(*u.channel, ChatLog::NotSent(u.text, u.written));
+            break;
+        case Unsent::Kind::Whisper:
+            LogWith(Shown(u.recipient),
+                    ChatLog::WhisperNotSent(Shown(u.recipient), u.text, u.written));
+            break;
+        case Unsent::Kind::Note:
+            LogWith(Shown(u.recipient),
+                    ChatLog::NoteNotSent(Shown(u.recipient), u.text, u.written));
+            break;
+    }
     if (u.channel != nullptr && u.channelCloses) {
         // The room goes with the connection, and what it showed with it: a box says it.
         const std::uint16_t c = u.kind == Unsent::Kind::Whisper
@@ -162,17 +176,21 @@ void Adapter::PostOwnNickname(const std::string& old, const std::string& now) {
 void Adapter::ChannelOpened(client::Channel& ch) {
     Post(event::kChannelState,
          EventArgs().Add(AsObject(ObjectOf(ch))).Add(mschatpr::channelstate::kOpen));
-    LogRoom(ch, ChatLog::Joined(Ours()));
+    LogRoom(ch, ch.rejoining ? ChatLog::Reconnected() : ChatLog::Joined(Ours()));
 }
 
 void Adapter::ChannelClosed(client::Channel& ch) {
-    log_.Close(session_.Fold(ObjectOf(ch).Name()));
+    log_.Close(session_.Fold(IrcName(ObjectOf(ch))));
     Post(event::kChannelState,
          EventArgs().Add(AsObject(ObjectOf(ch))).Add(mschatpr::channelstate::kClosed));
 }
 
+void Adapter::Suspended(client::Channel& ch) {
+    LogRoom(ch, ChatLog::ConnectionLost());
+}
+
 void Adapter::Rejoining(client::Channel& ch) {
-    ObjectOf(ch).setShownName(Shown(ch.name()));
+    ObjectOf(ch).setShownName(ShownChannel(ch.name()));
 }
 
 void Adapter::RejoinedWithout(client::Channel& ch, const Missing& missing) {
@@ -181,7 +199,7 @@ void Adapter::RejoinedWithout(client::Channel& ch, const Missing& missing) {
 
 void Adapter::EntryRefused(client::Channel& ch, Entry why, std::string_view name,
                            std::string_view serverText) {
-    const std::string shown = name.empty() ? ObjectOf(ch).Name() : Shown(name);
+    const std::string shown = name.empty() ? ObjectOf(ch).Name() : ShownChannel(name);
     switch (why) {
         case Entry::Exists:
             PostChannelError(ch, code::kChannelExists, DescribeError(code::kChannelExists, shown));
@@ -211,7 +229,7 @@ void Adapter::EntryRefused(client::Channel& ch, Entry why, std::string_view name
 
 void Adapter::NameRefused(client::Channel* ch, std::string_view name, std::string_view serverText) {
     PostRefusal(ch, code::kChannelRefused, code::kServerRefused,
-                DescribeRefusal(describe::ServerRefusedName(Shown(name)), serverText));
+                DescribeRefusal(describe::ServerRefusedName(ShownChannel(name)), serverText));
 }
 
 void Adapter::MemberAdded(client::Channel& ch, const client::Channel::Member& member,
@@ -327,7 +345,7 @@ void Adapter::RequestRefused(client::Channel* ch, std::string_view name,
                              std::string_view serverText) {
     if (ch != nullptr) {
         PostChannelError(*ch, code::kChannelRefused,
-                         DescribeRefusal(describe::RefusedOn(Shown(name)), serverText));
+                         DescribeRefusal(describe::RefusedOn(ShownChannel(name)), serverText));
     } else {
         PostError(code::kServerRefused, DescribeRefusal(describe::Refused(), serverText));
     }
@@ -364,7 +382,7 @@ void Adapter::Whisper(client::Channel& ch, std::string_view sender, std::string_
                               .AddByRef(Variant::Text(text))
                               .Add(Variant())
                               .Add(Variant()));
-    LogWith(who, ChatLog::Said(who, "[" + ObjectOf(ch).Name() + "] " + text));
+    LogWith(who, ChatLog::Said(who, "[" + IrcName(ObjectOf(ch)) + "] " + text));
 }
 
 void Adapter::Note(std::string_view sender, std::string_view body, bool action) {
@@ -378,11 +396,47 @@ void Adapter::Note(std::string_view sender, std::string_view body, bool action) 
                                      .Add(Variant()));
 }
 
+void Adapter::RoomNotice(client::Channel& ch, std::string_view sender, std::string_view body) {
+    const std::string who = Shown(sender);
+    Post(event::kMessage, EventArgs()
+                              .Add(AsObject(ObjectOf(ch)))
+                              .Add(WireNickFromIrc("-" + who + "-"))
+                              .Add(mschatpr::message::kChat)
+                              .AddByRef(Variant::Text(std::string(body)))
+                              .Add(Variant())
+                              .Add(Variant()));
+    // Coloured as a chat line is, the colour shown and not written.
+    LogRoom(ch, ChatLog::Noticed(who, body.substr(irc::ColourPrefixLength(body))));
+}
+
+void Adapter::PrivateNotice(std::string_view sender, std::string_view body,
+                            const std::vector<client::Channel*>& rooms, bool server) {
+    const std::string who = Shown(sender);
+    LogWith(who, ChatLog::Noticed(who, body));
+    if (rooms.empty() && !server) {
+        Post(event::kPrivateMessage, EventArgs()
+                                         .Add(WireNickFromIrc(who))
+                                         .Add(mschatpr::message::kChat)
+                                         .AddByRef(Variant::Text(std::string(body)))
+                                         .Add(Variant()));
+        return;
+    }
+    for (client::Channel* ch : rooms) {
+        Post(event::kMessage, EventArgs()
+                                  .Add(AsObject(ObjectOf(*ch)))
+                                  .Add(WireNickFromIrc("-" + who + "-"))
+                                  .Add(mschatpr::message::kWhisper)
+                                  .AddByRef(Variant::Text(std::string(body)))
+                                  .Add(Variant())
+                                  .Add(Variant()));
+    }
+}
+
 void Adapter::Invited(std::string_view channel, std::string_view inviter, std::string_view ident) {
     const std::string who = Shown(inviter);
-    const std::string room = Shown(channel);
+    const std::string room = ShownChannel(channel);
     names_.Keep(who);
-    names_.Keep(room);  // what accepting joins
+    names_.Keep(Shown(channel));  // what accepting joins
     auto items = automation::MakeRef<ItemCollection>();
     items->SetText("Nickname", WireNickFromIrc(who));
     if (!ident.empty()) {
@@ -416,7 +470,7 @@ void Adapter::UserListed(std::string_view nick, std::string_view ident, std::str
         }
     };
     if (!named.empty()) {
-        add(Shown(named));
+        add(ShownChannel(named));
     }
     for (client::Channel* ch : ours) {
         add(ObjectOf(*ch).Name());
@@ -432,7 +486,7 @@ void Adapter::UsersListed() {
 void Adapter::RoomListed(const Room& room) {
     auto items = automation::MakeRef<ItemCollection>();
     items->Reserve(5);
-    items->SetText("Name", Shown(room.name));
+    items->SetText("Name", ShownChannel(room.name));
     items->Set("MemberCount", Variant(room.members));
     items->SetText("Topic", room.topic);
     items->Set("MaxMemberCount", Variant(room.limit));

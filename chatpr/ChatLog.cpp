@@ -11,6 +11,7 @@
 
 #include "chatpr/irc/Lines.h"
 #include "chatpr/irc/Markers.h"
+#include "platform/text/Controls.h"
 #include "platform/text/Cp949.h"
 
 namespace chatpr {
@@ -20,8 +21,10 @@ namespace {
 constexpr std::size_t kMaxNameBytes = 200;
 constexpr std::size_t kCutNameBytes = 180;
 
+// Text in a line, as the history shows it: a peer's control bytes (terminal escapes) in
+// caret form, so none reaches the file as it came.
 std::string Utf8(std::string_view cp949) {
-    return text::Cp949ToUtf8(cp949);
+    return text::Cp949ToUtf8(text::ShowControls(cp949));
 }
 
 // Each line of the text with the same lead-in.
@@ -149,7 +152,7 @@ void ChatLog::Write(std::string_view name, std::string_view lines) {
         start = end + 1;
     }
 
-    const std::string safe = SafeName(Utf8(name));
+    const std::string safe = SafeName(text::Cp949ToUtf8(name));
     auto it = files_.find(safe);
     if (it != files_.end() && it->second.day != day) {
         ::close(it->second.fd);
@@ -186,7 +189,7 @@ void ChatLog::Write(std::string_view name, std::string_view lines) {
 }
 
 void ChatLog::Close(std::string_view name) {
-    auto it = files_.find(SafeName(Utf8(name)));
+    auto it = files_.find(SafeName(text::Cp949ToUtf8(name)));
     if (it != files_.end()) {
         ::close(it->second.fd);
         files_.erase(it);
@@ -224,6 +227,10 @@ std::string ChatLog::Acted(std::string_view nick, std::string_view text) {
     return EachLine("* " + Utf8(nick) + " ", text);
 }
 
+std::string ChatLog::Noticed(std::string_view nick, std::string_view text) {
+    return EachLine("-" + Utf8(nick) + "- ", text);
+}
+
 std::string ChatLog::Joined(std::string_view nick) {
     return Quoted(nick) + "님이 들어오셨습니다.";
 }
@@ -250,6 +257,34 @@ std::string ChatLog::TopicChanged(std::string_view topic) {
 
 std::string ChatLog::NewHost(std::string_view nick) {
     return Quoted(nick) + "님이 새로운 방장이 되었습니다.";
+}
+
+std::string ChatLog::NotSent(std::string_view text, bool written) {
+    return EachLine(written ? "연결이 끊어지기 전에 보냈으나 전해졌는지 알 수 없습니다: "
+                            : "연결이 끊어져 보내지 못했습니다: ",
+                    text);
+}
+
+std::string ChatLog::WhisperNotSent(std::string_view nick, std::string_view text, bool written) {
+    return EachLine(written ? "연결이 끊어지기 전에 " + Quoted(nick) +
+                                  "님께 보낸 귓속말이 전해졌는지 알 수 없습니다: "
+                            : "연결이 끊어져 " + Quoted(nick) + "님께 귓속말을 보내지 못했습니다: ",
+                    text);
+}
+
+std::string ChatLog::NoteNotSent(std::string_view nick, std::string_view text, bool written) {
+    return EachLine(written ? "연결이 끊어지기 전에 " + Quoted(nick) +
+                                  "님께 보낸 쪽지가 전해졌는지 알 수 없습니다: "
+                            : "연결이 끊어져 " + Quoted(nick) + "님께 쪽지를 보내지 못했습니다: ",
+                    text);
+}
+
+std::string ChatLog::ConnectionLost() {
+    return "서버와의 연결이 끊어졌습니다.";
+}
+
+std::string ChatLog::Reconnected() {
+    return "서버와의 연결이 끊어졌다가 다시 들어왔습니다.";
 }
 
 }  // namespace chatpr

@@ -54,15 +54,26 @@ public:
     // The folder of a server: "host", with ":port" unless the port is the usual one.
     static std::string ServerName(std::string_view host, std::uint16_t port, bool tls);
 
-    // The lines, in the words the room's history uses. Arguments CP949, result UTF-8.
+    // The lines, in the words the room's history uses, control bytes in caret form as it
+    // shows them. Arguments CP949, result UTF-8.
     static std::string Said(std::string_view nick, std::string_view text);
     static std::string Acted(std::string_view nick, std::string_view text);
+    static std::string Noticed(std::string_view nick, std::string_view text);
     static std::string Joined(std::string_view nick);
     static std::string Left(std::string_view nick);
     static std::string Renamed(std::string_view oldNick, std::string_view newNick);
     static std::string Kicked(std::string_view nick, std::string_view reason);
     static std::string TopicChanged(std::string_view topic);
     static std::string NewHost(std::string_view nick);
+    // What the user said, whispered or wrote that the connection lost, after it was written
+    // as said (a log is only ever appended to); written: it went out, but the server never
+    // confirmed it, so it may have arrived.
+    static std::string NotSent(std::string_view text, bool written);
+    static std::string WhisperNotSent(std::string_view nick, std::string_view text, bool written);
+    static std::string NoteNotSent(std::string_view nick, std::string_view text, bool written);
+    // A room kept through a lost connection, and entered again.
+    static std::string ConnectionLost();
+    static std::string Reconnected();
 
 private:
     struct OpenFile {

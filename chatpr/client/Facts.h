@@ -67,6 +67,8 @@ public:
     virtual void ChannelOpened(Channel& ch) = 0;
     // Closed for good: left, kicked, refused, or no longer to be entered again.
     virtual void ChannelClosed(Channel& ch) = 0;
+    // Kept through a lost connection, to be entered again.
+    virtual void Suspended(Channel& ch) = 0;
     // Entered again after a lost connection, under its name as the server spelt it.
     virtual void Rejoining(Channel& ch) = 0;
     // Entered again without host rights into a room that lost what it had: what is missing
@@ -121,6 +123,11 @@ public:
                          bool action) = 0;
     // Its lines by CR LF.
     virtual void Note(std::string_view sender, std::string_view text, bool action) = 0;
+    // A notice to one of our channels, and one to us from a nickname or a server: rooms are
+    // our open channels the sender is in, else all of them, in the order they were made.
+    virtual void RoomNotice(Channel& ch, std::string_view sender, std::string_view text) = 0;
+    virtual void PrivateNotice(std::string_view sender, std::string_view text,
+                               const std::vector<Channel*>& rooms, bool server) = 0;
     virtual void Invited(std::string_view channel, std::string_view inviter,
                          std::string_view ident) = 0;
 

@@ -82,6 +82,18 @@ std::vector<Channel*> Membership::ChannelsOf(const std::string& foldedNick) cons
     return in;
 }
 
+std::vector<Channel*> Membership::OpenChannels() const {
+    std::vector<Channel*> open;
+    for (const auto& [name, ch] : channels_) {
+        if (ch->phase() == Phase::Open) {
+            open.push_back(ch.get());
+        }
+    }
+    std::sort(open.begin(), open.end(),
+              [](const Channel* a, const Channel* b) { return a->order() < b->order(); });
+    return open;
+}
+
 const std::string* Membership::UserName(const std::string& foldedNick) const {
     auto it = userNames_.find(foldedNick);
     return it == userNames_.end() ? nullptr : &it->second;
@@ -336,6 +348,7 @@ void Membership::ConnectionEnded(bool keepRooms) {
             }
             ch->Suspend();
             suspended_.push_back(ch);
+            context_.facts().Suspended(*ch);
             continue;
         }
         ch->Reset();

@@ -66,6 +66,8 @@ public:
     bool InAnyChannel(const std::string& foldedNick) const;
     // Our channels the member is in.
     std::vector<Channel*> ChannelsOf(const std::string& foldedNick) const;
+    // Our open channels, in the order they were made.
+    std::vector<Channel*> OpenChannels() const;
     // The user id (CP949) of a member of ours, or nullptr.
     const std::string* UserName(const std::string& foldedNick) const;
     // Kept for members of our channels only, and for one asked about until answered.

@@ -1,5 +1,8 @@
 #include "chatpr/client/Messages.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "chatpr/client/Context.h"
 #include "chatpr/client/Membership.h"
 #include "chatpr/client/Refused.h"
@@ -41,7 +44,8 @@ void Messages::OnPrivmsg(const irc::Message& m) {
     const std::string& sender = m.prefix.nick;
     irc::CtcpReading reading = irc::ReadCtcp(m.param(1));
     if (reading.kind == irc::CtcpReading::Kind::Query) {
-        return;  // other client queries are not messages
+        AnswerQuery(m.prefix, reading.text);  // a client query is no message
+        return;
     }
     const bool action = reading.kind == irc::CtcpReading::Kind::Action;
     std::string plain = irc::WithoutFormatting(reading.text);  // still wire bytes
@@ -94,6 +98,56 @@ void Messages::OnPrivmsg(const irc::Message& m) {
         return;
     }
     facts.Note(sender, body, action);
+}
+
+void Messages::OnNotice(const irc::Message& m) {
+    const std::string& sender = m.prefix.nick;
+    // Every server names itself; a CTCP in a notice answers a query, and an answer to it
+    // could go back and forth for ever.
+    if (sender.empty() || irc::ReadCtcp(m.param(1)).kind != irc::CtcpReading::Kind::Plain) {
+        return;
+    }
+    const std::string body = context_.Text(irc::WithoutFormatting(m.param(1)));
+    Facts& facts = context_.facts();
+    if (context_.features().IsChannel(m.param(0))) {
+        Channel* ch = members_.Find(m.param(0));
+        if (ch != nullptr && ch->phase() == Phase::Open) {
+            facts.RoomNotice(*ch, sender, body);
+        }
+        return;
+    }
+    // Shown where the user may be looking: the rooms shared with the sender, else every
+    // open room.
+    const bool server = m.prefix.isServer();
+    std::vector<Channel*> rooms = members_.OpenChannels();
+    if (!server) {
+        members_.RememberUser(m.prefix);
+        facts.Conversing(sender);
+        std::vector<Channel*> shared;
+        std::copy_if(rooms.begin(), rooms.end(), std::back_inserter(shared),
+                     [&](Channel* ch) { return ch->FindMember(context_.Fold(sender)); });
+        if (!shared.empty()) {
+            rooms = std::move(shared);
+        }
+    }
+    facts.PrivateNotice(sender, body, rooms, server);
+}
+
+void Messages::AnswerQuery(const irc::Prefix& from, std::string_view query) {
+    if (from.nick.empty() || from.isServer()) {
+        return;
+    }
+    auto answer = ctcp_.Answer(context_.Fold(from.nick), query, CtcpAnswers::Clock::now());
+    if (!answer) {
+        return;
+    }
+    // One the server would cut (a long PING argument) is no answer.
+    irc::OutLine line =
+        Serializer::Notice(from.nick, *answer, irc::NameKind::Nickname, context_.Rules());
+    if (line.ok() &&
+        answer->size() <= irc::TextBudget("NOTICE", from.nick, context_.link().ownPrefixLength())) {
+        context_.link().SendLater(line);  // after the user's own lines
+    }
 }
 
 void Messages::OnInvite(const irc::Message& m) {

@@ -14,6 +14,10 @@
 // - Actions: a room's chat line "/me text" (behind the colour prefix, if any) goes as CTCP
 //   ACTION, each piece of a long one an action of its own; one that comes is told as an
 //   action (never as a part of a note).
+// - Notices: to one of our rooms, told in that room; to us, told with the open rooms the
+//   sender shares with us, else with every open room. A client query (CTCP) in a notice is an
+//   answer, never answered itself nor told. The queries other clients make in a PRIVMSG are
+//   answered (CtcpAnswers).
 // - Each piece of a text goes under a number; when the connection ends, every text the
 //   server has not confirmed whole is told with the part it never read.
 #pragma once
@@ -27,6 +31,7 @@
 #include <vector>
 
 #include "chatpr/client/Channel.h"
+#include "chatpr/client/CtcpAnswers.h"
 #include "chatpr/client/NoteAssembler.h"
 #include "chatpr/irc/Message.h"
 #include "chatpr/irc/Serializer.h"
@@ -64,7 +69,9 @@ public:
 private:
     friend class Session;
     void OnPrivmsg(const irc::Message& m);
+    void OnNotice(const irc::Message& m);
     void OnInvite(const irc::Message& m);
+    void AnswerQuery(const irc::Prefix& from, std::string_view query);
 
     // A text of the user's as it went to the link, kept until the server has confirmed every
     // line of it, so that what it never read can be told when the connection ends.
@@ -92,6 +99,7 @@ private:
     Context& context_;
     Membership& members_;
     NoteAssembler notes_;
+    CtcpAnswers ctcp_;
     std::deque<SentText> sent_;  // in the order they went
     std::uint64_t nextNumber_ = 1;
 };

@@ -261,6 +261,7 @@ const std::unordered_map<std::string_view, Session::HandlerRow>& Session::Handle
         {rpl::kListEnd, true, &Run<&L::OnListEnd>},
         {rpl::kChannelModeIs, true, &Run<&L::OnModeIs>},
         {"PRIVMSG", true, &Run<&M::OnPrivmsg>},
+        {"NOTICE", true, &Run<&M::OnNotice>},
         {"INVITE", true, &Run<&M::OnInvite>},
     };
     static const auto table = [] {

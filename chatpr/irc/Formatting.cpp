@@ -67,9 +67,27 @@ CtcpReading ReadCtcp(std::string_view message) {
         ctcp.remove_suffix(1);
     }
     if (!ctcp.starts_with(kAction)) {
-        return {CtcpReading::Kind::Query, {}};
+        return {CtcpReading::Kind::Query, ctcp};
     }
     return {CtcpReading::Kind::Action, ctcp.substr(kAction.size())};
+}
+
+std::pair<std::string_view, std::string_view> ReadCtcpQuery(std::string_view query) {
+    const std::size_t space = query.find(' ');
+    if (space == std::string_view::npos) {
+        return {query, {}};
+    }
+    return {query.substr(0, space), query.substr(space + 1)};
+}
+
+std::string Ctcp(std::string_view command, std::string_view argument) {
+    std::string out = "\x01" + WithoutCtcp(command);
+    if (!argument.empty()) {
+        out += ' ';
+        out += WithoutCtcp(argument);
+    }
+    out += '\x01';
+    return out;
 }
 
 std::optional<std::string_view> ReadMeCommand(std::string_view text) {

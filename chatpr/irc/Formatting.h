@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace chatpr::irc {
 
@@ -20,13 +21,19 @@ std::string WithoutFormatting(std::string_view text);
 std::string WithoutCtcp(std::string_view text);
 
 // message = %x01 "ACTION " text [ %x01 ]   ; an action: "* text"
-//         / %x01 *byte [ %x01 ]            ; any other client query
+//         / %x01 query [ %x01 ]            ; any other client query
 //         / text                           ; a plain message
+// query   = command [ " " argument ]       ; command = *( any byte but " " )
 struct CtcpReading {
     enum class Kind { Plain, Action, Query } kind;
-    std::string_view text;  // the message, or the action's text; empty for a query
+    std::string_view text;  // the message, the action's text, or the query
 };
 CtcpReading ReadCtcp(std::string_view message);
+// The command of a query and its argument.
+std::pair<std::string_view, std::string_view> ReadCtcpQuery(std::string_view query);
+// A client query, or its answer: %x01 command [ " " argument ] %x01, with any %x01 of the
+// argument taken out.
+std::string Ctcp(std::string_view command, std::string_view argument);
 
 // me-command = "/me " text     ; what a user types for an action, as in other clients
 // The action's text, or nothing for any other text ("/me" alone, "/ME x", "/meet").

@@ -791,6 +791,48 @@ TEST_P(EveryServer, OrdinaryClientsReachTheControlInItsFormAndAreReachedByIt) {
     EXPECT_EQ(left->TextAt(1), Wrapped(bob));
 }
 
+// How an ordinary client and the network's services talk besides chat lines: notices to the
+// room and to us, and the client queries of irssi's /ping and /ctcp version.
+TEST_P(EveryServer, NoticesShowAndClientQueriesAreAnswered) {
+    std::string room = "#" + Unique("notice");
+    std::string kim = Nick("kim");
+    Peer& pk = LoggedIn(kim);
+    auto chk = pk.CreateAndWait(room);
+    ASSERT_TRUE(chk);
+    RawIrcClient raw;
+    std::string bob = Plain("bob");
+    ASSERT_TRUE(RawJoin(raw, bob, room));
+    ASSERT_TRUE(pk.rec()->WaitFor(event::kAddMember,
+                                  [&](const Event& e) { return e.TextAt(1) == Wrapped(bob); }));
+
+    raw.sendLine("NOTICE " + room + " :" + text::Cp949ToUtf8(Ko("방 공지입니다")));
+    auto notice = pk.rec()->WaitFor(event::kMessage);
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(IsChannel(*notice, 0, chk));
+    EXPECT_EQ(notice->TextAt(1), "_-" + bob + "-_");
+    EXPECT_EQ(notice->IntAt(2), 0);
+    EXPECT_EQ(notice->TextAt(3), Ko("방 공지입니다"));
+    raw.sendLine("NOTICE " + OnIrc(kim) + " :only to you");
+    auto whispered =
+        pk.rec()->WaitFor(event::kMessage, [](const Event& e) { return e.IntAt(2) == 32; });
+    ASSERT_TRUE(whispered);
+    EXPECT_EQ(whispered->TextAt(1), "_-" + bob + "-_");
+    EXPECT_EQ(whispered->IntAt(2), 32);
+    EXPECT_EQ(whispered->TextAt(3), "only to you");
+
+    raw.sendLine("PRIVMSG " + OnIrc(kim) + " :\x01PING 12345\x01");
+    EXPECT_TRUE(RawLine(raw, "NOTICE " + bob + " :\x01PING 12345\x01"));
+    raw.sendLine("PRIVMSG " + OnIrc(kim) + " :\x01VERSION\x01");
+    EXPECT_TRUE(RawLine(raw, "NOTICE " + bob + " :\x01VERSION Confab "));
+    // Answers are never answered: a query in a notice goes unanswered.
+    raw.sendLine("NOTICE " + OnIrc(kim) + " :\x01PING 1\x01");
+    raw.sendLine("PRIVMSG " + room + " :end");
+    ASSERT_TRUE(
+        pk.rec()->WaitFor(event::kMessage, [](const Event& e) { return e.TextAt(3) == "end"; }));
+    EXPECT_EQ(pk.rec()->Count(event::kMessage), 3u);
+    EXPECT_EQ(pk.rec()->Count(event::kPrivateMessage), 0u);
+}
+
 TEST_P(EveryServer, MemberActionsByTheControlsNameReachTheRightIrcUser) {
     std::string room = "#" + Unique("acts");
     std::string elsewhere = "#" + Unique("bobs");

@@ -202,5 +202,71 @@ TEST(ServerDifferences, AConnectionLostWithoutAWordIsToldWithItsOwnReason) {
     }
 }
 
+// ngIRCd has "&" and "+" channels besides "#" (CHANTYPES): the control sees them with a "#"
+// in front, shows them under their own prefix, and the one it enters, speaks in and leaves
+// is the one the user picked, never a new "#" room of the same name.
+TEST(ServerDifferences, ChannelsOfOtherTypesAreTheOnesThatAreListedEnteredAndLeft) {
+    LinkedComponent comp;
+    comp.LogIn();
+    comp.Feed(
+        LinesOut{kInspircdInfo, ":irc.local 005 me CHANTYPES=#&+ :are supported by this server"});
+    comp.driver().InvokeMethod(dispid::kListChannels, comp.NewItems());
+    comp.Feed({":irc.local 322 me &local 2 :[+nt] here", ":irc.local 322 me #normal 1 :[+nt] n",
+               ":irc.local 322 me +x 1 :[+nt] p", ":irc.local 322 me ##linux 1 :[+nt] l",
+               ":irc.local 322 me #&odd 1 :[+nt] o", ":irc.local 323 me :End of channel list."});
+    LinesOut listed;
+    for (const auto& e : comp.rec().Of(event::kChannelProperty)) {
+        listed.push_back(e.ItemText(1, "Name"));
+    }
+    EXPECT_EQ(listed, (LinesOut{"#&local", "#normal", "#+x", "##linux", "##&odd"}));
+
+    comp.TakeSent();
+    auto ch = comp.NewChannel();
+    DispatchDriver room(ch);
+    room.InvokeMethod(dispid::kJoinChannel, Variant::Text("#&local"), Variant::Text(""));
+    EXPECT_EQ(comp.TakeSent(), LinesOut{"JOIN &local"});
+    comp.Feed({":me!tester@127.0.0.1 JOIN &local", ":irc.local 353 me = &local :bob me",
+               ":irc.local 366 me &local :End of /NAMES list.", ":bob!u@h PRIVMSG &local :hi"});
+    EXPECT_EQ(room.GetProperty(dispid::kChannelState).ToI4(), 2);
+    EXPECT_EQ(automation::TextOf(room.GetProperty(dispid::kChannelName)), "#&local");
+    auto said = comp.rec().Of(event::kMessage);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].ObjectAt(0), ch);
+    room.InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat, Variant::Text("hello"),
+                      Variant(), Variant());
+    room.InvokeMethod(dispid::kLeaveChannel);
+    EXPECT_EQ(comp.TakeSent(),
+              (LinesOut{"MODE &local", "WHO &local", "PRIVMSG &local :hello", "PART &local"}));
+
+    // An invitation names it so too, and a refusal where the control reads its name.
+    comp.Feed(":bob!u@h INVITE me +x");
+    auto invited = comp.rec().Of(event::kInvitation);
+    ASSERT_EQ(invited.size(), 1u);
+    EXPECT_EQ(invited[0].TextAt(0), "#+x");
+    auto full = comp.NewChannel();
+    DispatchDriver(full).InvokeMethod(dispid::kJoinChannel, Variant::Text("#+full"),
+                                      Variant::Text(""));
+    EXPECT_EQ(comp.TakeSent(), LinesOut{"JOIN +full"});
+    comp.Feed(":irc.local 471 me +full :Cannot join channel (+l)");
+    auto refused = comp.rec().Of(event::kChannelError);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].IntAt(1), code::kChannelFull);
+    const std::string described = refused[0].TextAt(2);
+    const std::size_t at = mschatpr::NameStart(code::kChannelFull);
+    EXPECT_EQ(described.substr(at, described.find('\'', at) - at), "#+full") << described;
+}
+
+// Where "&" is no channel type (InspIRCd), "#&local" is a "#" channel like any other.
+TEST(ServerDifferences, WhereOnlyHashIsAChannelTypeEveryNameIsAsTheControlWritesIt) {
+    LinkedComponent comp;
+    comp.LogIn();
+    comp.Feed(":irc.local 005 me CHANTYPES=# :are supported by this server");
+    comp.TakeSent();
+    auto ch = comp.NewChannel();
+    DispatchDriver(ch).InvokeMethod(dispid::kJoinChannel, Variant::Text("#&local"),
+                                    Variant::Text(""));
+    EXPECT_EQ(comp.TakeSent(), LinesOut{"JOIN #&local"});
+}
+
 }  // namespace
 }  // namespace chatpr::test

@@ -130,8 +130,10 @@ TEST_P(EveryServer, AServerThatEndsWithoutAWordIsReportedAsALostConnection) {
         ((*own).*end)();
         ASSERT_TRUE(p.rec()->WaitFor(event::kConnectionState,
                                      [](const Event& e) { return e.IntAt(0) == 0; }));
-        // The room stays ours, to be entered again at the next login.
+        // The room stays ours, to be entered again at the next login. What the server said
+        // on its way down (hybrid's and ngIRCd's notices) shows in the room first.
         std::vector<automation::DispId> ids = p.rec()->IdsSince(from);
+        std::erase(ids, event::kMessage);
         EXPECT_EQ(ids, (std::vector<automation::DispId>{event::kError, event::kConnectionState}));
         EXPECT_EQ(automation::DispatchDriver(ch).GetProperty(dispid::kChannelState).ToI4(), 2);
         auto errors = p.rec()->Of(event::kError);
@@ -285,6 +287,30 @@ class OnNgircd : public Component {
 protected:
     ServerKind kind() const override { return ServerKind::Ngircd; }
 };
+
+// ngIRCd's local rooms begin with "&": listed under that name, the one entered from the
+// list is the room where its members are, never a new "#" room.
+TEST_F(OnNgircd, ARoomOfAnotherChannelTypeIsListedAndEnteredAsItIs) {
+    const std::string local = "&" + Unique("local");
+    RawIrcClient bob;
+    std::string bobNick = Plain("bob");
+    ASSERT_TRUE(RawJoin(bob, bobNick, local));
+    Peer& kim = NewPeer();
+    std::string kimNick = Nick("kim");
+    ASSERT_TRUE(kim.Login(Server(), kimNick));
+    auto rooms = ListRooms(kim);
+    ASSERT_EQ(rooms.count("#" + local), 1u);
+
+    auto ch = kim.JoinAndWait("#" + local);
+    ASSERT_TRUE(ch);
+    EXPECT_TRUE(RawLine(bob, " JOIN :" + local));
+    EXPECT_TRUE(kim.rec()->Count(event::kAddMember) >= 2);
+    DispatchDriver(ch).InvokeMethod(dispid::kSendMessage, mschatpr::message::kChat,
+                                    Variant::Text("here"), Variant(), Variant());
+    EXPECT_TRUE(RawLine(bob, " PRIVMSG " + local + " :here"));
+    DispatchDriver(ch).InvokeMethod(dispid::kLeaveChannel);
+    EXPECT_TRUE(RawLine(bob, " PART " + local));
+}
 
 // That the user's lines go ahead of the queries still waiting shows against a server that
 // holds them (Scripted.TheUsersLinesGoBeforeTheQueriesOfAListingStillWaiting); ngIRCd here

@@ -97,10 +97,13 @@ TEST(Formatting, ClientQueriesAreToldFromActionsAndMessages) {
          K::Action, ""},
         {"\x01"
          "ACTION\x01",
-         K::Query, ""},  // no blank: not an action
+         K::Query, "ACTION"},  // no blank: not an action
         {"\x01"
          "VERSION\x01",
-         K::Query, ""},
+         K::Query, "VERSION"},
+        {"\x01"
+         "PING 1 2",
+         K::Query, "PING 1 2"},
         {"\x01", K::Query, ""},
         {"x\x01"
          "ACTION y\x01",
