@@ -15,10 +15,14 @@ time.sleep(0.5)
 kim.run('call ListChannels "" ""', 'wait channels "normal"')
 time.sleep(1)
 print(kim.dump()["lists"]["channels"]["rows"])
-kim.run('dblclick channels "local"')
+rows = [str(r) for r in kim.dump()["lists"]["channels"]["rows"]]
+check(any("&local" in r for r in rows), "the list names the room &local, with its prefix")
+kim.run('dblclick channels "&local"')
 time.sleep(1.5)
 bob.send("NAMES &local")
-names = bob.expect(" 353 ")
+bob.expect(r" 366 .*&local", 10)  # the end of the names of bob's own join
+bob.expect(r" 366 .*&local", 10)  # the end of the answer to this NAMES
+names = " ".join(bob.all(r" 353 .*&local "))
 print(names)
-check("kimcs" in names, "entering 'local' from the list enters &local, where bob is")
+check("kimcs" in names, "entering '&local' from the list enters &local, where bob is")
 finish()
