@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    g++ clang cmake ninja-build pkg-config git
+    g++ clang clang-format cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
     dbus-daemon desktop-file-utils
     fonts-nanum

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds everything and runs every test. Beside the main tests, which
-# mostly wait on servers, it builds and runs the sanitizer build of the unit tests and a short
-# run of each fuzz target (scripts/sanitize.sh, scripts/fuzz.sh).
+# Sets the machine up, checks the format of every C++ file (scripts/format-check.sh), builds
+# everything and runs every test. Beside the main tests, which mostly wait on servers, it
+# builds and runs the sanitizer build of the unit tests and a short run of each fuzz target
+# (scripts/sanitize.sh, scripts/fuzz.sh).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/setup.sh"
+# The format goes first: it takes a second and says at once what a review would.
+format_status=0
+bash "$here/scripts/format-check.sh" || format_status=1
 
 build="${CONFAB_BUILD_DIR:-$here/build}"
 jobs="${CONFAB_JOBS:-$(nproc)}"
@@ -35,6 +39,7 @@ for job in sanitize fuzz; do
         status=1
     fi
 done
+[ "$format_status" -eq 0 ] || { echo "== format check failed (scripts/format-check.sh --fix)"; status=1; }
 # The main tests' summary stays the last thing said.
 grep -E "tests passed|tests failed out of|Total Test time" "$logs/ctest.log" || true
 exit "$status"

@@ -54,8 +54,7 @@ bool ConfabRoom::Run(const std::string& server, const std::string& nick, Scenari
         return false;
     }
     // The ready sign and the QUIT go out at once, whatever went before them.
-    m.component->settings().throttle =
-        chatpr::irc::ThrottleSettings{1000, std::size_t{1} << 20};
+    m.component->settings().throttle = chatpr::irc::ThrottleSettings{1000, std::size_t{1} << 20};
 
     m.runner.ExpectDialog(120, {ui::step::Type(121, nick), ui::step::Click(ui::IDOK)});
     m.ctrl->Login();
