@@ -1,7 +1,11 @@
 #include "platform/automation/EventQueue.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <utility>
 
 #include "platform/automation/DispatchError.h"
 #include "platform/automation/EventLoop.h"
@@ -31,9 +35,34 @@ EventQueue& EventQueue::Instance() {
     return *queue;
 }
 
-void EventQueue::Post(std::function<void()> event, UnderModal underModal) {
-    queue_.push_back({std::move(event), std::move(underModal)});
+namespace {
+
+class FunctionEvent final : public EventQueue::Event {
+public:
+    FunctionEvent(std::function<void()> event, EventQueue::UnderModal underModal)
+        : event_(std::move(event)), underModal_(std::move(underModal)) {}
+    void Deliver() override { event_(); }
+    bool MayGoUnderModal() const override { return underModal_ && underModal_(); }
+
+private:
+    std::function<void()> event_;
+    EventQueue::UnderModal underModal_;
+};
+
+// Past this many waiting at once, the memory they took goes back to the system once the
+// queue is empty again: a burst must not leave its peak behind for the rest of the session.
+constexpr std::size_t kTrimAfter = 4096;
+
+}  // namespace
+
+void EventQueue::Post(std::unique_ptr<Event> event) {
+    queue_.push_back(std::move(event));
+    peak_ = std::max(peak_, queue_.size());
     Schedule();
+}
+
+void EventQueue::Post(std::function<void()> event, UnderModal underModal) {
+    Post(std::make_unique<FunctionEvent>(std::move(event), std::move(underModal)));
 }
 
 void EventQueue::PostKeeping(Object* keep, std::function<void()> event) {
@@ -78,8 +107,7 @@ bool EventQueue::HeadMayGo() const {
     if (modals_ == 0) {
         return true;
     }
-    const UnderModal& underModal = queue_.front().underModal;
-    return underModal && underModal();
+    return queue_.front()->MayGoUnderModal();
 }
 
 void EventQueue::Schedule() {
@@ -94,6 +122,9 @@ void EventQueue::Schedule() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(8);
         while (DeliverOne() && std::chrono::steady_clock::now() < until) {
         }
+        if (queue_.empty() && std::exchange(peak_, 0) > kTrimAfter) {
+            ::malloc_trim(0);
+        }
         Schedule();
     });
 }
@@ -102,7 +133,7 @@ bool EventQueue::DeliverOne() {
     if (!HeadMayGo()) {
         return false;
     }
-    std::function<void()> event = std::move(queue_.front().event);
+    std::unique_ptr<Event> event = std::move(queue_.front());
     queue_.pop_front();
     // Left again however the handler ends.
     struct HandlerScope {
@@ -111,7 +142,7 @@ bool EventQueue::DeliverOne() {
         EventQueue& queue;
     } scope(*this);
     try {
-        event();
+        event->Deliver();
     } catch (const DispatchError&) {
         // A failed call outside the handler's guarded blocks ends the handler there.
     } catch (const std::exception&) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace automation {
@@ -21,8 +22,18 @@ public:
     // Asked when the event is next in line while a modal is open: true lets it go now.
     using UnderModal = std::function<bool()>;
 
+    // An event as it waits: one object, delivered once or dropped.
+    class Event {
+    public:
+        virtual ~Event() = default;
+        virtual void Deliver() = 0;
+        // Asked when it is next in line while a modal is open: true lets it go now.
+        virtual bool MayGoUnderModal() const = 0;
+    };
+
     static EventQueue& Instance();
 
+    void Post(std::unique_ptr<Event> event);
     // Without underModal the event waits while any modal is open.
     void Post(std::function<void()> event, UnderModal underModal = {});
     // Posts an event that keeps `keep` alive until it has been delivered or dropped.
@@ -55,10 +66,6 @@ public:
 
 private:
     enum class Context { Handler, Modal };
-    struct Entry {
-        std::function<void()> event;
-        UnderModal underModal;
-    };
 
     void Enter(Context c);
     void Leave();
@@ -66,7 +73,9 @@ private:
     void Schedule();
     bool DeliverOne();
 
-    std::deque<Entry> queue_;
+    std::deque<std::unique_ptr<Event>> queue_;
+    // The most that waited at once since the queue was last empty.
+    std::size_t peak_ = 0;
     // What runs now, outermost first: handlers, and the modals they or commands opened.
     std::vector<Context> contexts_;
     int handlers_ = 0;
