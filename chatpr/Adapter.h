@@ -12,9 +12,9 @@
 //
 // - Nicknames: the control's "_N_" is N on IRC, and N is reported as "_N_" (NickForm.h), so
 //   ordinary clients see Confab users by their display names.
-// - An action in a room comes as 130 kind 0 from "_*_" with the text "nick text" (the colour
-//   prefix, if any, in front), which the control shows as "*  :  nick text"; a private one
-//   is "* nick text".
+// - An action in a room comes as 130 kind 4 from its sender with its text (the colour prefix,
+//   if any, in front), which the control shows as "* nick text"; a private one is a note or
+//   whisper "* nick text".
 // - What the control wrote is written to the logs as the control shows it (ChatLog.h).
 #pragma once
 

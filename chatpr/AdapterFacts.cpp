@@ -315,18 +315,12 @@ void Adapter::RequestRefused(client::Channel* ch, std::string_view name,
 void Adapter::RoomMessage(client::Channel& ch, std::string_view sender, std::string_view body,
                           bool action) {
     const std::string who = Shown(sender);
-    // An action is told by "*" in the sender's place, the sender opening the text; a colour
-    // it begins with still colours the line.
-    std::string text(body);
-    if (action) {
-        std::size_t colour = irc::ColourPrefixLength(body);
-        text = std::string(body.substr(0, colour)) + who + " " + std::string(body.substr(colour));
-    }
+    // An action has a kind of its own; a colour it begins with still colours it.
     Post(event::kMessage, EventArgs()
                               .Add(AsObject(ObjectOf(ch)))
-                              .Add(WireNickFromIrc(action ? std::string("*") : who))
-                              .Add(mschatpr::message::kChat)
-                              .AddByRef(Variant::Text(text))
+                              .Add(WireNickFromIrc(who))
+                              .Add(action ? mschatpr::message::kAction : mschatpr::message::kChat)
+                              .AddByRef(Variant::Text(std::string(body)))
                               .Add(Variant())
                               .Add(Variant()));
     LogRoom(ch, action ? ChatLog::Acted(who, body) : ChatLog::Said(who, body));

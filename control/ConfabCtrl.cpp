@@ -3,13 +3,14 @@
 
 #include <algorithm>
 
-#include "control/ConfabIds.h"
 #include "control/ServerSetting.h"
 #include "platform/automation/DispatchError.h"
 #include "platform/mschatpr/Events.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Screen.h"
+#include "resources/ConfabIds.h"
+#include "resources/ResourceIds.h"
 
 using automation::DispMethod;
 using automation::DispProperty;
@@ -161,7 +162,6 @@ bool CConfabCtrl::OnControlEvent(int ctrlId, automation::DispId id,
 
 bool CConfabCtrl::EventOnlyDraws(int ctrlId, automation::DispId id,
                                  const std::vector<automation::Variant>& args) const {
-    constexpr std::int32_t kUserListingDone = 1;
     const auto row = std::find_if(kEventDelivery.begin(), kEventDelivery.end(),
                                   [id](const EventDelivery& r) { return r.id == id; });
     if (ctrlId != IDC_MSCHATPR || row == kEventDelivery.end()) {
@@ -174,7 +174,7 @@ bool CConfabCtrl::EventOnlyDraws(int ctrlId, automation::DispId id,
             case UnderModal::Waits:
                 return false;
             case UnderModal::WaitsAtUserListingEnd:
-                return args.size() == 2 && args[1].ToI4() != kUserListingDone;
+                return args.size() == 2 && args[1].ToI4() != mschatpr::listdone::kUsers;
             case UnderModal::WaitsForOwnKick:
                 return args.size() == 4 && args[1].ToCp949() != m_strWireNickname;
         }
@@ -193,7 +193,7 @@ std::vector<automation::Guid> CConfabCtrl::GetPropertyPageIds() const {
 }
 
 std::string CConfabCtrl::GetUserTypeName() const {
-    return ui::CResources::LoadString(confab::IDS_CONFAB);
+    return ui::CResources::LoadString(IDS_CONFAB);
 }
 
 std::uint32_t CConfabCtrl::GetMiscStatus() const {
@@ -278,19 +278,6 @@ void CConfabCtrl::OnSize(unsigned type, int cx, int cy) {
     for (CRoom& room : m_room) {
         room.MoveWindow(5, 25, cx - 10, cy - 30, true);
     }
-}
-
-int CConfabCtrl::FindFreeSlot() const {
-    for (int slot = 0; slot < kRoomSlots; ++slot) {
-        if (m_room[slot].m_channel.IsEmpty()) {
-            return slot;
-        }
-    }
-    return -1;
-}
-
-CRoom* CConfabCtrl::RoomOfSlot(int slot) {
-    return slot >= 0 && slot < kRoomSlots ? &m_room[slot] : nullptr;
 }
 
 ui::LRESULT CConfabCtrl::OnSendPrivateMessage(ui::WPARAM, ui::LPARAM) {

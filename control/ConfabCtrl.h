@@ -4,9 +4,9 @@
 // _DConfabEvents.
 //
 // The class is spread over several files by area: this object, its window and its
-// maps in ConfabCtrl.cpp; the host's commands in control/ (ConfabLogin.cpp,
-// ConfabListing.cpp, ConfabRoomCommands.cpp); the handlers of the chat protocol
-// control's events in events/.
+// maps in ConfabCtrl.cpp; the room slots in ConfabRoomSlots.cpp; the host's commands in
+// control/ (ConfabLogin.cpp, ConfabListing.cpp, ConfabRoomCommands.cpp); the handlers of
+// the chat protocol control's events in events/.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,7 @@
 #include "protocol/ChannelMakerDispatch.h"
 #include "protocol/MsChatPr.h"
 #include "room/Room.h"
+#include "room/RoomOwner.h"
 #include "views/ChannelListCtrl.h"
 #include "views/ChatListCtrl.h"
 #include "views/ChatTabCtrl.h"
@@ -33,15 +34,9 @@ extern std::string g_strMyNickname;
 // and again once that control is gone.
 extern CMsChatPr* g_pChatPr;
 
-class CConfabCtrl : public activex::COleControl {
+class CConfabCtrl : public activex::COleControl, public CRoomOwner {
 public:
-    // Child window ids.
-    static constexpr int IDC_MSCHATPR = 1000;
-    static constexpr int IDC_TAB_CHAT = 1001;
-    static constexpr int IDC_LSC_CHANNELS = 1002;
-    static constexpr int IDC_LSC_CHANNEL_MEMBERS = 1003;
-    static constexpr int IDC_LSC_USERS = 1004;
-    // Room windows have no control id.
+    // Room windows have no control id; the other children's are resource ids.
     static constexpr int IDC_ROOM = -1;
     static constexpr int kRoomSlots = 3;
 
@@ -96,6 +91,10 @@ public:
     // form, in the first free slot.
     automation::Ref<automation::Dispatch> AddChannel();
     void JoinChannel(const std::string& channelName, const std::string& password);
+
+    // CRoomOwner: the module-wide nickname and chat protocol control.
+    const std::string& GetMyNickname() const override { return g_strMyNickname; }
+    CMsChatPr* GetChatPr() const override { return g_pChatPr; }
 
     // Room slots: the first slot whose room holds no channel object, -1 when all are
     // taken.

@@ -1,9 +1,9 @@
 // Listing rooms and users, and switching tabs.
 #include "control/ConfabCtrl.h"
-#include "control/GuardedBlock.h"
-#include "control/WireNames.h"
 #include "platform/mschatpr/Errors.h"
+#include "protocol/GuardedBlock.h"
 #include "protocol/ItemsDispatch.h"
+#include "protocol/WireNames.h"
 
 namespace {
 

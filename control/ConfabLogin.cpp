@@ -1,8 +1,8 @@
 // Login and nickname change.
 #include "control/ConfabCtrl.h"
-#include "control/GuardedBlock.h"
 #include "control/NicknameDlg.h"
-#include "control/WireNames.h"
+#include "protocol/GuardedBlock.h"
+#include "protocol/WireNames.h"
 
 void CConfabCtrl::Login() {
     CNicknameDlg dlg(this);

@@ -1,10 +1,10 @@
 // The host's room commands: create, join, leave, change a room, send, whisper, invite,
 // kick, and the private note to a user picked in the user list.
 #include "control/ConfabCtrl.h"
-#include "control/GuardedBlock.h"
-#include "control/WireNames.h"
 #include "dialogs/NoteDlg.h"
 #include "platform/text/Cp949.h"
+#include "protocol/GuardedBlock.h"
+#include "protocol/WireNames.h"
 
 namespace {
 
@@ -171,13 +171,6 @@ void CConfabCtrl::SendPrivateMessage() {
     RunGuarded(*this, "LogIn", [&] {
         m_wndChatPr.SendPrivateMessage(0, dlg.m_strMessage, ToWireNickname(dlg.m_strNickname));
     });
-}
-
-CRoom* CConfabCtrl::CurrentRoom() {
-    if (m_tabChat.GetCurSel() < 2) {
-        return nullptr;
-    }
-    return RoomOfSlot(m_tabChat.GetTabData(-1));
 }
 
 void CConfabCtrl::OnDblclkLscChannels(const ui::CNotifyHeader&, ui::LRESULT&) {

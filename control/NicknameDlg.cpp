@@ -1,18 +1,19 @@
 #include "control/NicknameDlg.h"
+#include "platform/ui/DataExchange.h"
 
 const ui::CMessageMap<CNicknameDlg> CNicknameDlg::kMessageMap{
     &ui::CDialogBox::kMessageMap,
     {
-        ui::OnEnChangeRow(121, &CNicknameDlg::OnChangeNickname),
+        ui::OnEnChangeRow(IDC_NICKNAME, &CNicknameDlg::OnChangeNickname),
     }};
 
 CNicknameDlg::CNicknameDlg(ui::CWnd* owner) : ui::CDialogBox(IDD, owner) {}
 
 void CNicknameDlg::DoDataExchange(ui::CDataExchange& dx) {
     ui::CDialogBox::DoDataExchange(dx);
-    dx.Control(1, m_btnOK);
-    dx.Control(121, m_edtNickname);
-    dx.Text(121, m_strNickname, kMaxNicknameBytes);
+    dx.Control(ui::IDOK, m_btnOK);
+    dx.Control(IDC_NICKNAME, m_edtNickname);
+    dx.Text(IDC_NICKNAME, m_strNickname, kMaxNicknameBytes);
 }
 
 bool CNicknameDlg::OnInitDialog() {

@@ -6,10 +6,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/EditBox.h"
+#include "resources/ResourceIds.h"
 
 class CNicknameDlg : public ui::CDialogBox {
 public:
-    static constexpr int IDD = 120;
+    static constexpr int IDD = IDD_NICKNAME;
     static constexpr int kMaxNicknameBytes = 12;
 
     explicit CNicknameDlg(ui::CWnd* owner);

@@ -1,23 +1,13 @@
 #include "dialogs/CreateRoomDlg.h"
-
-namespace {
-constexpr int kIdName = 131;
-constexpr int kIdCapacity = 132;
-constexpr int kIdPublic = 133;
-constexpr int kIdPrivate = 134;
-constexpr int kIdKindGroup = 135;
-constexpr int kIdPassword = 136;
-constexpr int kIdPasswordLabel = 137;
-constexpr int kIdTopic = 138;
-}  // namespace
+#include "platform/ui/DataExchange.h"
 
 const ui::CMessageMap<CCreateRoomDlg> CCreateRoomDlg::kMessageMap{
     &ui::CDialogBox::kMessageMap,
     {
-        ui::OnBnClickedRow(kIdPublic, &CCreateRoomDlg::OnPublic),
-        ui::OnBnClickedRow(kIdPrivate, &CCreateRoomDlg::OnPrivate),
-        ui::OnEnChangeRow(kIdName, &CCreateRoomDlg::OnChangeName),
-        ui::OnEnChangeRow(kIdPassword, &CCreateRoomDlg::OnChangePassword),
+        ui::OnBnClickedRow(IDC_ROOM_PUBLIC, &CCreateRoomDlg::OnPublic),
+        ui::OnBnClickedRow(IDC_ROOM_PRIVATE, &CCreateRoomDlg::OnPrivate),
+        ui::OnEnChangeRow(IDC_ROOM_NAME, &CCreateRoomDlg::OnChangeName),
+        ui::OnEnChangeRow(IDC_ROOM_PASSWORD, &CCreateRoomDlg::OnChangePassword),
     }};
 
 CCreateRoomDlg::CCreateRoomDlg(ui::CWnd* parent, bool bModify)
@@ -26,24 +16,24 @@ CCreateRoomDlg::CCreateRoomDlg(ui::CWnd* parent, bool bModify)
 void CCreateRoomDlg::DoDataExchange(ui::CDataExchange& dx) {
     ui::CDialogBox::DoDataExchange(dx);
     // The controls first: writing the texts fires the change handlers, which use them.
-    dx.Control(kIdCapacity, m_cmbCapacity);
-    dx.Control(kIdPublic, m_btnPublic);
-    dx.Control(kIdName, m_edtName);
-    dx.Control(kIdPassword, m_edtPassword);
+    dx.Control(IDC_ROOM_CAPACITY, m_cmbCapacity);
+    dx.Control(IDC_ROOM_PUBLIC, m_btnPublic);
+    dx.Control(IDC_ROOM_NAME, m_edtName);
+    dx.Control(IDC_ROOM_PASSWORD, m_edtPassword);
     dx.Control(ui::IDOK, m_btnOK);
-    dx.Control(kIdPasswordLabel, m_stcPassword);
-    dx.Control(kIdKindGroup, m_grpKind);
+    dx.Control(IDC_ROOM_PASSWORD_LABEL, m_stcPassword);
+    dx.Control(IDC_ROOM_KIND, m_grpKind);
     // A read-only box holds what the caller gave (change mode: the channel's name, a
     // private room's password), which the user cannot shorten; its limit on OK would
     // only keep the dialog from ever closing with OK.
     auto limit = [&dx](const ui::CEditBox& edit, int maxBytes) {
         return dx.IsSaving() && edit.IsReadOnly() ? 0 : maxBytes;
     };
-    dx.Text(kIdPassword, m_strPassword, limit(m_edtPassword, kMaxPasswordBytes));
-    dx.Text(kIdTopic, m_strTopic, kMaxTopicBytes);
-    dx.Text(kIdName, m_strName, limit(m_edtName, kMaxNameBytes));
-    dx.Radio(kIdPublic, m_nKind);
-    dx.DropIndex(kIdCapacity, m_nCapacity);
+    dx.Text(IDC_ROOM_PASSWORD, m_strPassword, limit(m_edtPassword, kMaxPasswordBytes));
+    dx.Text(IDC_ROOM_TOPIC, m_strTopic, kMaxTopicBytes);
+    dx.Text(IDC_ROOM_NAME, m_strName, limit(m_edtName, kMaxNameBytes));
+    dx.Radio(IDC_ROOM_PUBLIC, m_nKind);
+    dx.DropIndex(IDC_ROOM_CAPACITY, m_nCapacity);
 }
 
 // The capacity items "2" to "20" come with the template and are in the list before the

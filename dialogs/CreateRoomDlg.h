@@ -10,10 +10,11 @@
 #include "platform/ui/EditBox.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/StaticText.h"
+#include "resources/ResourceIds.h"
 
 class CCreateRoomDlg : public ui::CDialogBox {
 public:
-    static constexpr int IDD = 130;
+    static constexpr int IDD = IDD_CREATE_ROOM;
     static constexpr int kMaxPasswordBytes = 4;
     static constexpr int kMaxTopicBytes = 50;
     static constexpr int kMaxNameBytes = 20;

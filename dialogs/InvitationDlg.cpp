@@ -1,12 +1,9 @@
 #include "dialogs/InvitationDlg.h"
-
-namespace {
-constexpr int kIdMessage = 161;
-}  // namespace
+#include "platform/ui/DataExchange.h"
 
 CInvitationDlg::CInvitationDlg(ui::CWnd* parent) : ui::CDialogBox(IDD, parent) {}
 
 void CInvitationDlg::DoDataExchange(ui::CDataExchange& dx) {
     ui::CDialogBox::DoDataExchange(dx);
-    dx.Text(kIdMessage, m_strMessage);
+    dx.Text(IDC_INVITATION_MESSAGE, m_strMessage);
 }

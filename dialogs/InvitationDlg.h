@@ -5,10 +5,11 @@
 #include <string>
 
 #include "platform/ui/DialogBox.h"
+#include "resources/ResourceIds.h"
 
 class CInvitationDlg : public ui::CDialogBox {
 public:
-    static constexpr int IDD = 160;
+    static constexpr int IDD = IDD_INVITATION;
 
     explicit CInvitationDlg(ui::CWnd* parent);
 

@@ -1,23 +1,20 @@
 #include "dialogs/InviteDlg.h"
 
 #include "platform/text/Cp949.h"
-
-namespace {
-constexpr int kIdUsers = 151;
-}  // namespace
+#include "platform/ui/DataExchange.h"
 
 const ui::CMessageMap<CInviteDlg> CInviteDlg::kMessageMap{
     &ui::CDialogBox::kMessageMap,
     {
-        ui::OnNotifyRow(ui::NM_CLICK, kIdUsers, &CInviteDlg::OnClickUsers),
-        ui::OnNotifyRow(ui::NM_DBLCLK, kIdUsers, &CInviteDlg::OnDblClkUsers),
+        ui::OnNotifyRow(ui::NM_CLICK, IDC_INVITE_USERS, &CInviteDlg::OnClickUsers),
+        ui::OnNotifyRow(ui::NM_DBLCLK, IDC_INVITE_USERS, &CInviteDlg::OnDblClkUsers),
     }};
 
 CInviteDlg::CInviteDlg(ui::CWnd* parent) : ui::CDialogBox(IDD, parent) {}
 
 void CInviteDlg::DoDataExchange(ui::CDataExchange& dx) {
     ui::CDialogBox::DoDataExchange(dx);
-    dx.Control(kIdUsers, m_lstUsers);
+    dx.Control(IDC_INVITE_USERS, m_lstUsers);
     dx.Control(ui::IDOK, m_btnOK);
 }
 

@@ -6,11 +6,12 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/DialogBox.h"
+#include "resources/ResourceIds.h"
 #include "views/ChatListCtrl.h"
 
 class CInviteDlg : public ui::CDialogBox {
 public:
-    static constexpr int IDD = 150;
+    static constexpr int IDD = IDD_INVITE;
 
     explicit CInviteDlg(ui::CWnd* parent);
 

@@ -1,18 +1,12 @@
 #include "dialogs/KickDlg.h"
 
 #include "platform/text/Cp949.h"
-
-namespace {
-constexpr int kIdPrompt = 181;
-constexpr int kIdRefuseChat = 182;
-constexpr int kIdReasonButton = 183;
-constexpr int kIdReason = 185;
-}  // namespace
+#include "platform/ui/DataExchange.h"
 
 const ui::CMessageMap<CKickDlg> CKickDlg::kMessageMap{
     &ui::CDialogBox::kMessageMap,
     {
-        ui::OnBnClickedRow(kIdReasonButton, &CKickDlg::OnReason),
+        ui::OnBnClickedRow(IDC_KICK_REASON_BUTTON, &CKickDlg::OnReason),
     }};
 
 CKickDlg::CKickDlg(ui::CWnd* parent) : ui::CDialogBox(IDD, parent) {}
@@ -20,10 +14,10 @@ CKickDlg::CKickDlg(ui::CWnd* parent) : ui::CDialogBox(IDD, parent) {}
 // The reason takes part in the exchange whether or not its box is shown.
 void CKickDlg::DoDataExchange(ui::CDataExchange& dx) {
     ui::CDialogBox::DoDataExchange(dx);
-    dx.Control(kIdReasonButton, m_btnReason);
-    dx.Check(kIdRefuseChat, m_bRefuseChat);
-    dx.Text(kIdReason, m_strReason, kMaxReasonBytes);
-    dx.Text(kIdPrompt, m_strPrompt);
+    dx.Control(IDC_KICK_REASON_BUTTON, m_btnReason);
+    dx.Check(IDC_KICK_REFUSE_CHAT, m_bRefuseChat);
+    dx.Text(IDC_KICK_REASON, m_strReason, kMaxReasonBytes);
+    dx.Text(IDC_KICK_PROMPT, m_strPrompt);
 }
 
 // Every showing starts collapsed, with the template's button text.
@@ -38,7 +32,7 @@ void CKickDlg::OnReason() {
     if (!m_bExpanded) {
         GrowBy(kReasonHeight);
         m_btnReason.SetWindowText(KO("추방사유<<"));
-        if (ui::CWnd* reason = GetDlgItem(kIdReason)) {
+        if (ui::CWnd* reason = GetDlgItem(IDC_KICK_REASON)) {
             reason->SetFocus();
         }
         m_bExpanded = true;

@@ -7,10 +7,11 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/DialogBox.h"
+#include "resources/ResourceIds.h"
 
 class CKickDlg : public ui::CDialogBox {
 public:
-    static constexpr int IDD = 180;
+    static constexpr int IDD = IDD_KICK;
     static constexpr int kMaxReasonBytes = 40;
     // How much of the window's height the reason box takes, in screen pixels.
     static constexpr int kReasonHeight = 75;

@@ -1,14 +1,10 @@
 #include "dialogs/KickedDlg.h"
-
-namespace {
-constexpr int kIdMessage = 211;
-constexpr int kIdReason = 212;
-}  // namespace
+#include "platform/ui/DataExchange.h"
 
 CKickedDlg::CKickedDlg(ui::CWnd* parent) : ui::CDialogBox(IDD, parent) {}
 
 void CKickedDlg::DoDataExchange(ui::CDataExchange& dx) {
     ui::CDialogBox::DoDataExchange(dx);
-    dx.Text(kIdMessage, m_strMessage);
-    dx.Text(kIdReason, m_strReason);
+    dx.Text(IDC_KICKED_MESSAGE, m_strMessage);
+    dx.Text(IDC_KICKED_REASON, m_strReason);
 }

@@ -4,10 +4,11 @@
 #include <string>
 
 #include "platform/ui/DialogBox.h"
+#include "resources/ResourceIds.h"
 
 class CKickedDlg : public ui::CDialogBox {
 public:
-    static constexpr int IDD = 210;
+    static constexpr int IDD = IDD_KICKED;
 
     explicit CKickedDlg(ui::CWnd* parent);
 

@@ -1,12 +1,7 @@
 #include "dialogs/NoteDlg.h"
 
 #include "platform/text/Cp949.h"
-
-namespace {
-constexpr int kIdNickname = 171;
-constexpr int kIdMessage = 172;
-constexpr int kIdLabel = 175;
-}  // namespace
+#include "platform/ui/DataExchange.h"
 
 CNoteDlg::CNoteDlg(ui::CWnd* parent, bool bSendMode)
     : ui::CDialogBox(IDD, parent), m_bSendMode(bSendMode) {}
@@ -15,11 +10,11 @@ void CNoteDlg::DoDataExchange(ui::CDataExchange& dx) {
     ui::CDialogBox::DoDataExchange(dx);
     dx.Control(ui::IDOK, m_btnOK);
     dx.Control(ui::IDCANCEL, m_btnCancel);
-    dx.Control(kIdLabel, m_stcLabel);
-    dx.Control(kIdNickname, m_edtNickname);
-    dx.Control(kIdMessage, m_edtMessage);
-    dx.Text(kIdMessage, m_strMessage, kMaxMessageBytes);
-    dx.Text(kIdNickname, m_strNickname);
+    dx.Control(IDC_NOTE_LABEL, m_stcLabel);
+    dx.Control(IDC_NOTE_NICKNAME, m_edtNickname);
+    dx.Control(IDC_NOTE_MESSAGE, m_edtMessage);
+    dx.Text(IDC_NOTE_MESSAGE, m_strMessage, kMaxMessageBytes);
+    dx.Text(IDC_NOTE_NICKNAME, m_strNickname);
 }
 
 // Send mode keeps the template's texts and focus; read mode shows the note as received.

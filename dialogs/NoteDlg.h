@@ -10,10 +10,11 @@
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/EditBox.h"
 #include "platform/ui/StaticText.h"
+#include "resources/ResourceIds.h"
 
 class CNoteDlg : public ui::CDialogBox {
 public:
-    static constexpr int IDD = 170;
+    static constexpr int IDD = IDD_NOTE;
     static constexpr int kMaxMessageBytes = 200;
 
     CNoteDlg(ui::CWnd* parent, bool bSendMode);

@@ -1,22 +1,19 @@
 #include "dialogs/PasswordDlg.h"
-
-namespace {
-constexpr int kIdPassword = 191;
-}  // namespace
+#include "platform/ui/DataExchange.h"
 
 const ui::CMessageMap<CPasswordDlg> CPasswordDlg::kMessageMap{
     &ui::CDialogBox::kMessageMap,
     {
-        ui::OnEnChangeRow(kIdPassword, &CPasswordDlg::OnChangePassword),
+        ui::OnEnChangeRow(IDC_PASSWORD, &CPasswordDlg::OnChangePassword),
     }};
 
 CPasswordDlg::CPasswordDlg(ui::CWnd* parent) : ui::CDialogBox(IDD, parent) {}
 
 void CPasswordDlg::DoDataExchange(ui::CDataExchange& dx) {
     ui::CDialogBox::DoDataExchange(dx);
-    dx.Control(kIdPassword, m_edtPassword);
+    dx.Control(IDC_PASSWORD, m_edtPassword);
     dx.Control(ui::IDOK, m_btnOK);
-    dx.Text(kIdPassword, m_strPassword, kMaxPasswordBytes);
+    dx.Text(IDC_PASSWORD, m_strPassword, kMaxPasswordBytes);
 }
 
 bool CPasswordDlg::OnInitDialog() {

@@ -6,10 +6,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/EditBox.h"
+#include "resources/ResourceIds.h"
 
 class CPasswordDlg : public ui::CDialogBox {
 public:
-    static constexpr int IDD = 190;
+    static constexpr int IDD = IDD_PASSWORD;
     static constexpr int kMaxPasswordBytes = 4;
 
     explicit CPasswordDlg(ui::CWnd* parent);

@@ -1,14 +1,10 @@
 #include "dialogs/WhisperDlg.h"
-
-namespace {
-constexpr int kIdPrompt = 141;
-constexpr int kIdMessage = 142;
-}  // namespace
+#include "platform/ui/DataExchange.h"
 
 const ui::CMessageMap<CWhisperDlg> CWhisperDlg::kMessageMap{
     &ui::CDialogBox::kMessageMap,
     {
-        ui::OnEnChangeRow(kIdMessage, &CWhisperDlg::OnChangeMessage),
+        ui::OnEnChangeRow(IDC_WHISPER_MESSAGE, &CWhisperDlg::OnChangeMessage),
     }};
 
 CWhisperDlg::CWhisperDlg(ui::CWnd* parent) : ui::CDialogBox(IDD, parent) {}
@@ -17,9 +13,9 @@ void CWhisperDlg::DoDataExchange(ui::CDataExchange& dx) {
     ui::CDialogBox::DoDataExchange(dx);
     // The controls first: writing the text fires the change handler, which uses them.
     dx.Control(ui::IDOK, m_btnOK);
-    dx.Control(kIdMessage, m_edtMessage);
-    dx.Text(kIdMessage, m_strMessage, kMaxMessageBytes);
-    dx.Text(kIdPrompt, m_strPrompt);
+    dx.Control(IDC_WHISPER_MESSAGE, m_edtMessage);
+    dx.Text(IDC_WHISPER_MESSAGE, m_strMessage, kMaxMessageBytes);
+    dx.Text(IDC_WHISPER_PROMPT, m_strPrompt);
 }
 
 // An empty whisper is never sent from here: OK waits for text. Callers leave the text

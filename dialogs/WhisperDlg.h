@@ -6,10 +6,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/EditBox.h"
+#include "resources/ResourceIds.h"
 
 class CWhisperDlg : public ui::CDialogBox {
 public:
-    static constexpr int IDD = 140;
+    static constexpr int IDD = IDD_WHISPER;
     static constexpr int kMaxMessageBytes = 60;
 
     explicit CWhisperDlg(ui::CWnd* parent);

@@ -1,8 +1,8 @@
 // The chat protocol control's connection state.
 #include "control/ConfabCtrl.h"
-#include "control/WireNames.h"
 #include "platform/mschatpr/Events.h"
 #include "platform/text/Cp949.h"
+#include "protocol/WireNames.h"
 
 namespace state = mschatpr::state;
 

@@ -3,12 +3,12 @@
 #include <string_view>
 
 #include "control/ConfabCtrl.h"
-#include "control/WireNames.h"
 #include "dialogs/PasswordDlg.h"
 #include "platform/automation/EventQueue.h"
 #include "platform/mschatpr/Errors.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
+#include "protocol/WireNames.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <optional>
 
 #include "control/ConfabCtrl.h"
-#include "control/GuardedBlock.h"
-#include "control/WireNames.h"
 #include "dialogs/InviteDlg.h"
 #include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
+#include "protocol/GuardedBlock.h"
 #include "protocol/ItemsDispatch.h"
+#include "protocol/WireNames.h"
 
 using automation::Variant;
 

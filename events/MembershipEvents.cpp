@@ -2,14 +2,14 @@
 #include <utility>
 
 #include "control/ConfabCtrl.h"
-#include "control/GuardedBlock.h"
-#include "control/WireNames.h"
 #include "dialogs/KickedDlg.h"
 #include "platform/mschatpr/Events.h"
 #include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
+#include "protocol/GuardedBlock.h"
 #include "protocol/ItemsDispatch.h"
+#include "protocol/WireNames.h"
 
 namespace {
 
@@ -18,41 +18,6 @@ CItemsDispatch Items(automation::Dispatch* p) {
 }
 
 }  // namespace
-
-CRoom* CConfabCtrl::FindRoom(automation::Dispatch* pChannel) {
-    const std::vector<CRoom*> rooms = RoomsOf(pChannel);
-    return rooms.empty() ? nullptr : rooms.front();
-}
-
-// By identity of the object: names are not compared, and a free slot belongs to no
-// event.
-std::vector<CRoom*> CConfabCtrl::RoomsOf(automation::Dispatch* pChannel) {
-    std::vector<CRoom*> rooms;
-    if (pChannel == nullptr) {
-        return rooms;
-    }
-    for (CRoom& room : m_room) {
-        if (room.m_channel.object().get() == pChannel) {
-            rooms.push_back(&room);
-        }
-    }
-    return rooms;
-}
-
-int CConfabCtrl::SlotOf(const CRoom& room) const {
-    return static_cast<int>(&room - m_room);
-}
-
-// A room's tab is the one whose datum is its slot: its text may differ from the room's
-// name (an "_" shows as a space, a long name is cut).
-int CConfabCtrl::FindRoomTab(int slot) const {
-    for (int index = 2; index < m_tabChat.GetItemCount(); ++index) {
-        if (m_tabChat.GetTabData(index) == slot) {
-            return index;
-        }
-    }
-    return -1;
-}
 
 void CConfabCtrl::OnChannelState(automation::Dispatch* pChannel, std::int32_t nState) {
     CRoom* room = FindRoom(pChannel);

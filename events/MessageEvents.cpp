@@ -1,17 +1,18 @@
 // Chat lines, whispers, notes and invitations.
 #include "control/ConfabCtrl.h"
-#include "control/GuardedBlock.h"
-#include "control/WireNames.h"
 #include "dialogs/InvitationDlg.h"
 #include "dialogs/NoteDlg.h"
+#include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
+#include "protocol/GuardedBlock.h"
 #include "protocol/ItemsDispatch.h"
+#include "protocol/WireNames.h"
 
 namespace {
 
 // The only kind of private message the control shows: a note.
-constexpr std::int32_t kNote = 0;
+constexpr std::int32_t kNote = mschatpr::message::kChat;
 
 }  // namespace
 

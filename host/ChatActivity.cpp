@@ -1,6 +1,5 @@
 #include "host/ChatActivity.h"
 
-#include "control/WireNames.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/EventSource.h"
@@ -9,14 +8,14 @@
 #include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Wnd.h"
+#include "protocol/WireNames.h"
+#include "resources/ResourceIds.h"
 
 namespace host {
 
 namespace {
 
-// The component's child id in the control.
-constexpr int kComponentId = 1000;
-
+using mschatpr::message::kAction;
 using mschatpr::message::kChat;
 using mschatpr::message::kWhisper;
 
@@ -47,7 +46,7 @@ private:
 };
 
 ChatActivity::ChatActivity(ui::CWnd& control) {
-    ui::CWnd* site = control.GetDlgItem(kComponentId);
+    ui::CWnd* site = control.GetDlgItem(IDC_MSCHATPR);
     automation::Object* component = site != nullptr ? site->GetControlObject() : nullptr;
     automation::EventSource* events = automation::EventSourceOf(component);
     if (events == nullptr) {
@@ -88,7 +87,14 @@ void ChatActivity::Deliver(automation::DispId id, const std::vector<automation::
     }
     const std::int32_t kind =
         args[2].Deref().type() == automation::VarType::I4 ? args[2].Deref().i4() : -1;
-    if (kind != kChat && kind != kWhisper) {
+    RoomLine::Kind lineKind;
+    if (kind == kChat) {
+        lineKind = RoomLine::Kind::Chat;
+    } else if (kind == kAction) {
+        lineKind = RoomLine::Kind::Action;
+    } else if (kind == kWhisper) {
+        lineKind = RoomLine::Kind::Whisper;
+    } else {
         return;
     }
     std::string channel;
@@ -100,7 +106,7 @@ void ChatActivity::Deliver(automation::DispId id, const std::vector<automation::
         return;  // a channel closing under the event
     }
     m_onRoomLine({text::Cp949ToUtf8(ToRoomName(channel)),
-                  text::Cp949ToUtf8(ToDisplayNickname(TextAt(args, 1))), kind == kWhisper,
+                  text::Cp949ToUtf8(ToDisplayNickname(TextAt(args, 1))), lineKind,
                   text::Cp949ToUtf8(TextAt(args, 3))});
 }
 

@@ -20,12 +20,13 @@ namespace host {
 
 class ChatActivity {
 public:
-    // A line in a room (names and text UTF-8, in display form): a chat line, or a whisper
-    // to the user. An action comes from "*" with the actor's nickname opening the text.
+    // A line in a room (names and text UTF-8, in display form): a chat line, an action
+    // ("/me"), or a whisper to the user.
     struct RoomLine {
+        enum class Kind { Chat, Action, Whisper };
         std::string room;
         std::string sender;
-        bool whisper = false;
+        Kind kind = Kind::Chat;
         std::string text;
     };
 

@@ -8,6 +8,7 @@
 #include "platform/ui/ReportList.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/UserInput.h"
+#include "resources/ResourceIds.h"
 
 namespace host {
 
@@ -28,7 +29,7 @@ T* ChildOfKind(const ui::CWnd& parent) {
 }  // namespace
 
 ui::CTabStrip* ControlViews::Tabs() const {
-    return dynamic_cast<ui::CTabStrip*>(m_control.GetDlgItem(kTabStripId));
+    return dynamic_cast<ui::CTabStrip*>(m_control.GetDlgItem(IDC_TAB_CHAT));
 }
 
 std::vector<ControlViews::Room> ControlViews::Rooms() const {
@@ -98,11 +99,11 @@ std::optional<ControlViews::Room> ControlViews::CurrentRoom() const {
 ui::CReportList* ControlViews::List(ScriptView view) const {
     switch (view) {
         case ScriptView::Channels:
-            return dynamic_cast<ui::CReportList*>(m_control.GetDlgItem(kChannelListId));
+            return dynamic_cast<ui::CReportList*>(m_control.GetDlgItem(IDC_LSC_CHANNELS));
         case ScriptView::ChannelMembers:
-            return dynamic_cast<ui::CReportList*>(m_control.GetDlgItem(kChannelMemberListId));
+            return dynamic_cast<ui::CReportList*>(m_control.GetDlgItem(IDC_LSC_CHANNEL_MEMBERS));
         case ScriptView::Users:
-            return dynamic_cast<ui::CReportList*>(m_control.GetDlgItem(kUserListId));
+            return dynamic_cast<ui::CReportList*>(m_control.GetDlgItem(IDC_LSC_USERS));
         case ScriptView::Members: {
             auto room = CurrentRoom();
             return room ? room->members : nullptr;

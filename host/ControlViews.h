@@ -24,10 +24,6 @@ namespace host {
 
 class ControlViews {
 public:
-    static constexpr int kTabStripId = 1001;
-    static constexpr int kChannelListId = 1002;
-    static constexpr int kChannelMemberListId = 1003;
-    static constexpr int kUserListId = 1004;
     // The member list's icons: 0 the host's crown, 1 a member.
     static constexpr int kHostIcon = 0;
 

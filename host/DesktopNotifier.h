@@ -29,6 +29,9 @@ public:
     void UseBus(QDBusConnection bus);
 
     void Notify(const std::string& key, const QString& summary, const QString& body);
+    // Whether a notification of that key is shown: the service has given its id and has
+    // not closed it.
+    bool Shows(const std::string& key) const { return m_ids.count(key) > 0; }
     // Called with the key of a notification the user clicked.
     void OnClicked(std::function<void(const std::string&)> f) { m_onClicked = std::move(f); }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/ScriptedModalRunner.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Wnd.h"
+#include "resources/ResourceIds.h"
 
 namespace host {
 
@@ -39,10 +40,6 @@ struct FilterItem {
 };
 constexpr FilterItem kChannelItems[] = {{"대화방 이름", "Name"}, {"주제", "Topic"}};
 constexpr FilterItem kUserItems[] = {{"대화명", "Nickname"}, {"아이디", "UserName"}};
-
-// The control's invite dialog and its list of users.
-constexpr int kInviteDialog = 150;
-constexpr int kInviteUsers = 151;
 
 const char* MethodOf(PageAction a) {
     switch (a) {
@@ -90,12 +87,13 @@ HostPage::HostPage(HostedControl& control, std::string server,
                    std::chrono::milliseconds reconnectUnit)
     : m_control(control),
       m_server(std::move(server)),
+      m_reconnectClock(reconnectUnit),
       m_reconnect([this] { return LoginAgain(); },
                   [this](const std::string& status) {
                       m_reconnectText->setText(Q(status));
                       m_reconnectCancel->setVisible(m_reconnect.Pending());
                   },
-                  reconnectUnit) {
+                  m_reconnectClock) {
     auto* central = new QWidget(this);
     auto* page = new QVBoxLayout(central);
 
@@ -183,7 +181,7 @@ HostPage::HostPage(HostedControl& control, std::string server,
         }
     });
     m_modal.OnDialogEnded([this](ui::CDialogBox& d, int result) {
-        if (d.GetTemplateId() == kInviteDialog && result == ui::IDOK) {
+        if (d.GetTemplateId() == IDD_INVITE && result == ui::IDOK) {
             ConfirmInvitation(d);
         }
     });
@@ -279,9 +277,8 @@ bool HostPage::LoginAgain() {
     // attempt ends (state 4 or 0), the control's message boxes go to the status line.
     m_modal.SetQuiet(true);
     ui::CScriptedModalRunner answer;
-    answer.ExpectDialog(
-        LoginModalRunner::kNicknameDialog,
-        {ui::step::Type(LoginModalRunner::kNicknameEdit, nickname), ui::step::Click(ui::IDOK)});
+    answer.ExpectDialog(IDD_NICKNAME,
+                        {ui::step::Type(IDC_NICKNAME, nickname), ui::step::Click(ui::IDOK)});
     bool sent = false;
     try {
         m_control.Call("Login");
@@ -389,7 +386,7 @@ void HostPage::CompleteNickname(bool forward) {
 }
 
 void HostPage::ConfirmInvitation(ui::CDialogBox& dialog) {
-    ui::CReportList* users = dialog.GetReportList(kInviteUsers);
+    ui::CReportList* users = dialog.GetReportList(IDC_INVITE_USERS);
     ControlViews views(m_control.Window());
     auto room = views.CurrentRoom();
     if (users == nullptr || users->GetSelectedItem() < 0 || !room) {

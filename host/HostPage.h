@@ -26,6 +26,7 @@
 #include "host/Notifications.h"
 #include "host/PageState.h"
 #include "host/Reconnector.h"
+#include "host/SecondTimer.h"
 
 namespace host {
 
@@ -89,6 +90,7 @@ private:
     std::string m_server;
     PageState m_state;
     LoginModalRunner m_modal;
+    SecondTimer m_reconnectClock;
     Reconnector m_reconnect;
     std::vector<Button> m_buttons;
     QComboBox* m_channelItem = nullptr;

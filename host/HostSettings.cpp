@@ -77,4 +77,16 @@ std::optional<std::string> HostSettings::ServerForControl(const std::optional<st
     return std::nullopt;
 }
 
+std::chrono::milliseconds HostSettings::ReconnectSecond() {
+    const char* env = std::getenv("CONFAB_RECONNECT_SECOND_MS");
+    if (env != nullptr) {
+        char* end = nullptr;
+        const long ms = std::strtol(env, &end, 10);
+        if (end != env && *end == '\0' && ms >= 1 && ms <= 1000) {
+            return std::chrono::milliseconds(ms);
+        }
+    }
+    return std::chrono::seconds(1);
+}
+
 }  // namespace host

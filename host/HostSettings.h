@@ -3,6 +3,7 @@
 // the control's own confab.conf.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ struct HostSettings {
     // control's own setting, or its default, holds).
     std::optional<std::string> ServerForControl(const std::optional<std::string>& given,
                                                 bool controlHasServer) const;
+
+    // One second of the countdown to logging in again: CONFAB_RECONNECT_SECOND_MS
+    // milliseconds (1 to 1000; tests make it short), else a second.
+    static std::chrono::milliseconds ReconnectSecond();
 };
 
 }  // namespace host

@@ -3,6 +3,7 @@
 #include "platform/text/Cp949.h"
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/Messages.h"
+#include "resources/ResourceIds.h"
 
 namespace host {
 
@@ -19,9 +20,9 @@ ui::CModalRunner& LoginModalRunner::Next() {
 }
 
 int LoginModalRunner::RunDialog(ui::CDialogBox& dialog) {
-    const bool nickname = dialog.GetTemplateId() == kNicknameDialog;
+    const bool nickname = dialog.GetTemplateId() == IDD_NICKNAME;
     // A login asks with an empty edit; a change shows the nickname it would replace.
-    const bool login = nickname && dialog.GetDlgItemText(kNicknameEdit).empty();
+    const bool login = nickname && dialog.GetDlgItemText(IDC_NICKNAME).empty();
     if (m_onDialogShown) {
         m_onDialogShown(dialog);
     }
@@ -32,7 +33,7 @@ int LoginModalRunner::RunDialog(ui::CDialogBox& dialog) {
     // The dialog still stands until DoModal returns: its edit can be read.
     if (nickname) {
         m_nicknameCancelled = result != ui::IDOK;
-        std::string typed = result == ui::IDOK ? dialog.GetDlgItemText(kNicknameEdit) : "";
+        std::string typed = result == ui::IDOK ? dialog.GetDlgItemText(IDC_NICKNAME) : "";
         if (login && !typed.empty()) {
             m_nickname = typed;
         }

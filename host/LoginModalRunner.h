@@ -21,9 +21,6 @@ namespace host {
 
 class LoginModalRunner final : public ui::CModalRunner {
 public:
-    static constexpr int kNicknameDialog = 120;
-    static constexpr int kNicknameEdit = 121;
-
     // Installs itself in front of the runner in use; the destructor puts that one back.
     LoginModalRunner();
     ~LoginModalRunner() override;

@@ -4,43 +4,43 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/registry/Registry.h"
-
-#ifndef CONFAB_HOST_REGSVR
-#define CONFAB_HOST_REGSVR ""
-#endif
-#ifndef CONFAB_HOST_MODULES
-#define CONFAB_HOST_MODULES ""
-#endif
 
 namespace host {
 
 namespace {
 constexpr int kToolTimeoutMs = 30000;
+
+// The values of the build's module list (CONFAB_HOST_MODULE_FILE) under a key: lines
+// "tool=PATH" and "module=PROGID=PATH". No list, no values.
+std::vector<std::string> ModuleListValues(const std::string& key) {
+    std::vector<std::string> values;
+    std::ifstream list(CONFAB_HOST_MODULE_FILE);
+    const std::string prefix = key + "=";
+    for (std::string line; std::getline(list, line);) {
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            values.push_back(line.substr(prefix.size()));
+        }
+    }
+    return values;
 }
+}  // namespace
 
 std::vector<BuiltModule> ModuleRegistration::BuiltModules() {
-    // "PROGID=PATH;PROGID=PATH", from the build.
     std::vector<BuiltModule> modules;
-    std::string all = CONFAB_HOST_MODULES;
-    std::size_t start = 0;
-    while (start < all.size()) {
-        std::size_t end = all.find(';', start);
-        std::string item = all.substr(start, end == std::string::npos ? end : end - start);
+    for (const std::string& item : ModuleListValues("module")) {
         if (auto eq = item.find('='); eq != std::string::npos) {
             modules.push_back({item.substr(0, eq), item.substr(eq + 1)});
         }
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
     }
     return modules;
 }
 
 std::string ModuleRegistration::ToolPath() {
-    return CONFAB_HOST_REGSVR;
+    const std::vector<std::string> tools = ModuleListValues("tool");
+    return tools.empty() ? std::string() : tools.front();
 }
 
 std::optional<automation::Guid> ModuleRegistration::RegisteredClass(const std::string& progId) {

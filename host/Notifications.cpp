@@ -6,19 +6,11 @@
 #include "platform/text/Cp949.h"
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/EditBox.h"
+#include "resources/ResourceIds.h"
 
 namespace host {
 
 namespace {
-
-// The text controls of the dialogs that bring news.
-constexpr int kNoteSender = 171;
-constexpr int kNoteText = 172;
-constexpr int kInvitationText = 161;
-constexpr int kKickedText = 211;
-constexpr int kKickedReason = 212;
-// What an action's line has in the sender's place.
-constexpr const char* kActionSender = "*";
 
 QString Q(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -72,7 +64,8 @@ QString Notifications::FirstWords(const QString& text) {
 }
 
 void Notifications::RoomLine(const ChatActivity::RoomLine& line) {
-    if (line.whisper) {
+    using Kind = ChatActivity::RoomLine::Kind;
+    if (line.kind == Kind::Whisper) {
         Ask("whisper " + line.sender, Q(line.sender + "님의 귓속말 — " + line.room),
             FirstWords(Q(line.text)), line.room);
         return;
@@ -80,8 +73,11 @@ void Notifications::RoomLine(const ChatActivity::RoomLine& line) {
     if (!Names(Q(line.text), Q(m_nickname))) {
         return;
     }
-    if (line.sender == kActionSender) {
-        Ask("room " + line.room, Q(line.room), "* " + FirstWords(Q(line.text)), line.room);
+    if (line.kind == Kind::Action) {
+        // As the room shows it, without the colour prefix.
+        const std::string acted = line.text.substr(chatpr::irc::ColourPrefixLength(line.text));
+        Ask("room " + line.room, Q(line.room), FirstWords(Q("* " + line.sender + " " + acted)),
+            line.room);
     } else {
         Ask("room " + line.room, Q(line.sender + " — " + line.room), FirstWords(Q(line.text)),
             line.room);
@@ -90,26 +86,26 @@ void Notifications::RoomLine(const ChatActivity::RoomLine& line) {
 
 void Notifications::DialogShown(ui::CDialogBox& dialog) {
     switch (dialog.GetTemplateId()) {
-        case kNoteDialog: {
+        case IDD_NOTE: {
             // Read mode only: a note the user writes is no news.
-            const ui::CEditBox* text = dialog.GetEditBox(kNoteText);
+            const ui::CEditBox* text = dialog.GetEditBox(IDC_NOTE_MESSAGE);
             if (text == nullptr || !text->IsReadOnly()) {
                 return;
             }
-            const QString sender = FromCp949(dialog.GetDlgItemText(kNoteSender));
+            const QString sender = FromCp949(dialog.GetDlgItemText(IDC_NOTE_NICKNAME));
             Ask("note " + sender.toStdString(), sender + QString::fromUtf8("님의 쪽지"),
-                FirstWords(FromCp949(dialog.GetDlgItemText(kNoteText))), {});
+                FirstWords(FromCp949(dialog.GetDlgItemText(IDC_NOTE_MESSAGE))), {});
             return;
         }
-        case kInvitationDialog: {
-            const QString message = FromCp949(dialog.GetDlgItemText(kInvitationText));
+        case IDD_INVITATION: {
+            const QString message = FromCp949(dialog.GetDlgItemText(IDC_INVITATION_MESSAGE));
             Ask("invitation", QString::fromUtf8("대화방 초대"),
                 FirstWords(message.section(u'\n', 0, 0)), {});
             return;
         }
-        case kKickedDialog: {
-            QString message = FromCp949(dialog.GetDlgItemText(kKickedText)).trimmed();
-            const QString reason = FromCp949(dialog.GetDlgItemText(kKickedReason));
+        case IDD_KICKED: {
+            QString message = FromCp949(dialog.GetDlgItemText(IDC_KICKED_MESSAGE)).trimmed();
+            const QString reason = FromCp949(dialog.GetDlgItemText(IDC_KICKED_REASON));
             if (!reason.isEmpty()) {
                 message += QString::fromUtf8(" 사유: ") + reason;
             }

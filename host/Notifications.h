@@ -22,10 +22,6 @@ namespace host {
 
 class Notifications {
 public:
-    // Templates of the dialogs that bring news, and their text controls.
-    static constexpr int kNoteDialog = 170;
-    static constexpr int kInvitationDialog = 160;
-    static constexpr int kKickedDialog = 210;
     // The longest body shown, in characters.
     static constexpr int kBodyCharacters = 100;
 

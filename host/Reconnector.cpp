@@ -4,18 +4,15 @@
 
 namespace host {
 
-Reconnector::Reconnector(LoginAgain login, Report report, std::chrono::milliseconds unit)
-    : m_login(std::move(login)), m_report(std::move(report)) {
-    m_timer.setInterval(unit);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
-}
+Reconnector::Reconnector(LoginAgain login, Report report, Clock& clock)
+    : m_login(std::move(login)), m_report(std::move(report)), m_clock(clock) {}
 
 void Reconnector::OnConnectionState(int state) {
     if (state == PageState::kLoggedIn) {
         m_loggedInOnce = true;
         m_cancelled = false;
         m_backoff.Reset();
-        m_timer.stop();
+        m_clock.Stop();
         m_secondsLeft = 0;
         m_report("");
     } else if (state == PageState::kDisconnected && m_loggedInOnce && !m_cancelled && !m_stopped &&
@@ -28,7 +25,7 @@ void Reconnector::Cancel(bool say) {
     if (!Pending() && m_backoff.Attempts() == 0) {
         return;
     }
-    m_timer.stop();
+    m_clock.Stop();
     m_secondsLeft = 0;
     m_cancelled = true;
     m_backoff.Reset();
@@ -37,7 +34,7 @@ void Reconnector::Cancel(bool say) {
 
 void Reconnector::Stop() {
     m_stopped = true;
-    m_timer.stop();
+    m_clock.Stop();
     m_secondsLeft = 0;
 }
 
@@ -46,7 +43,7 @@ void Reconnector::Schedule() {
     m_secondsLeft = m_delay;
     m_report("연결이 끊어졌습니다. " + std::to_string(m_secondsLeft) +
              "초 후에 다시 로그인합니다.");
-    m_timer.start();
+    m_clock.Start([this] { Tick(); });
 }
 
 void Reconnector::Tick() {
@@ -55,7 +52,7 @@ void Reconnector::Tick() {
                  "초 후에 다시 로그인합니다.");
         return;
     }
-    m_timer.stop();
+    m_clock.Stop();
     m_report("다시 로그인하는 중입니다. (" + std::to_string(m_backoff.Attempts()) + "번째)");
     // The attempt's own states follow: 4 ends the back-off, 0 schedules the next try.
     if (!m_login() && !m_stopped && !m_cancelled) {

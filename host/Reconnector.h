@@ -3,8 +3,6 @@
 // Nothing is tried before a first login or after the host began to end.
 #pragma once
 
-#include <QTimer>
-#include <chrono>
 #include <functional>
 #include <string>
 
@@ -19,9 +17,17 @@ public:
     // The status line's text (UTF-8); empty when there is nothing to say any more.
     using Report = std::function<void(const std::string& status)>;
 
-    // unit: the length of one second of the countdown (tests make it short).
-    Reconnector(LoginAgain login, Report report,
-                std::chrono::milliseconds unit = std::chrono::seconds(1));
+    // What counts the seconds down: once started, tick runs once a second until it is
+    // stopped. The host's runs on the event loop (SecondTimer); tests count by hand.
+    class Clock {
+    public:
+        virtual ~Clock() = default;
+        virtual void Start(std::function<void()> tick) = 0;
+        virtual void Stop() = 0;
+    };
+
+    // clock: not owned; it outlives the reconnector.
+    Reconnector(LoginAgain login, Report report, Clock& clock);
 
     // Every state the control reports, in order.
     void OnConnectionState(int state);
@@ -45,7 +51,7 @@ private:
 
     LoginAgain m_login;
     Report m_report;
-    QTimer m_timer;
+    Clock& m_clock;
     Backoff m_backoff;
     bool m_loggedInOnce = false;
     bool m_cancelled = false;

@@ -58,6 +58,8 @@ struct ScriptCommand {
         Dump,         // dump [FILE]
         Screenshot,   // screenshot FILE
         Echo,         // echo TEXT...
+        OnFail,       // onfail stop|continue
+        Forget,       // forget
     };
 
     int line = 0;
@@ -75,6 +77,7 @@ struct ScriptCommand {
     int number = 0;                // the event value a wait looks for
     std::optional<int> timeoutMs;  // a wait's own timeout; timeout's new default
     std::string path;              // dump, screenshot
+    bool keepGoing = false;        // onfail continue
 };
 
 }  // namespace host

@@ -326,6 +326,20 @@ bool ParseBody(Words& w, ScriptCommand* c, std::string* error) {
             return true;
         case Verb::Screenshot:
             return w.Text(&c->path, "the file to write", error);
+        case Verb::OnFail: {
+            std::string what;
+            if (!w.Bare(&what, "stop or continue", error)) {
+                return false;
+            }
+            if (what != "stop" && what != "continue") {
+                *error = "onfail takes stop or continue, not \"" + what + "\"";
+                return false;
+            }
+            c->keepGoing = what == "continue";
+            return true;
+        }
+        case Verb::Forget:
+            return true;
         case Verb::Echo: {
             std::string joined;
             for (const ScriptWord& word : w.Rest()) {
@@ -425,6 +439,8 @@ std::optional<ScriptCommand> ScriptParser::ParseLine(int number, std::string_vie
         {"dump", Verb::Dump},
         {"screenshot", Verb::Screenshot},
         {"echo", Verb::Echo},
+        {"onfail", Verb::OnFail},
+        {"forget", Verb::Forget},
     };
     Words w(std::move(*split));
     ScriptWord first = w.Take();

@@ -263,6 +263,11 @@ void ScriptRunner::TakeInput() {
         return;
     }
     bool ended = m_stdin->Ended();
+    // Lines that already ran are not needed again: a run that lasts keeps only what is to come.
+    if (!m_running) {
+        m_commands.erase(m_commands.begin(), m_commands.begin() + static_cast<long>(m_next));
+        m_next = 0;
+    }
     for (const std::string& line : m_stdin->Take()) {
         ++m_stdinLine;
         std::string error;
@@ -292,7 +297,11 @@ void ScriptRunner::Pump() {
         const ScriptCommand& c = m_commands[m_next];
         Outcome o = Execute(c);
         if (o == Outcome::Failed || ModalErrors(c)) {
-            break;
+            if (m_finished) {
+                break;
+            }
+            ++m_next;  // onfail continue: the failure was reported, the script goes on
+            continue;
         }
         if (o == Outcome::Waiting && !WaitSatisfied(c)) {
             m_waiting = true;
@@ -327,7 +336,7 @@ void ScriptRunner::Pump() {
         Finish(kExitFailed);
         return;
     }
-    Finish(0);
+    Finish(m_anyFailed ? kExitFailed : 0);
 }
 
 void ScriptRunner::Tick() {
@@ -345,7 +354,11 @@ void ScriptRunner::Tick() {
         } else if (m_waitClock.elapsed() > m_waitMs) {
             Fail(c,
                  "timed out after " + std::to_string(m_waitMs / 1000) + " s; " + WhatWasThere(c));
-            return;
+            if (m_finished) {
+                return;
+            }
+            m_waiting = false;
+            ++m_next;
         } else {
             return;
         }
@@ -413,6 +426,14 @@ ScriptRunner::Outcome ScriptRunner::Execute(const ScriptCommand& c) {
             return Screenshot(c);
         case Verb::Echo:
             m_out << c.text << std::endl;
+            return Outcome::Done;
+        case Verb::OnFail:
+            m_keepGoing = c.keepGoing;
+            return Outcome::Done;
+        case Verb::Forget:
+            // The answers not used are the last ones queued.
+            m_answerLines.resize(m_answerLines.size() - m_modal.PendingDialogs());
+            m_modal.ForgetPending();
             return Outcome::Done;
     }
     return Outcome::Done;
@@ -688,12 +709,20 @@ bool ScriptRunner::ModalErrors(const ScriptCommand& c) {
         m_err << ScriptError{c.line, Utf8(errors[i])}.Describe() << std::endl;
     }
     m_errorsSeen = errors.size();
+    if (m_keepGoing) {
+        m_anyFailed = true;
+        return false;
+    }
     Finish(kExitFailed);
     return true;
 }
 
 void ScriptRunner::Fail(const ScriptCommand& c, const std::string& message) {
     m_err << ScriptError{c.line, message}.Describe() << "\n  " << c.source << std::endl;
+    if (m_keepGoing) {
+        m_anyFailed = true;
+        return;
+    }
     Finish(kExitFailed);
 }
 

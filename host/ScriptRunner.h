@@ -1,6 +1,8 @@
 // Runs a host script: each command in turn, on the event loop, never blocking it. A
 // wait lets the loop run until its condition holds or its time is up. The first failed
-// command ends the script; so does a dialog nobody queued an answer for.
+// command ends the script; so does a dialog nobody queued an answer for. After "onfail
+// continue" each failure is reported and the script goes on, for long runs that drive
+// the host and read what went wrong.
 //
 // Exit codes: 0 every command and wait succeeded; 1 one failed; 2 the script is not a
 // script (a line that is no command, a member or event the control does not have).
@@ -64,7 +66,7 @@ private:
     bool WaitSatisfied(const ScriptCommand& c);
     std::string WhatWasThere(const ScriptCommand& c);
     bool CheckOne(const ScriptCommand& c, std::string* error) const;
-    // A dialog or menu the modality seam had no answer for.
+    // Reports what the modality seam had no answer for; true when that ended the script.
     bool ModalErrors(const ScriptCommand& c);
     void Fail(const ScriptCommand& c, const std::string& message);
     ui::CDialogStep ToStep(const ScriptDialogStep& s);
@@ -85,6 +87,8 @@ private:
     std::optional<ScriptError> m_badInput;  // the line of standard input that is no command
     bool m_running = false;
     bool m_finished = false;
+    bool m_keepGoing = false;  // onfail continue
+    bool m_anyFailed = false;
     std::function<void(int)> m_done;
 
     QTimer m_poll;

@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    auto page = std::make_unique<host::HostPage>(*control, server);
+    auto page =
+        std::make_unique<host::HostPage>(*control, server, host::HostSettings::ReconnectSecond());
     page->resize(settings.width > 0 ? settings.width : kDefaultWidth,
                  settings.height > 0 ? settings.height : kDefaultHeight);
     page->show();

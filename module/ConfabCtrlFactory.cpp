@@ -1,10 +1,11 @@
 #include "module/ConfabCtrlFactory.h"
 
 #include "control/ConfabCtrl.h"
-#include "control/ConfabIds.h"
 #include "module/Categories.h"
 #include "platform/automation/ClassRegistration.h"
 #include "platform/ui/Resources.h"
+#include "resources/ConfabIds.h"
+#include "resources/ResourceIds.h"
 
 CConfabCtrlFactory::CConfabCtrlFactory(automation::ModuleCounter& live, std::string modulePath)
     : ObjectFactory(confab::kControlClsid, confab::kControlProgId, live,
@@ -21,10 +22,10 @@ bool CConfabCtrlFactory::UpdateRegistry(bool registering) {
     automation::ControlClass c;
     c.server.clsid = ClassId();
     c.server.progId = ProgId();
-    c.server.typeName = ui::CResources::LoadString(confab::IDS_CONFAB);
+    c.server.typeName = ui::CResources::LoadString(IDS_CONFAB);
     c.server.modulePath = m_modulePath;
     c.server.threadingModel = "Apartment";
-    c.bitmapId = confab::IDB_CONFAB;
+    c.bitmapId = IDB_CONFAB;
     c.miscStatus = confab::kControlMiscStatus;
     c.libId = confab::kLibId;
     c.libMajor = confab::kTypeLibMajor;

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <string>
 
-#include "control/ConfabIds.h"
 #include "module/ConfabApp.h"
 #include "module/ConfabCtrlFactory.h"
 #include "module/ConfabPropPageFactory.h"
@@ -13,6 +12,7 @@
 #include "platform/automation/ModuleExports.h"
 #include "platform/automation/ModuleLoader.h"
 #include "platform/automation/TypeLibRegistration.h"
+#include "resources/ConfabIds.h"
 #include "resources/ResourceSet.h"
 
 namespace {

@@ -1,9 +1,10 @@
 #include "module/ConfabPropPage.h"
 
-#include "control/ConfabIds.h"
+#include "platform/ui/DataExchange.h"
+#include "resources/ResourceIds.h"
 
 CConfabPropPage::CConfabPropPage()
-    : activex::COlePropertyPage(confab::IDD_PROPPAGE_CONFAB, confab::IDS_CONFAB_PPG_CAPTION) {}
+    : activex::COlePropertyPage(IDD_PROPPAGE_CONFAB, IDS_CONFAB_PPG_CAPTION) {}
 
 void CConfabPropPage::DoDataExchange(ui::CDataExchange& dx) {
     PostProcessing(dx);

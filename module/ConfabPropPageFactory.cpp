@@ -1,9 +1,10 @@
 #include "module/ConfabPropPageFactory.h"
 
-#include "control/ConfabIds.h"
 #include "module/ConfabPropPage.h"
 #include "platform/automation/ClassRegistration.h"
 #include "platform/ui/Resources.h"
+#include "resources/ConfabIds.h"
+#include "resources/ResourceIds.h"
 
 CConfabPropPageFactory::CConfabPropPageFactory(automation::ModuleCounter& live,
                                                std::string modulePath)
@@ -19,5 +20,5 @@ bool CConfabPropPageFactory::UpdateRegistry(bool registering) {
         return automation::UnregisterClass(ClassId());
     }
     return automation::RegisterPropertyPageClass(
-        ClassId(), ui::CResources::LoadString(confab::IDS_CONFAB_PPG), m_modulePath);
+        ClassId(), ui::CResources::LoadString(IDS_CONFAB_PPG), m_modulePath);
 }

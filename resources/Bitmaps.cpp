@@ -2,13 +2,14 @@
 // (crowned) and member, 16 by 16 each. Both are drawn by images/draw_icons.py.
 #include "platform/ui/Resources.h"
 #include "resources/EmbeddedImage.h"
+#include "resources/ResourceIds.h"
 #include "resources/ResourceSet.h"
 
 namespace {
 
 void RegisterBitmaps() {
-    ui::CResources::RegisterBitmap(1, resources::EmbeddedImage("toolbox.png"));
-    ui::CResources::RegisterBitmap(401, resources::EmbeddedImage("member-icons.png"));
+    ui::CResources::RegisterBitmap(IDB_CONFAB, resources::EmbeddedImage("toolbox.png"));
+    ui::CResources::RegisterBitmap(IDB_MEMBER_ICONS, resources::EmbeddedImage("member-icons.png"));
 }
 
 }  // namespace

@@ -2,24 +2,25 @@
 // list ("_User_").
 #include "platform/text/Cp949.h"
 #include "platform/ui/Resources.h"
+#include "resources/ResourceIds.h"
 #include "resources/ResourceSet.h"
 
 namespace {
 
 void RegisterMenu400() {
     ui::CMenuTemplate menu;
-    menu.id = 400;
+    menu.id = IDR_CONTEXT_MENUS;
     menu.popups = {
         {"_Member_",
          {
-             {410, KO("귓말하기 ..."), false},
+             {ID_MEMBER_WHISPER, KO("귓말하기 ..."), false},
              {0, "", true},
-             {411, KO("추방하기"), false},
-             {421, KO("방장권한부여"), false},
+             {ID_MEMBER_KICK, KO("추방하기"), false},
+             {ID_MEMBER_GRANT_HOST, KO("방장권한부여"), false},
          }},
         {"_User_",
          {
-             {420, KO("쪽지 보내기 ..."), false},
+             {ID_USER_SEND_NOTE, KO("쪽지 보내기 ..."), false},
          }},
     };
     ui::CResources::RegisterMenu(menu);

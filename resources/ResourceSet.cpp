@@ -12,7 +12,9 @@ std::vector<Registrar>& Registrars() {
 
 }  // namespace
 
-AddRegistrar::AddRegistrar(Registrar r) { Registrars().push_back(r); }
+AddRegistrar::AddRegistrar(Registrar r) {
+    Registrars().push_back(r);
+}
 
 void RegisterAll() {
     for (Registrar r : Registrars()) {

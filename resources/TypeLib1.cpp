@@ -1,9 +1,9 @@
 // Type library 1: CONFABLib, the control's dispatch interface, its event interface and
 // the control class, for containers that call the control by member name.
-#include "control/ConfabIds.h"
 #include "platform/automation/ModuleLoader.h"
 #include "platform/automation/TypeLib.h"
 #include "platform/automation/TypeLibRegistration.h"
+#include "resources/ConfabIds.h"
 #include "resources/ResourceSet.h"
 
 namespace {

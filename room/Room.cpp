@@ -2,9 +2,6 @@
 // about members.
 #include "room/Room.h"
 
-#include "control/ConfabCtrl.h"
-#include "control/GuardedBlock.h"
-#include "control/WireNames.h"
 #include "dialogs/CreateRoomDlg.h"
 #include "platform/automation/DispatchError.h"
 #include "platform/mschatpr/Errors.h"
@@ -13,6 +10,10 @@
 #include "platform/text/Format.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Screen.h"
+#include "protocol/GuardedBlock.h"
+#include "protocol/WireNames.h"
+#include "resources/ResourceIds.h"
+#include "room/RoomOwner.h"
 
 namespace {
 
@@ -190,13 +191,23 @@ void CRoom::OnNicknameChanged(const std::string& newNickname, const std::string&
     m_lstMember.RenameMember(newNickname, oldNickname);
 }
 
+CRoomOwner* CRoom::Owner() const {
+    return dynamic_cast<CRoomOwner*>(GetParent());
+}
+
+const std::string& CRoom::MyNickname() const {
+    static const std::string kNobody;
+    const CRoomOwner* owner = Owner();
+    return owner != nullptr ? owner->GetMyNickname() : kNobody;
+}
+
 // For the local user the host bit gives host rights, else the given-away bit takes
 // them; reports about others never change the flag.
 void CRoom::OnMemberModes(const std::string& nickname, std::int32_t modes) {
     if (nickname.empty()) {
         return;
     }
-    const bool me = nickname == g_strMyNickname;
+    const bool me = nickname == MyNickname();
     if (me && m_bHost && (modes & mschatpr::member::kOrdinary)) {
         m_bHost = false;
     }
@@ -228,6 +239,8 @@ void CRoom::OnNotSent(const std::string& whisperedTo, const std::string& text) {
 void CRoom::OnRoomMessage(std::int32_t type, const std::string& sender, const std::string& text) {
     if (type == mschatpr::message::kChat) {
         m_edtHistory.AddMessage(sender, text);
+    } else if (type == mschatpr::message::kAction) {
+        m_edtHistory.AddAction(sender, text);
     } else if (type == mschatpr::message::kWhisper) {
         m_edtHistory.AddWhisper(sender, text, false);
     }

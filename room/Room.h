@@ -22,14 +22,10 @@
 #include "views/HistoryEdit.h"
 #include "views/MemberListCtrl.h"
 
+class CRoomOwner;
+
 class CRoom : public ui::CWnd {
 public:
-    // Menu 400, popup 0 ("_Member_"), and its commands.
-    static constexpr int kMemberMenuId = 400;
-    static constexpr int ID_MEMBER_WHISPER = 410;
-    static constexpr int ID_MEMBER_KICK = 411;
-    static constexpr int ID_MEMBER_GRANT_HOST = 421;
-
     CRoom();
     ~CRoom() override;
 
@@ -108,6 +104,10 @@ protected:
     void OnMemberGrantHost();
 
 private:
+    // The control that holds the room: its parent window; nullptr for none.
+    CRoomOwner* Owner() const;
+    // The local user's nickname in display form; empty before a login or without an owner.
+    const std::string& MyNickname() const;
     // The member to whisper to, or empty after telling the user why there is none.
     std::string WhisperTarget();
     // The member to kick or to give host rights, or empty after the message of the

@@ -1,15 +1,17 @@
 // Actions on a member of the room: the member list's menu, whisper, invitation, kick
 // and host rights. The member is the row under the last press in the member list.
-#include "control/ConfabCtrl.h"
-#include "control/GuardedBlock.h"
-#include "control/WireNames.h"
 #include "dialogs/KickDlg.h"
 #include "dialogs/WhisperDlg.h"
 #include "platform/mschatpr/Modes.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
 #include "platform/ui/PopupMenu.h"
+#include "protocol/GuardedBlock.h"
+#include "protocol/MsChatPr.h"
+#include "protocol/WireNames.h"
+#include "resources/ResourceIds.h"
 #include "room/Room.h"
+#include "room/RoomOwner.h"
 
 using automation::Variant;
 
@@ -25,7 +27,7 @@ void CRoom::OnContextMenu(ui::CWnd*, ui::CPoint point) {
         return;
     }
     ui::CPopupMenu menu;
-    if (!menu.Load(kMemberMenuId, 0)) {
+    if (!menu.Load(IDR_CONTEXT_MENUS, kMemberPopup)) {
         return;
     }
     const unsigned hostOnly = IsHost() ? ui::MF_ENABLED : ui::MF_GRAYED | ui::MF_DISABLED;
@@ -64,7 +66,7 @@ std::string CRoom::WhisperTarget() {
         MessageBox(KO("귓말 상대를 참여자 목록에서 선택하세요"), KO("귓말하기"));
         return {};
     }
-    if (member == g_strMyNickname) {
+    if (member == MyNickname()) {
         MessageBox(KO("자신에게는 귓말을 보낼 수 없습니다."), KO("귓말하기"));
         return {};
     }
@@ -76,7 +78,7 @@ std::string CRoom::WhisperTarget() {
 std::string CRoom::HostActionTarget(const std::string& selfText, const std::string& noneText,
                                     const std::string& caption) {
     const std::string member = m_lstMember.GetClickedRowText(0);
-    if (member == g_strMyNickname) {
+    if (member == MyNickname()) {
         MessageBox(selfText, caption);
         return {};
     }
@@ -97,7 +99,7 @@ void CRoom::Whisper(const std::string& member, const std::string& text) {
 
 // The invitation dialog always names someone; only oneself is refused.
 void CRoom::SendInvitation(const std::string& nickname) {
-    if (nickname == g_strMyNickname) {
+    if (nickname == MyNickname()) {
         MessageBox(KO("자신을 초대할 수는 없습니다."), KO("초대하기"));
         return;
     }
@@ -154,15 +156,17 @@ void CRoom::OnMemberGrantHost() {
         m_channel.ChangeMemberProperty("Modes", Variant(mschatpr::member::kHost),
                                        ToWireNickname(member));
         m_channel.ChangeMemberProperty("Modes", Variant(mschatpr::member::kOrdinary),
-                                       ToWireNickname(g_strMyNickname));
+                                       ToWireNickname(MyNickname()));
     });
 }
 
 CItemsDispatch CRoom::CreateQueryItems() {
     CItemsDispatch items;
-    if (g_pChatPr == nullptr) {
+    CRoomOwner* owner = Owner();
+    CMsChatPr* chatPr = owner != nullptr ? owner->GetChatPr() : nullptr;
+    if (chatPr == nullptr) {
         return items;
     }
-    RunGuarded(*this, "CRoom::SendMessage", [&] { items.Attach(g_pChatPr->GetNewItems()); });
+    RunGuarded(*this, "CRoom::SendMessage", [&] { items.Attach(chatPr->GetNewItems()); });
     return items;
 }

@@ -2,17 +2,17 @@
 // of topic, capacity, kind and password through dialog 130.
 #include <limits>
 
-#include "control/GuardedBlock.h"
-#include "control/WireNames.h"
 #include "dialogs/CreateRoomDlg.h"
+#include "platform/mschatpr/Events.h"
 #include "platform/mschatpr/Modes.h"
+#include "protocol/GuardedBlock.h"
+#include "protocol/WireNames.h"
 #include "room/Room.h"
 
 using automation::Variant;
 
 namespace {
 
-constexpr std::int32_t kOpen = 2;
 // The capacity list offers 2 and more: its index is the capacity less this.
 constexpr std::int32_t kCapacityBase = 2;
 
@@ -40,7 +40,7 @@ void CRoom::ChangeProperty() {
         return;
     }
     // A failure of this read reaches the caller.
-    if (m_channel.GetChannelState() != kOpen) {
+    if (m_channel.GetChannelState() != mschatpr::channelstate::kOpen) {
         return;
     }
     CCreateRoomDlg dlg(this, true);

@@ -2,9 +2,8 @@
 // room's default colour.
 #include <string_view>
 
-#include "control/ConfabCtrl.h"
-#include "control/GuardedBlock.h"
 #include "platform/mschatpr/Modes.h"
+#include "protocol/GuardedBlock.h"
 #include "room/Room.h"
 
 namespace {
@@ -15,6 +14,8 @@ constexpr std::string_view kNoColour = "black";
 
 constexpr std::string_view kHelpCommand = "/help";
 constexpr std::string_view kColorCommand = "/color";
+// An action, as IRC clients type it; the component sends it as one.
+constexpr std::string_view kMeCommand = "/me ";
 
 bool StartsWith(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -38,7 +39,14 @@ void CRoom::SendMessage(const std::string& text) {
     const std::string composed = m_strColor.empty() ? text : m_strColor + " " + text;
     RunGuarded(*this, "CRoom::SendMessage", [&] {
         m_channel.SendMessage(mschatpr::message::kChat, composed);
-        m_edtHistory.AddMessage(g_strMyNickname, composed);
+        // "/me text" behind the colour is shown as the others see it: an action in that colour.
+        const std::size_t colour = CHistoryEdit::ColourPrefixLength(composed);
+        if (composed.compare(colour, kMeCommand.size(), kMeCommand) == 0) {
+            m_edtHistory.AddAction(MyNickname(), composed.substr(0, colour) +
+                                                     composed.substr(colour + kMeCommand.size()));
+        } else {
+            m_edtHistory.AddMessage(MyNickname(), composed);
+        }
     });
 }
 

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a short while from its seeds.
-# Usage: scripts/fuzz.sh BUILD_DIR [JOBS]; CONFAB_FUZZ_SECONDS sets the time of each run.
+# Usage: scripts/fuzz.sh BUILD_DIR [JOBS]; CONFAB_FUZZ_SECONDS sets the time of each run,
+# CONFAB_FUZZ_SEED its seed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="$1"
+build="$(realpath -m "$1")"  # the runs change folder
 jobs="${2:-$(nproc)}"
 seconds="${CONFAB_FUZZ_SECONDS:-60}"
+# A fixed seed makes a run repeatable: the same build tries the same inputs in the same order.
+seed="${CONFAB_FUZZ_SEED:-1}"
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCONFAB_FUZZ=ON -DCONFAB_BENCH=OFF \
     >/dev/null
@@ -23,7 +26,7 @@ for target in fuzz_irc_parser fuzz_irc_text fuzz_session; do
     mkdir -p "$runs/$target/corpus"
     # Findings land in the run's own folder; the committed seeds stay as they are.
     (cd "$runs/$target" &&
-        "$build/fuzz/$target" -max_len="${maxlen[$target]}" -max_total_time="$seconds" \
+        "$build/fuzz/$target" -max_len="${maxlen[$target]}" -max_total_time="$seconds" -seed="$seed" \
             -print_final_stats=1 corpus "$here/fuzz/corpus/${seeds[$target]}" \
             >log 2>&1) &
     pids+=("$!")

@@ -4,7 +4,7 @@
 # Usage: scripts/sanitize.sh BUILD_DIR [JOBS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="$1"
+build="$(realpath -m "$1")"  # the runs change folder
 jobs="${2:-$(nproc)}"
 
 # Warnings are the main build's to check: with the sanitizers GCC warns of what it cannot see.
@@ -23,7 +23,8 @@ tests=(
     tests/chatpr/component/chatpr_component_session_test
     tests/chatpr/component/chatpr_component_scripted_test
     tests/chatpr/component/chatpr_component_module_test
-    tests/chatpr/chatpr_connection_test
+    tests/chatpr/client/chatpr_client_unit_test
+    tests/chatpr/client/chatpr_connection_test
     tests/chatpr/component/chatpr_component_test
 )
 targets=()

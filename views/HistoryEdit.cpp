@@ -61,20 +61,42 @@ ui::COLORREF CHistoryEdit::ColourFromName(const std::string& name) {
     return 0;
 }
 
-void CHistoryEdit::AddMessage(const std::string& nickname, const std::string& text) {
-    ui::COLORREF colour = 0;
-    bool coloured = false;
-    std::string::size_type space = std::string::npos;
-    if (!text.empty() && text[0] == '/') {
-        space = text.find(' ');
-        std::string name = space == std::string::npos ? std::string() : text.substr(1, space - 1);
-        colour = ColourFromName(name);
-        coloured = colour != 0;
+std::string::size_type CHistoryEdit::ColourPrefixLength(const std::string& text) {
+    if (text.empty() || text[0] != '/') {
+        return 0;
     }
+    const std::string::size_type space = text.find(' ');
+    if (space == std::string::npos) {
+        return 0;
+    }
+    return ColourFromName(text.substr(1, space - 1)) != 0 ? space + 1 : 0;
+}
+
+namespace {
+
+// The colour a chat text's prefix names (black without one), and the text after it.
+ui::COLORREF SplitColour(const std::string& text, std::string& shown) {
+    const std::string::size_type prefix = CHistoryEdit::ColourPrefixLength(text);
+    shown = text.substr(prefix);
+    // The name sits between the slash and the space.
+    return prefix == 0 ? kBlack : CHistoryEdit::ColourFromName(text.substr(1, prefix - 2));
+}
+
+}  // namespace
+
+void CHistoryEdit::AddMessage(const std::string& nickname, const std::string& text) {
+    std::string shown;
+    const ui::COLORREF colour = SplitColour(text, shown);
     AppendText(nickname, colour);
     AppendText("\t:  ", colour);
-    AppendText(coloured ? text.substr(space + 1) : text, colour);
+    AppendText(shown, colour);
     AppendText("\n", colour);
+}
+
+void CHistoryEdit::AddAction(const std::string& nickname, const std::string& text) {
+    std::string shown;
+    const ui::COLORREF colour = SplitColour(text, shown);
+    AppendText("* " + nickname + " " + shown + "\n", colour);
 }
 
 void CHistoryEdit::AddWhisper(const std::string& nickname, const std::string& text, bool bSent) {

@@ -16,6 +16,8 @@ public:
     void AppendText(const std::string& text, ui::COLORREF colour);
 
     void AddMessage(const std::string& nickname, const std::string& text);
+    // "* nickname text", the way IRC clients show an action, in the text's colour.
+    void AddAction(const std::string& nickname, const std::string& text);
     // bSent: the local user whispered to nickname; else nickname whispered to them.
     void AddWhisper(const std::string& nickname, const std::string& text, bool bSent);
     void AddJoined(const std::string& nickname);
@@ -33,6 +35,9 @@ public:
     // The colour of a lower-case colour name; 0 (black) for any other text, which
     // callers also read as "no colour name".
     static ui::COLORREF ColourFromName(const std::string& name);
+    // How many bytes of a chat text are its colour prefix ("/red "): 0 when it names no
+    // colour.
+    static std::string::size_type ColourPrefixLength(const std::string& text);
 
     static constexpr ui::COLORREF kEventColour = ui::RGB(0, 0, 255);
     static constexpr ui::COLORREF kWhisperColour = ui::RGB(255, 0, 0);

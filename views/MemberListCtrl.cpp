@@ -1,4 +1,5 @@
 #include "views/MemberListCtrl.h"
+#include "resources/ResourceIds.h"
 
 #include "platform/mschatpr/Modes.h"
 
@@ -32,7 +33,7 @@ int CMemberListCtrl::OnCreate(ui::CCreateStruct& cs) {
     if (!m_imlMemberIcons.Create(kIconSize, kIconSize, ui::ILC_MASK | ui::ILC_COLOR8, 2, 1)) {
         return -1;
     }
-    if (!m_bmpMemberIcons.LoadBitmap(kIconBitmapId)) {
+    if (!m_bmpMemberIcons.LoadBitmap(IDB_MEMBER_ICONS)) {
         return -1;
     }
     m_imlMemberIcons.Add(m_bmpMemberIcons, ui::RGB(0, 0, 0));

@@ -12,7 +12,6 @@ class CMemberListCtrl : public CChatListCtrl {
 public:
     static constexpr int kHostImage = 0;
     static constexpr int kMemberImage = 1;
-    static constexpr int kIconBitmapId = 401;
 
     CMemberListCtrl();
     ~CMemberListCtrl() override;

@@ -2,6 +2,7 @@
 
 #include "platform/text/Cp949.h"
 #include "platform/ui/PopupMenu.h"
+#include "resources/ResourceIds.h"
 
 const ui::CMessageMap<CUserListCtrl> CUserListCtrl::kMessageMap{
     &CChatListCtrl::kMessageMap,
@@ -9,7 +10,7 @@ const ui::CMessageMap<CUserListCtrl> CUserListCtrl::kMessageMap{
         ui::OnCreateRow(&CUserListCtrl::OnCreate),
         ui::OnSizeRow(&CUserListCtrl::OnSize),
         ui::OnContextMenuRow(&CUserListCtrl::OnContextMenu),
-        ui::OnCommandRow(kSendNoteCommand, &CUserListCtrl::OnUserSendNote),
+        ui::OnCommandRow(ID_USER_SEND_NOTE, &CUserListCtrl::OnUserSendNote),
     }};
 
 CUserListCtrl::CUserListCtrl() = default;
@@ -45,7 +46,7 @@ void CUserListCtrl::OnContextMenu(ui::CWnd*, ui::CPoint point) {
         return;
     }
     ui::CPopupMenu menu;
-    if (!menu.Load(kMenuId, kUserPopup)) {
+    if (!menu.Load(IDR_CONTEXT_MENUS, kUserPopup)) {
         return;
     }
     menu.Track(ui::TPM_LEFTALIGN | ui::TPM_RIGHTBUTTON, point, this);

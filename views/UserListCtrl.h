@@ -8,9 +8,6 @@ class CUserListCtrl : public CChatListCtrl {
 public:
     // Posted to the parent, both parameters 0, when "send note" is chosen.
     static constexpr unsigned kSendNoteMessage = ui::WM_USER + 1;
-    static constexpr int kMenuId = 400;
-    static constexpr int kUserPopup = 1;
-    static constexpr int kSendNoteCommand = 420;
 
     CUserListCtrl();
     ~CUserListCtrl() override;

@@ -74,8 +74,10 @@ Utf8Scan ScanUtf8(std::string_view s) {
 
 // Text that is UTF-8 but for one character cut short, after which at most a few ASCII
 // bytes follow: a server cut the text at its byte limit. The text without the broken bytes.
+// A text that is nothing but the broken bytes is no cut text: dropping them would leave
+// nothing of what was sent.
 std::optional<std::string> WithoutCutCharacter(std::string_view s, const Utf8Scan& scan) {
-    if (scan.valid == s.size() || scan.partial == 0) {
+    if (scan.valid == s.size() || scan.partial == 0 || scan.partial == s.size()) {
         return std::nullopt;
     }
     std::string_view after = s.substr(scan.valid + scan.partial);
@@ -106,10 +108,9 @@ std::string EncodeForWire(std::string_view cp949, WireEncoding wire) {
     return text::Cp949ToUtf8(cp949);
 }
 
-std::string DecodeFromWire(std::string_view bytes, WireEncoding wire) {
-    if (IsAscii(bytes)) {
-        return std::string(bytes);
-    }
+namespace {
+
+std::string Decode(std::string_view bytes, WireEncoding wire) {
     const Utf8Scan scan = ScanUtf8(bytes);
     if (scan.valid == bytes.size()) {
         if (!scan.hasLong && wire == WireEncoding::Cp949 && IsValidCp949(bytes)) {
@@ -131,6 +132,21 @@ std::string DecodeFromWire(std::string_view bytes, WireEncoding wire) {
     }
     // Undecodable bytes become U+FFFD and then "?", one per byte.
     return text::Utf16ToCp949(text::Cp949ToUtf16(bytes));
+}
+
+}  // namespace
+
+std::string DecodeFromWire(std::string_view bytes, WireEncoding wire) {
+    if (IsAscii(bytes)) {
+        return std::string(bytes);
+    }
+    std::string decoded = Decode(bytes, wire);
+    // iconv drops invisible characters such as language tags; a text of nothing else still
+    // shows that something came.
+    if (decoded.empty()) {
+        decoded = "?";
+    }
+    return decoded;
 }
 
 }  // namespace chatpr::irc

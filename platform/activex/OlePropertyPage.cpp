@@ -1,6 +1,5 @@
 #include "platform/activex/OlePropertyPage.h"
 
-#include "platform/activex/PropertyFrame.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Resources.h"
 
@@ -21,8 +20,8 @@ void COlePropertyPage::SetObjects(std::vector<automation::Ref<automation::Dispat
 
 void COlePropertyPage::SetModifiedFlag(bool modified) {
     m_modified = modified;
-    if (auto* frame = dynamic_cast<CPropertyFrame*>(GetParent())) {
-        frame->OnPageModified();
+    if (ui::CWnd* frame = GetParent()) {
+        frame->SendMessage(PSM_CHANGED);
     }
 }
 

@@ -14,6 +14,9 @@
 
 namespace activex {
 
+// Sent by a page to its frame when its modified flag changed; both parameters 0.
+inline constexpr unsigned PSM_CHANGED = ui::WM_USER + 104;
+
 class COlePropertyPage : public ui::CDialogBox, public automation::Object {
 public:
     COlePropertyPage(int templateId, int captionId);
@@ -28,7 +31,8 @@ public:
         return m_objects;
     }
 
-    // A page that the user changed; the frame offers Apply while one is.
+    // A page that the user changed; the frame offers Apply while one is. The frame (the
+    // page's parent) hears of every change as PSM_CHANGED.
     void SetModifiedFlag(bool modified = true);
     bool IsModified() const { return m_modified; }
 

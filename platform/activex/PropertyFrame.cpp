@@ -13,6 +13,7 @@ const ui::CMessageMap<CPropertyFrame> CPropertyFrame::kMessageMap{
     &ui::CDialogBox::kMessageMap,
     {
         ui::OnBnClickedRow(ID_APPLY_NOW, &CPropertyFrame::OnApplyNow),
+        ui::OnMessageRow(PSM_CHANGED, &CPropertyFrame::OnPageChanged),
         ui::OnNotifyRow(ui::TCN_SELCHANGE, IDC_PAGE_TABS, &CPropertyFrame::OnSelChangeTabs),
     }};
 
@@ -84,6 +85,11 @@ void CPropertyFrame::OnPageModified() {
     if (ui::CWnd* apply = GetDlgItem(ID_APPLY_NOW)) {
         apply->EnableWindow(any);
     }
+}
+
+ui::LRESULT CPropertyFrame::OnPageChanged(ui::WPARAM, ui::LPARAM) {
+    OnPageModified();
+    return 0;
 }
 
 bool CPropertyFrame::OnInitDialog() {

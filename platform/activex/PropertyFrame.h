@@ -48,6 +48,7 @@ protected:
     bool OnInitDialog() override;
     void OnOK() override;
     void OnApplyNow();
+    ui::LRESULT OnPageChanged(ui::WPARAM, ui::LPARAM);
     void OnSelChangeTabs();
 
 private:

@@ -27,6 +27,9 @@ inline constexpr std::int32_t kUnconfirmed = 0;
 // The kinds of dispids 63 and 108 and of events 128 and 130.
 namespace message {
 inline constexpr std::int32_t kChat = 0;  // a chat line, or a note
+// A room action, which only comes: a chat line typed "/me text" goes as kChat and the
+// component makes it one.
+inline constexpr std::int32_t kAction = 4;
 inline constexpr std::int32_t kWhisper = 32;
 }  // namespace message
 

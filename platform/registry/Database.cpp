@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "platform/registry/RegistryError.h"
-#include "platform/registry/Statement.h"
 
 namespace registry {
 
@@ -223,14 +222,26 @@ void Database::CreateSchemaIfEmpty() {
 
 Database::Identity Database::ReadIdentity() {
     // One statement, so one snapshot: another process may create the schema meanwhile.
-    Statement stmt(*this,
-                   "SELECT (SELECT application_id FROM pragma_application_id), "
-                   "(SELECT user_version FROM pragma_user_version), "
-                   "(SELECT count(*) FROM sqlite_schema)");
-    if (!stmt.Step()) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT (SELECT application_id FROM pragma_application_id), "
+                           "(SELECT user_version FROM pragma_user_version), "
+                           "(SELECT count(*) FROM sqlite_schema)",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        Fail("cannot prepare a query");
+    }
+    const int rc = sqlite3_step(stmt);
+    const Identity identity{sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1),
+                            sqlite3_column_int64(stmt, 2)};
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_DONE) {
         throw RegistryError(file_, "cannot read the file header");
     }
-    return {stmt.Integer(0), stmt.Integer(1), stmt.Integer(2)};
+    if (rc != SQLITE_ROW) {
+        Fail("query failed");
+    }
+    return identity;
 }
 
 void Database::Exec(const char* sql) {
@@ -262,15 +273,6 @@ void Database::Rollback() noexcept {
 
 bool Database::InTransaction() const {
     return sqlite3_get_autocommit(db_) == 0;
-}
-
-std::vector<std::string> Database::IntegrityCheck() {
-    std::vector<std::string> rows;
-    Statement stmt(*this, "PRAGMA integrity_check");
-    while (stmt.Step()) {
-        rows.push_back(stmt.Text(0));
-    }
-    return rows;
 }
 
 void Database::Fail(std::string_view doing) const {

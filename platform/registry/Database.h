@@ -31,7 +31,7 @@ public:
     const std::filesystem::path& file() const { return file_; }
     sqlite3* handle() const { return db_; }
 
-    // Fixed SQL text only; values go through Statement parameters.
+    // Fixed SQL text only; values go through the parameters of a Statement.
     void Exec(const char* sql);
 
     // BEGIN IMMEDIATE: takes the write lock up front, so two writers never both read and
@@ -40,9 +40,6 @@ public:
     void Commit();
     void Rollback() noexcept;
     bool InTransaction() const;
-
-    // Rows of PRAGMA integrity_check: {"ok"} when the file is sound.
-    std::vector<std::string> IntegrityCheck();
 
     // Throws RegistryError for the connection's last failure, with what was being done.
     [[noreturn]] void Fail(std::string_view doing) const;

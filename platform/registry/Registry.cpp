@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/registry/Database.h"
+#include "platform/registry/Statement.h"
 
 namespace registry {
 
@@ -124,7 +125,12 @@ bool Registry::DeleteKey(std::string_view key) {
 }
 
 std::vector<std::string> Registry::IntegrityCheck() {
-    return owned_->IntegrityCheck();
+    std::vector<std::string> rows;
+    Statement stmt(*owned_, "PRAGMA integrity_check");
+    while (stmt.Step()) {
+        rows.push_back(stmt.Text(0));
+    }
+    return rows;
 }
 
 }  // namespace registry

@@ -4,21 +4,28 @@
 #include <QEventLoop>
 
 #include "platform/automation/EventLoop.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/QtEventLoop.h"
+#include "platform/ui/QtModalRunner.h"
 
 namespace ui {
 
 namespace {
-// Tasks of the automation runtime (posted events of components) run from Qt's queue,
-// unless someone installed a loop of their own first.
 QtEventLoop& TheQtLoop() {
     static QtEventLoop loop;
     return loop;
 }
+CQtModalRunner& TheQtRunner() {
+    static CQtModalRunner runner;
+    return runner;
+}
+// Tasks of the automation runtime (posted events of components) run from Qt's queue,
+// unless someone installed a loop of their own first; modals run in Qt's nested loops.
 void InstallQtLoop() {
     if (!automation::CurrentEventLoop()) {
         automation::InstallEventLoop(&TheQtLoop());
     }
+    CModalRunner::SetApplicationRunner(&TheQtRunner());
 }
 }  // namespace
 
@@ -35,6 +42,7 @@ CApplication::~CApplication() {
         if (automation::CurrentEventLoop() == &TheQtLoop()) {
             automation::InstallEventLoop(nullptr);
         }
+        CModalRunner::SetApplicationRunner(nullptr);
         delete QCoreApplication::instance();
     }
 }

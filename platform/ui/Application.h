@@ -1,6 +1,7 @@
 // CApplication: the user-interface application object (one per process). The host
 // makes one in main; tests call EnsureApplication(). Both install the Qt event loop
-// as the automation runtime's loop when no other loop is installed yet.
+// as the automation runtime's loop when no other loop is installed yet, and the Qt
+// runner of modals as the application's (ModalRunner.h).
 #pragma once
 
 namespace ui {
@@ -28,8 +29,8 @@ private:
 void EnsureApplication();
 
 // Delivers the automation runtime's posted events from the Qt loop, when a Qt application
-// exists (made by anyone) and no other loop is installed yet. True when the runtime has a
-// loop afterwards. Makes no application.
+// exists (made by anyone) and no other loop is installed yet, and shows modals through
+// the Qt runner. True when the runtime has a loop afterwards. Makes no application.
 bool AttachAutomationLoop();
 
 }  // namespace ui

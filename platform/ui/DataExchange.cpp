@@ -1,18 +1,19 @@
 #include "platform/ui/DataExchange.h"
 
 #include "platform/ui/Button.h"
-#include "platform/ui/DialogBox.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/DropList.h"
 #include "platform/ui/EditBox.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Wnd.h"
 #include "platform/ui/detail/Controls.h"
 #include "platform/ui/detail/WindowState.h"
 
 namespace ui {
 
-CDataExchange::CDataExchange(CDialogBox& dialog, bool saveAndValidate)
-    : m_dialog(dialog), m_save(saveAndValidate) {}
+CDataExchange::CDataExchange(CWnd& dialog, const CDialogTemplate* dialogTemplate,
+                             bool saveAndValidate)
+    : m_dialog(dialog), m_template(dialogTemplate), m_save(saveAndValidate) {}
 
 std::string CDataExchange::TooLongNotice(int maxBytes) {
     return "Please enter no more than " + std::to_string(maxBytes) + " characters.";
@@ -20,7 +21,9 @@ std::string CDataExchange::TooLongNotice(int maxBytes) {
 
 void CDataExchange::Fail(int id) {
     m_failed = true;
-    m_dialog.GotoDlgCtrl(m_dialog.GetDlgItem(id));
+    if (CWnd* control = m_dialog.GetDlgItem(id); control && control->HasWindow()) {
+        detail::GoToControl(*control->State());
+    }
 }
 
 void CDataExchange::Text(int id, std::string& value, int maxBytes) {
@@ -46,9 +49,8 @@ void CDataExchange::Text(int id, std::string& value, int maxBytes) {
 
 namespace {
 // The radio buttons of the group that starts at firstId, in template order.
-std::vector<CWnd*> RadioGroup(CDialogBox& dialog, int firstId) {
+std::vector<CWnd*> RadioGroup(CWnd& dialog, const CDialogTemplate* t, int firstId) {
     std::vector<CWnd*> out;
-    const CDialogTemplate* t = dialog.GetTemplate();
     if (!t) {
         return out;
     }
@@ -73,7 +75,7 @@ void CDataExchange::Radio(int firstId, int& index) {
     if (m_failed) {
         return;
     }
-    std::vector<CWnd*> radios = RadioGroup(m_dialog, firstId);
+    std::vector<CWnd*> radios = RadioGroup(m_dialog, m_template, firstId);
     if (!m_save) {
         for (std::size_t i = 0; i < radios.size(); ++i) {
             detail::SetButtonCheck(static_cast<detail::ButtonState*>(radios[i]->State()),

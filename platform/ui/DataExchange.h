@@ -7,12 +7,13 @@
 
 namespace ui {
 
-class CDialogBox;
 class CWnd;
+struct CDialogTemplate;
 
 class CDataExchange {
 public:
-    CDataExchange(CDialogBox& dialog, bool saveAndValidate);
+    // dialog: the window whose controls take part; its template tells the radio groups.
+    CDataExchange(CWnd& dialog, const CDialogTemplate* dialogTemplate, bool saveAndValidate);
 
     // True when reading the controls back (OK), false when writing into them.
     bool IsSaving() const { return m_save; }
@@ -36,7 +37,8 @@ public:
 
 private:
     void Fail(int id);
-    CDialogBox& m_dialog;
+    CWnd& m_dialog;
+    const CDialogTemplate* m_template;
     bool m_save;
     bool m_failed = false;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/DropList.h"
 #include "platform/ui/EditBox.h"
@@ -255,7 +256,8 @@ int CDialogBox::DoModal() {
             }
         }
     }
-    int result = m_data->ended ? m_data->result : CModalRunner::ShowDialog(*this);
+    int result =
+        m_data->ended ? m_data->result : CModalRunner::ShowDialog(*this, GetOwnerObjects());
     if (!m_data->ended) {
         // A runner that came back with the dialog open: it counts as cancelled.
         m_data->result = IDCANCEL;
@@ -331,7 +333,7 @@ const CDialogTemplate* CDialogBox::GetTemplate() const {
 }
 
 bool CDialogBox::UpdateData(bool saveAndValidate) {
-    CDataExchange dx(*this, saveAndValidate);
+    CDataExchange dx(*this, m_data->tpl, saveAndValidate);
     DoDataExchange(dx);
     return !dx.Failed();
 }
@@ -347,28 +349,9 @@ std::string CDialogBox::GetDlgItemText(int id) const {
     return w ? w->GetWindowText() : std::string();
 }
 
-void CDialogBox::CheckDlgButton(int id, int state) {
-    if (CWnd* w = GetDlgItem(id); w && w->State()->kind == detail::WindowKind::Button) {
-        detail::SetButtonCheck(static_cast<detail::ButtonState*>(w->State()), state == BST_CHECKED);
-    }
-}
-
-int CDialogBox::IsDlgButtonChecked(int id) const {
-    CWnd* w = GetDlgItem(id);
-    if (!w || w->State()->kind != detail::WindowKind::Button) {
-        return BST_UNCHECKED;
-    }
-    return static_cast<detail::ButtonState*>(w->State())->button->isChecked() ? BST_CHECKED
-                                                                              : BST_UNCHECKED;
-}
-
 void CDialogBox::GotoDlgCtrl(CWnd* control) {
-    if (!control || !control->HasWindow()) {
-        return;
-    }
-    control->SetFocus();
-    if (auto* e = dynamic_cast<detail::EditState*>(control->State()); e && e->line) {
-        e->line->selectAll();
+    if (control && control->HasWindow()) {
+        detail::GoToControl(*control->State());
     }
 }
 

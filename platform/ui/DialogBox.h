@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/DataExchange.h"
 #include "platform/ui/Wnd.h"
 
 namespace ui {
 
 class CButton;
+class CDataExchange;
 class CDropList;
 class CEditBox;
 class CReportList;
@@ -41,7 +41,7 @@ public:
     int GetResult() const;
 
     int GetTemplateId() const;
-    CWnd* GetOwner() const;
+    CWnd* GetOwner() const override;
     // The template in use while the dialog is open.
     const CDialogTemplate* GetTemplate() const;
 
@@ -56,8 +56,6 @@ public:
     // Controls by id.
     void SetDlgItemText(int id, const std::string& text);
     std::string GetDlgItemText(int id) const;
-    void CheckDlgButton(int id, int state);
-    int IsDlgButtonChecked(int id) const;
     // Focus on a control, as the Tab key would.
     void GotoDlgCtrl(CWnd* control);
     // The id of the control with the dialog's focus; 0 when none has it.
@@ -89,7 +87,6 @@ protected:
     std::unique_ptr<detail::WindowState> NewWindowState(const CCreateStruct& cs) override;
 
 private:
-    friend class CDataExchange;
     struct Data;
     bool MakeWindow();
     void TearDown();

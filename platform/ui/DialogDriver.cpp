@@ -6,10 +6,9 @@
 
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/ReportList.h"
-#include "platform/ui/ScriptedModalRunner.h"
 #include "platform/ui/UserInput.h"
 #include "platform/ui/detail/Controls.h"
-#include "platform/ui/detail/ReportModel.h"
+#include "platform/ui/detail/ReportState.h"
 
 namespace ui {
 
@@ -23,11 +22,11 @@ detail::WindowState* StateOf(CWnd* w) {
 }
 }  // namespace
 
-CDialogDriver::CDialogDriver(CDialogBox& dialog, CScriptedModalRunner& runner)
-    : m_dialog(dialog), m_runner(runner) {}
+CDialogDriver::CDialogDriver(CDialogBox& dialog, std::vector<std::string>& errors)
+    : m_dialog(dialog), m_errors(errors) {}
 
 void CDialogDriver::Fail(const std::string& what) {
-    m_runner.AddError(Name(m_dialog) + ": " + what);
+    m_errors.push_back(Name(m_dialog) + ": " + what);
 }
 
 bool CDialogDriver::Type(int id, const std::string& text) {

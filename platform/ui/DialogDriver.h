@@ -4,19 +4,20 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Types.h"
 
 namespace ui {
 
 class CDialogBox;
-class CScriptedModalRunner;
 
 // The live dialog, driven as a user would drive it. Each action returns false (and
-// records an error) when a user could not do it: no such control, disabled, read-only.
+// records an error into errors) when a user could not do it: no such control, disabled,
+// read-only.
 class CDialogDriver {
 public:
-    CDialogDriver(CDialogBox& dialog, CScriptedModalRunner& runner);
+    CDialogDriver(CDialogBox& dialog, std::vector<std::string>& errors);
 
     CDialogBox& Dialog() { return m_dialog; }
 
@@ -47,7 +48,7 @@ public:
 
 private:
     CDialogBox& m_dialog;
-    CScriptedModalRunner& m_runner;
+    std::vector<std::string>& m_errors;
 };
 
 using CDialogStep = std::function<void(CDialogDriver&)>;

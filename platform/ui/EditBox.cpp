@@ -55,6 +55,15 @@ private:
 };
 }  // namespace
 
+void GoToControl(WindowState& s) {
+    if (QWidget* f = s.FocusWidget()) {
+        f->setFocus(Qt::OtherFocusReason);
+    }
+    if (auto* e = dynamic_cast<EditState*>(&s); e && e->line) {
+        e->line->selectAll();
+    }
+}
+
 EditState::EditState(CWnd* o, const CCreateStruct& cs) : WindowState(o, WindowKind::Edit, cs) {
     QWidget* parentWidget = ParentWidgetFor(cs);
     if (cs.style & ES_MULTILINE) {

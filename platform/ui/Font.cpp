@@ -36,7 +36,6 @@ CFont::~CFont() = default;
 
 bool CFont::CreateFontIndirect(const CFontSpec& fontSpec) {
     auto data = std::make_unique<detail::FontData>();
-    data->fontSpec = fontSpec;
     QFont f(detail::InstalledFamily(detail::ToQt(fontSpec.face)));
     if (fontSpec.height < 0) {
         f.setPixelSize(-fontSpec.height);
@@ -44,7 +43,8 @@ bool CFont::CreateFontIndirect(const CFontSpec& fontSpec) {
         // A cell height: scale so that ascent + descent come to the height asked for.
         f.setPixelSize(100);
         QFontMetrics m(f);
-        int px = std::max(1, static_cast<int>(fontSpec.height * 100.0 / std::max(1, m.height()) + 0.5));
+        int px =
+            std::max(1, static_cast<int>(fontSpec.height * 100.0 / std::max(1, m.height()) + 0.5));
         f.setPixelSize(px);
     } else {
         f.setPixelSize(std::max(1, 9 * GetScreenDeviceCaps(LOGPIXELSY) / 72));
@@ -56,6 +56,7 @@ bool CFont::CreateFontIndirect(const CFontSpec& fontSpec) {
     f.setStrikeOut(fontSpec.strikeOut);
     data->font = f;
     m_data = std::move(data);
+    m_spec = fontSpec;
     return true;
 }
 
@@ -98,7 +99,7 @@ bool CFont::HasFont() const {
 
 const CFontSpec& CFont::GetFontSpec() const {
     static const CFontSpec kNone;
-    return m_data ? m_data->fontSpec : kNone;
+    return m_data ? m_spec : kNone;
 }
 
 std::string CFont::FamilyInUse() const {

@@ -55,6 +55,7 @@ public:
     detail::FontData* Data() const { return m_data.get(); }
 
 private:
+    CFontSpec m_spec;
     std::unique_ptr<detail::FontData> m_data;
 };
 

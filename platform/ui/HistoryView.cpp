@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <cmath>
 
+#include "platform/settings/UserSettings.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/detail/Convert.h"
@@ -82,6 +83,8 @@ std::unique_ptr<detail::WindowState> CHistoryView::NewWindowState(const CCreateS
                                                              : Qt::ScrollBarAlwaysOff);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->SetReadOnly((cs.style & ES_READONLY) != 0);
+    view->SetLinks(settings::Switch("links", true));
+    view->SetTimes(settings::Switch("times", false));
     if (cs.exStyle & WS_EX_CLIENTEDGE) {
         view->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     } else if (cs.style & WS_BORDER) {
@@ -128,6 +131,18 @@ std::vector<int> CHistoryView::GetTabStops() const {
 void CHistoryView::HideSelection(bool hide) {
     if (HistoryState* s = HS(this)) {
         s->view->SetHideSelection(hide);
+    }
+}
+
+void CHistoryView::ShowLinks(bool on) {
+    if (HistoryState* s = HS(this)) {
+        s->view->SetLinks(on);
+    }
+}
+
+void CHistoryView::ShowTimes(bool on) {
+    if (HistoryState* s = HS(this)) {
+        s->view->SetTimes(on);
     }
 }
 

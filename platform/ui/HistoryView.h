@@ -4,7 +4,8 @@
 // and the screen catch up once per turn of the event loop, however many lines came.
 // A view that showed its last line goes on showing it; a user who scrolled up stays
 // where they are. The user can click in, select, copy (Ctrl+C, or the menu of the
-// keyboard's menu key) and type; appended text still goes to the very end.
+// keyboard's menu key) and type; appended text still goes to the very end. Resting the
+// pointer on a line shows when it came.
 // Positions count characters (a Hangul syllable is one, a line break one).
 #pragma once
 
@@ -44,6 +45,12 @@ public:
     std::vector<int> GetTabStops() const;
     // hide: the selection is drawn only while the view has the focus.
     void HideSelection(bool hide);
+    // http and https addresses drawn as links that open in the user's browser on a click
+    // (CDesktopServices); off: plain text. From the setting "links" (on) at creation.
+    void ShowLinks(bool on);
+    // A [HH:MM] before every line, the local time it came; drawn only, so the text read
+    // back stays as it came. From the setting "times" (off) at creation.
+    void ShowTimes(bool on);
 
     long GetTextLength() const;
     // The user's selection; start == end is the caret.

@@ -53,7 +53,9 @@ int CPopupMenu::Track(unsigned, CPoint screenPoint, CWnd* target) {
     if (!m_loaded) {
         return 0;
     }
-    int chosen = CModalRunner::ShowPopupMenu(*this, screenPoint, target);
+    int chosen = CModalRunner::ShowPopupMenu(
+        *this, screenPoint, target,
+        target != nullptr ? target->GetOwnerObjects() : CModalRunner::Owners{});
     if (chosen != 0 && !IsItemEnabled(chosen)) {
         chosen = 0;  // a greyed item cannot be chosen
     }

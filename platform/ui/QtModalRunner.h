@@ -1,5 +1,6 @@
 // CQtModalRunner: the application's modality seam: Qt's nested loops (QDialog::exec,
-// QMessageBox, QMenu::exec). It is in use whenever no other runner is installed.
+// QMessageBox, QMenu::exec). The application object installs it as the application's
+// runner (Application.h); it is in use whenever no other runner is installed in front.
 #pragma once
 
 #include <string>

@@ -8,7 +8,7 @@
 #include "platform/ui/IconList.h"
 #include "platform/ui/detail/Convert.h"
 #include "platform/ui/detail/Internals.h"
-#include "platform/ui/detail/ReportModel.h"
+#include "platform/ui/detail/ReportState.h"
 
 namespace ui {
 

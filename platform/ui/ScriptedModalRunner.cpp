@@ -31,6 +31,11 @@ void CScriptedModalRunner::WhileNextBoxOpen(std::function<void()> whileOpen) {
     m_pendingBoxes.push_back(std::move(whileOpen));
 }
 
+void CScriptedModalRunner::ForgetPending() {
+    m_pendingDialogs.clear();
+    m_pendingMenus.clear();
+}
+
 void CScriptedModalRunner::Clear() {
     m_pendingDialogs.clear();
     m_pendingMenus.clear();
@@ -63,7 +68,7 @@ int CScriptedModalRunner::RunDialog(CDialogBox& dialog) {
     if (dialog.HasWindow() && !dialog.IsEnded()) {
         dialog.State()->widget->show();
     }
-    CDialogDriver driver(dialog, *this);
+    CDialogDriver driver(dialog, m_errors);
     for (CDialogStep& s : steps) {
         if (dialog.IsEnded()) {
             AddError(Name(dialog) + " ended before all its steps ran");

@@ -77,6 +77,8 @@ public:
     void AddError(std::string error) { m_errors.push_back(std::move(error)); }
     // Forgets records, errors and pending answers.
     void Clear();
+    // Forgets the answers and picks queued and not used yet; the records stay.
+    void ForgetPending();
 
     int RunDialog(CDialogBox& dialog) override;
     int RunMessageBox(CWnd* owner, const std::string& text, const std::string& caption) override;

@@ -2,14 +2,16 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "platform/ui/Wnd.h"
 #include "platform/ui/detail/Convert.h"
-#include "platform/ui/detail/ReportModel.h"
+#include "platform/ui/detail/ReportState.h"
 #include "platform/ui/detail/WindowState.h"
 
 namespace ui {
@@ -104,6 +106,44 @@ void CUserInput::DoubleClick(CWnd& window, CPoint clientPoint) {
         SendMouse(t, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
     if (guard)
         SendMouse(t, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+}
+
+void CUserInput::Drag(CWnd& window, CPoint from, CPoint to) {
+    Target t = Under(window, from);
+    if (!t.widget) {
+        return;
+    }
+    QPointer<QWidget> guard = t.widget;
+    SendMouse(t, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    const QPoint start = t.local;
+    const QPoint startGlobal = t.global;
+    const QPoint distance = detail::ToQPoint(to) - detail::ToQPoint(from);
+    constexpr int kSteps = 4;
+    for (int i = 1; i <= kSteps && guard; ++i) {
+        t.local = start + distance * i / kSteps;
+        t.global = startGlobal + distance * i / kSteps;
+        SendMouse(t, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+    }
+    if (guard) {
+        SendMouse(t, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    }
+}
+
+std::string CUserInput::Hover(CWnd& window, CPoint clientPoint) {
+    Target t = Under(window, clientPoint);
+    if (!t.widget) {
+        return {};
+    }
+    QPointer<QWidget> guard = t.widget;
+    SendMouse(t, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    if (!guard) {
+        return {};
+    }
+    // What resting there makes Qt ask; a widget with nothing to tell ignores it.
+    QHelpEvent e(QEvent::ToolTip, t.local, t.global);
+    QApplication::sendEvent(t.widget, &e);
+    return e.isAccepted() && QToolTip::isVisible() ? detail::FromQt(QToolTip::text())
+                                                   : std::string();
 }
 
 void CUserInput::RightClick(CWnd& window, CPoint clientPoint) {

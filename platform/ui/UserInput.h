@@ -18,6 +18,11 @@ public:
     // A press and release of the left button at a client point.
     static void Click(CWnd& window, CPoint clientPoint);
     static void DoubleClick(CWnd& window, CPoint clientPoint);
+    // The left button pressed at from, the mouse moved to to in a few steps, released there.
+    static void Drag(CWnd& window, CPoint from, CPoint to);
+    // The pointer moved to a client point without a button and resting there: the tooltip
+    // that shows (CP949), empty for none.
+    static std::string Hover(CWnd& window, CPoint clientPoint);
     // Press and release of the right button, then the context-menu request.
     static void RightClick(CWnd& window, CPoint clientPoint);
     // Turns of the mouse wheel over a client point: positive away from the user (up).

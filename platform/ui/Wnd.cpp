@@ -7,9 +7,11 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "platform/automation/Object.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/ui/ModalRunner.h"
+#include "platform/ui/detail/Controls.h"
 #include "platform/ui/detail/Convert.h"
 #include "platform/ui/detail/Internals.h"
 #include "platform/ui/detail/WindowState.h"
@@ -80,6 +82,9 @@ bool CWnd::CreateEx(unsigned exStyle, unsigned style, const CRect& rect, CWnd* p
     if (!state || !state->widget) {
         return false;
     }
+    state->windowProc = [](CWnd& window, unsigned message, WPARAM wParam, LPARAM lParam) {
+        return window.SendMessage(message, wParam, lParam);
+    };
     QWidget* w = state->widget;
     w->setGeometry(cs.rect.left, cs.rect.top, std::max(0, cs.rect.Width()),
                    std::max(0, cs.rect.Height()));
@@ -139,6 +144,21 @@ CWnd* CWnd::GetDlgItem(int id) const {
         }
     }
     return nullptr;
+}
+
+void CWnd::CheckDlgButton(int id, int state) {
+    if (CWnd* w = GetDlgItem(id); w && w->State()->kind == detail::WindowKind::Button) {
+        detail::SetButtonCheck(static_cast<detail::ButtonState*>(w->State()), state == BST_CHECKED);
+    }
+}
+
+int CWnd::IsDlgButtonChecked(int id) const {
+    CWnd* w = GetDlgItem(id);
+    if (!w || w->State()->kind != detail::WindowKind::Button) {
+        return BST_UNCHECKED;
+    }
+    return static_cast<detail::ButtonState*>(w->State())->button->isChecked() ? BST_CHECKED
+                                                                              : BST_UNCHECKED;
 }
 
 std::vector<CWnd*> CWnd::GetChildWindows() const {
@@ -394,7 +414,17 @@ bool CWnd::PostMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
 }
 
 int CWnd::MessageBox(const std::string& text, const std::string& caption, unsigned) {
-    return ShowMessageBox(this, text, caption);
+    return CModalRunner::ShowMessageBox(this, text, caption, GetOwnerObjects());
+}
+
+std::vector<automation::Object*> CWnd::GetOwnerObjects() const {
+    std::vector<automation::Object*> objects;
+    for (const CWnd* w = this; w != nullptr; w = w->GetOwner()) {
+        if (auto* object = dynamic_cast<automation::Object*>(const_cast<CWnd*>(w))) {
+            objects.push_back(object);
+        }
+    }
+    return objects;
 }
 
 bool CWnd::SaveScreenshot(const std::string& pngPath) const {

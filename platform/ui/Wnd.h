@@ -50,6 +50,10 @@ public:
     CWnd* GetParent() const;
     // The child window with that control id, or nullptr.
     CWnd* GetDlgItem(int id) const;
+    // The check state of a child button (BST_CHECKED, BST_UNCHECKED), set as the program
+    // sets it: no notification.
+    void CheckDlgButton(int id, int state);
+    int IsDlgButtonChecked(int id) const;
     // Every child window, in the order they were created (not the z-order).
     std::vector<CWnd*> GetChildWindows() const;
     unsigned GetStyle() const;
@@ -100,6 +104,11 @@ public:
 
     // A message box owned by this window: text, caption, one OK button, no icon.
     int MessageBox(const std::string& text, const std::string& caption, unsigned type = MB_OK);
+    // The window that owns this one: a dialog's owner, else the parent.
+    virtual CWnd* GetOwner() const { return GetParent(); }
+    // The automation objects among this window and its owners, nearest first (a control
+    // among the owners of its room's menu): what a modal they own keeps alive.
+    std::vector<automation::Object*> GetOwnerObjects() const;
 
     // Grabs the window as it is drawn into a PNG file.
     bool SaveScreenshot(const std::string& pngPath) const;

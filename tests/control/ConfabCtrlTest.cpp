@@ -6,12 +6,13 @@
 
 #include "ConfabFixture.h"
 #include "control/ConfabCtrl.h"
-#include "control/ConfabIds.h"
 #include "control/ServerSetting.h"
 #include "platform/automation/DispatchError.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/UserInput.h"
+#include "resources/ConfabIds.h"
+#include "resources/ResourceIds.h"
 
 namespace {
 
@@ -84,9 +85,11 @@ TEST_F(ConfabCtrlTest, WindowCreationMakesEveryChild) {
         bool visible;
     };
     const std::vector<Child> children = {
-        {1000, &ctrl->m_wndChatPr, false}, {1001, &ctrl->m_tabChat, true},
-        {1002, &ctrl->m_lstChannel, true}, {1003, &ctrl->m_lstChannelMember, true},
-        {1004, &ctrl->m_lstUser, false},
+        {IDC_MSCHATPR, &ctrl->m_wndChatPr, false},
+        {IDC_TAB_CHAT, &ctrl->m_tabChat, true},
+        {IDC_LSC_CHANNELS, &ctrl->m_lstChannel, true},
+        {IDC_LSC_CHANNEL_MEMBERS, &ctrl->m_lstChannelMember, true},
+        {IDC_LSC_USERS, &ctrl->m_lstUser, false},
     };
     for (const Child& c : children) {
         SCOPED_TRACE(c.id);
@@ -235,14 +238,38 @@ TEST(ConfabCtrlCreation, EveryChildThatCannotBeMadeFailsTheCreation) {
     const char* const kCaption = "CConfab::OnCreate";
     const char* const kRoomCaption = "CConfabCtrl::OnCreate";
     const std::vector<Case> cases = {
-        {1000, 0, "Failed to create mschatpr ocx", kCaption, {}},
-        {1001, 0, "Failed to create tab control", kCaption, {1001}},
-        {1002, 0, "Failed to create channel list control", kCaption, {1001, 1002}},
-        {1003, 0, "Failed to create member list control", kCaption, {1001, 1002, 1003}},
-        {1004, 0, "Failed to create users list control", kCaption, {1001, 1002, 1003, 1004}},
-        {-1, 0, "Fail to create room", kRoomCaption, {1001, 1002, 1003, 1004, -1}},
-        {-1, 2, "Fail to create room", kRoomCaption, {1001, 1002, 1003, 1004, -1, -1, -1}},
-        {0, 0, nullptr, nullptr, {1001, 1002, 1003, 1004, -1, -1, -1}},
+        {IDC_MSCHATPR, 0, "Failed to create mschatpr ocx", kCaption, {}},
+        {IDC_TAB_CHAT, 0, "Failed to create tab control", kCaption, {IDC_TAB_CHAT}},
+        {IDC_LSC_CHANNELS,
+         0,
+         "Failed to create channel list control",
+         kCaption,
+         {IDC_TAB_CHAT, IDC_LSC_CHANNELS}},
+        {IDC_LSC_CHANNEL_MEMBERS,
+         0,
+         "Failed to create member list control",
+         kCaption,
+         {IDC_TAB_CHAT, IDC_LSC_CHANNELS, IDC_LSC_CHANNEL_MEMBERS}},
+        {IDC_LSC_USERS,
+         0,
+         "Failed to create users list control",
+         kCaption,
+         {IDC_TAB_CHAT, IDC_LSC_CHANNELS, IDC_LSC_CHANNEL_MEMBERS, IDC_LSC_USERS}},
+        {-1,
+         0,
+         "Fail to create room",
+         kRoomCaption,
+         {IDC_TAB_CHAT, IDC_LSC_CHANNELS, IDC_LSC_CHANNEL_MEMBERS, IDC_LSC_USERS, -1}},
+        {-1,
+         2,
+         "Fail to create room",
+         kRoomCaption,
+         {IDC_TAB_CHAT, IDC_LSC_CHANNELS, IDC_LSC_CHANNEL_MEMBERS, IDC_LSC_USERS, -1, -1, -1}},
+        {0,
+         0,
+         nullptr,
+         nullptr,
+         {IDC_TAB_CHAT, IDC_LSC_CHANNELS, IDC_LSC_CHANNEL_MEMBERS, IDC_LSC_USERS, -1, -1, -1}},
     };
     ui::EnsureApplication();
     resources::RegisterAll();
@@ -251,7 +278,7 @@ TEST(ConfabCtrlCreation, EveryChildThatCannotBeMadeFailsTheCreation) {
         fake::FakeChatPr fake;
         ui::CScriptedModalRunner runner;
         auto ctrl = automation::MakeRef<CRefusingCtrl>();
-        if (c.refuse == 1000) {
+        if (c.refuse == IDC_MSCHATPR) {
             fake.FailCreation();
         } else {
             ctrl->refuse = c.refuse;
@@ -381,7 +408,7 @@ TEST_F(ConfabCtrlTest, SinkMapBindsAllTwentyTwoEventsOfChild1000) {
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(expected[i].id);
-        EXPECT_EQ(rows[i].ctrlId, 1000);
+        EXPECT_EQ(rows[i].ctrlId, IDC_MSCHATPR);
         EXPECT_EQ(rows[i].id, expected[i].id);
         EXPECT_EQ(rows[i].params, expected[i].kinds);
     }
@@ -390,21 +417,21 @@ TEST_F(ConfabCtrlTest, SinkMapBindsAllTwentyTwoEventsOfChild1000) {
 TEST_F(ConfabCtrlTest, EventsWithoutARowAreDropped) {
     ASSERT_TRUE(CreateControl());
     std::vector<Variant> state{Variant(1)};
-    EXPECT_TRUE(ctrl->OnControlEvent(1000, event::kConnectionState, state));
-    EXPECT_FALSE(ctrl->OnControlEvent(1001, event::kConnectionState,
+    EXPECT_TRUE(ctrl->OnControlEvent(IDC_MSCHATPR, event::kConnectionState, state));
+    EXPECT_FALSE(ctrl->OnControlEvent(IDC_TAB_CHAT, event::kConnectionState,
                                       state));  // not the chat protocol control
     for (automation::DispId id : {0, 109, 132, 200}) {
         std::vector<Variant> args{Variant(1)};
-        EXPECT_FALSE(ctrl->OnControlEvent(1000, id, args)) << id;
+        EXPECT_FALSE(ctrl->OnControlEvent(IDC_MSCHATPR, id, args)) << id;
     }
     // Arguments that do not fit the row are dropped, not half handled.
     std::vector<Variant> wrong{Variant::Text("x"), Variant(2)};
-    EXPECT_FALSE(ctrl->OnControlEvent(1000, event::kChannelState, wrong));
+    EXPECT_FALSE(ctrl->OnControlEvent(IDC_MSCHATPR, event::kChannelState, wrong));
     // The flag of 131 keeps the component's value.
     bool flag = true;
     std::vector<Variant> a131{Variant::Text("a"), Variant::Text("b"), Variant(3),
                               Variant::RefToBool(&flag)};
-    EXPECT_TRUE(ctrl->OnControlEvent(1000, event::kIgnored131, a131));
+    EXPECT_TRUE(ctrl->OnControlEvent(IDC_MSCHATPR, event::kIgnored131, a131));
     EXPECT_TRUE(flag);
     // Through the component: every event, with and without a row, arrives or is dropped
     // without a trace.
@@ -434,10 +461,10 @@ TEST_F(ConfabCtrlTest, NoteCommandOfTheUserListReachesTheControl) {
     ctrl->m_lstUser.BringWindowToTop();
     ctrl->m_lstUser.AddRow("_kim_");
     CRect row = ctrl->m_lstUser.GetItemRect(0);
-    runner.ExpectMenu(420);
+    runner.ExpectMenu(ID_USER_SEND_NOTE);
     ui::CUserInput::RightClick(ctrl->m_lstUser, {row.left + 10, (row.top + row.bottom) / 2});
     ASSERT_EQ(runner.Menus().size(), 1u);
-    EXPECT_EQ(runner.Menus()[0].picked, 420);
+    EXPECT_EQ(runner.Menus()[0].picked, ID_USER_SEND_NOTE);
     Deliver();
     EXPECT_TRUE(runner.Errors().empty());
     EXPECT_EQ(ctrl->SendMessage(ui::WM_USER + 1, 0, 0), 0);

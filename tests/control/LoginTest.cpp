@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/Cp949.h"
+#include "resources/ResourceIds.h"
 #include "tests/control/ConfabFixture.h"
 
 namespace {
@@ -28,18 +29,18 @@ protected:
 
     // Answers the next nickname dialog with the nickname typed and OK.
     void ExpectNickname(const std::string& nick) {
-        runner.ExpectDialog(120, {step::Type(121, nick), step::Click(ui::IDOK)});
+        runner.ExpectDialog(IDD_NICKNAME, {step::Type(IDC_NICKNAME, nick), step::Click(ui::IDOK)});
     }
 
     std::vector<fake::Call> Logins() { return fake.CallsOf(Kind::Control, dispid::kLogin); }
 };
 
 TEST_F(LoginTest, CancelSendsNothing) {
-    runner.ExpectDialog(120, {step::Inspect([](ui::CDialogDriver& d) {
-                                  EXPECT_EQ(d.Text(121), "");
-                                  EXPECT_FALSE(d.IsEnabled(ui::IDOK));
-                              }),
-                              step::Click(ui::IDCANCEL)});
+    runner.ExpectDialog(IDD_NICKNAME, {step::Inspect([](ui::CDialogDriver& d) {
+                                           EXPECT_EQ(d.Text(IDC_NICKNAME), "");
+                                           EXPECT_FALSE(d.IsEnabled(ui::IDOK));
+                                       }),
+                                       step::Click(ui::IDCANCEL)});
     ctrl->Login();
     EXPECT_TRUE(runner.Errors().empty());
     ASSERT_EQ(runner.Dialogs().size(), 1u);
@@ -51,9 +52,10 @@ TEST_F(LoginTest, CancelSendsNothing) {
 TEST_F(LoginTest, ConfirmedNicknameGoesOutInWireForm) {
     ctrl->SetUserName("kim1234");
     runner.ExpectDialog(
-        120, {step::Type(121, KO("김철수")),
-              step::Inspect([](ui::CDialogDriver& d) { EXPECT_TRUE(d.IsEnabled(ui::IDOK)); }),
-              step::Click(ui::IDOK)});
+        IDD_NICKNAME,
+        {step::Type(IDC_NICKNAME, KO("김철수")),
+         step::Inspect([](ui::CDialogDriver& d) { EXPECT_TRUE(d.IsEnabled(ui::IDOK)); }),
+         step::Click(ui::IDOK)});
     ctrl->Login();
     const auto logins = Logins();
     ASSERT_EQ(logins.size(), 1u) << fake.Transcript();
@@ -139,7 +141,7 @@ TEST_F(LoginTest, NicknameRefusedAsksAgainThenTellsTheHost) {
     EXPECT_EQ(host->log, (std::vector<std::string>{"2:2"}));
 
     // Cancelled this time: nothing is sent, the host still hears of the state.
-    runner.ExpectDialog(120, {step::Click(ui::IDCANCEL)});
+    runner.ExpectDialog(IDD_NICKNAME, {step::Click(ui::IDCANCEL)});
     FireState(mschatpr::state::kNicknameRefused);
     EXPECT_EQ(Logins().size(), 2u);
     EXPECT_EQ(host->log, (std::vector<std::string>{"2:2", "2:2"}));
@@ -147,7 +149,7 @@ TEST_F(LoginTest, NicknameRefusedAsksAgainThenTellsTheHost) {
 
 TEST_F(LoginTest, RefusedWhileLoggedInKeepsTheControlEnabled) {
     FireState(mschatpr::state::kLoggedIn);
-    runner.ExpectDialog(120, {step::Click(ui::IDCANCEL)});
+    runner.ExpectDialog(IDD_NICKNAME, {step::Click(ui::IDCANCEL)});
     FireState(mschatpr::state::kNicknameRefused);
     EXPECT_EQ(runner.Dialogs().size(), 1u);
     EXPECT_TRUE(ctrl->IsWindowEnabled());
@@ -184,14 +186,15 @@ TEST_F(LoginTest, ChangeNicknameOffersTheCurrentOneAndWaitsForTheServer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fake.ClearCalls();
-        runner.ExpectDialog(120, {step::Inspect([](ui::CDialogDriver& d) {
-                                      EXPECT_EQ(d.Text(121), KO("김"));
-                                      EXPECT_TRUE(d.IsEnabled(ui::IDOK));
-                                  }),
-                                  step::ClearText(121), step::Inspect([](ui::CDialogDriver& d) {
-                                      EXPECT_FALSE(d.IsEnabled(ui::IDOK));
-                                  }),
-                                  step::Type(121, c.typed), step::Click(ui::IDOK)});
+        runner.ExpectDialog(IDD_NICKNAME,
+                            {step::Inspect([](ui::CDialogDriver& d) {
+                                 EXPECT_EQ(d.Text(IDC_NICKNAME), KO("김"));
+                                 EXPECT_TRUE(d.IsEnabled(ui::IDOK));
+                             }),
+                             step::ClearText(IDC_NICKNAME), step::Inspect([](ui::CDialogDriver& d) {
+                                 EXPECT_FALSE(d.IsEnabled(ui::IDOK));
+                             }),
+                             step::Type(IDC_NICKNAME, c.typed), step::Click(ui::IDOK)});
         ctrl->ChangeNickname();
         EXPECT_TRUE(runner.Errors().empty());
         auto changes = fake.CallsOf(Kind::Control, dispid::kChangeNickname);
@@ -205,12 +208,12 @@ TEST_F(LoginTest, ChangeNicknameOffersTheCurrentOneAndWaitsForTheServer) {
 }
 
 TEST_F(LoginTest, ChangeNicknameCancelledOrRefused) {
-    runner.ExpectDialog(120, {step::Click(ui::IDCANCEL)});
+    runner.ExpectDialog(IDD_NICKNAME, {step::Click(ui::IDCANCEL)});
     ctrl->ChangeNickname();
     EXPECT_TRUE(fake.CallsOf(Kind::Control, dispid::kChangeNickname).empty());
 
     fake.FailCall(Kind::Control, dispid::kChangeNickname, "in use", 1);
-    runner.ExpectDialog(120, {step::Click(ui::IDOK)});  // "estMa" as offered
+    runner.ExpectDialog(IDD_NICKNAME, {step::Click(ui::IDOK)});  // "estMa" as offered
     ctrl->ChangeNickname();
     ASSERT_EQ(fake.CallsOf(Kind::Control, dispid::kChangeNickname).size(), 1u);
     EXPECT_EQ(fake.CallsOf(Kind::Control, dispid::kChangeNickname)[0].args[0].ToCp949(), "_estMa_");
@@ -235,14 +238,15 @@ TEST_F(LoginTest, ARefusedNicknameChangeNamesTheNicknameAskedFor) {
         Deliver();
         return runner.MessageBoxes().empty() ? std::string() : runner.MessageBoxes()[0].text;
     };
-    runner.ExpectDialog(120, {step::ClearText(121), step::Type(121, "lee"), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_NICKNAME, {step::ClearText(IDC_NICKNAME),
+                                       step::Type(IDC_NICKNAME, "lee"), step::Click(ui::IDOK)});
     ctrl->ChangeNickname();
     EXPECT_EQ(refused(), KO("대화명 lee은(는) 이미 사용되고 있습니다."));
     EXPECT_EQ(refused(), KO("대화명 kim은(는) 이미 사용되고 있습니다."));
 
     // Asked for and taken: a later refusal is about the new own nickname.
-    runner.ExpectDialog(120,
-                        {step::ClearText(121), step::Type(121, "park"), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_NICKNAME, {step::ClearText(IDC_NICKNAME),
+                                       step::Type(IDC_NICKNAME, "park"), step::Click(ui::IDOK)});
     ctrl->ChangeNickname();
     fake.Fire(event::kUserPropertyChanged, automation::EventArgs()
                                                .Add("_kim_")
@@ -262,7 +266,7 @@ TEST_F(LoginTest, HostCallsByDispatchId) {
     automation::DispatchDriver host(automation::Ref<automation::Dispatch>(ctrl.get()));
     host.InvokeMethod(CConfabCtrl::dispidLogin);
     EXPECT_EQ(Logins().size(), 1u);
-    runner.ExpectDialog(120, {step::Click(ui::IDCANCEL)});
+    runner.ExpectDialog(IDD_NICKNAME, {step::Click(ui::IDCANCEL)});
     host.InvokeMethod(CConfabCtrl::dispidChangeNickname);
     EXPECT_TRUE(runner.Errors().empty());
 }

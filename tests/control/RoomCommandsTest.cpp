@@ -2,6 +2,7 @@
 // and the private note.
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/UserInput.h"
+#include "resources/ResourceIds.h"
 #include "tests/events/EventsFixture.h"
 
 namespace {
@@ -84,20 +85,21 @@ TEST_F(RoomCommandsTest, RoomCommandsReachTheRoomOfTheSelectedTab) {
                                                       Variant::Text("_kim_"), Variant()}));
 
     runner.ExpectDialog(
-        180, {step::Inspect([&](ui::CDialogDriver& d) { EXPECT_EQ(d.Dialog().GetOwner(), &room); }),
-              step::Click(ui::IDOK)});
+        IDD_KICK,
+        {step::Inspect([&](ui::CDialogDriver& d) { EXPECT_EQ(d.Dialog().GetOwner(), &room); }),
+         step::Click(ui::IDOK)});
     ctrl->KickMember();
     const auto kicks = fake.CallsOf(Kind::Channel, dispid::kKickMember);
     ASSERT_EQ(kicks.size(), 1u) << fake.Transcript();
     EXPECT_EQ(kicks[0].object, b->name());
     EXPECT_EQ(kicks[0].args[0].ToCp949(), "_kim_");
 
-    runner.ExpectDialog(130, {step::Inspect([&](ui::CDialogDriver& d) {
-                                  EXPECT_EQ(d.Dialog().GetOwner(), &room);
-                                  EXPECT_EQ(d.Text(131), "b");
-                                  EXPECT_EQ(d.Selection(132), 4);
-                              }),
-                              step::Click(ui::IDCANCEL)});
+    runner.ExpectDialog(IDD_CREATE_ROOM, {step::Inspect([&](ui::CDialogDriver& d) {
+                                              EXPECT_EQ(d.Dialog().GetOwner(), &room);
+                                              EXPECT_EQ(d.Text(IDC_ROOM_NAME), "b");
+                                              EXPECT_EQ(d.Selection(IDC_ROOM_CAPACITY), 4);
+                                          }),
+                                          step::Click(ui::IDCANCEL)});
     ctrl->ChangeChannelProps();
     ExpectNoErrors();
     EXPECT_EQ(runner.Dialogs().size(), 2u);
@@ -258,13 +260,17 @@ TEST_F(RoomCommandsTest, CreateGivesTheObjectBackUnlessItWentOut) {
         bool kept;
         std::vector<std::string> boxes;
     } cases[] = {
-        {"cancelled", {step::Type(131, "a"), step::Click(ui::IDCANCEL)}, false, false, {}},
+        {"cancelled",
+         {step::Type(IDC_ROOM_NAME, "a"), step::Click(ui::IDCANCEL)},
+         false,
+         false,
+         {}},
         {"refused",
-         {step::Type(131, "a"), step::Click(ui::IDOK)},
+         {step::Type(IDC_ROOM_NAME, "a"), step::Click(ui::IDOK)},
          true,
          false,
          {Box("CreateRoom", KO("대화방명 'a'은(는) 이미 존재합니다."))}},
-        {"made", {step::Type(131, "a"), step::Click(ui::IDOK)}, false, true, {}},
+        {"made", {step::Type(IDC_ROOM_NAME, "a"), step::Click(ui::IDOK)}, false, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,7 +279,7 @@ TEST_F(RoomCommandsTest, CreateGivesTheObjectBackUnlessItWentOut) {
         if (c.refuse) {
             fake.FailCall(Kind::Channel, dispid::kCreateChannel, "exists", 0);
         }
-        runner.ExpectDialog(130, c.steps);
+        runner.ExpectDialog(IDD_CREATE_ROOM, c.steps);
         ctrl->CreateChannel();
         ExpectNoErrors();
         EXPECT_EQ(Boxes(), c.boxes);
@@ -286,7 +292,7 @@ TEST_F(RoomCommandsTest, CreateGivesTheObjectBackUnlessItWentOut) {
 TEST_F(RoomCommandsTest, CreateWhoseObjectCannotBeGivenBack) {
     fake.FailCall(Kind::Channel, dispid::kCreateChannel, "exists", 0);
     fake.FailCall(Kind::Maker, dispid::kRemoveChannel, KO("지울 수 없음"));
-    runner.ExpectDialog(130, {step::Type(131, "a"), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_CREATE_ROOM, {step::Type(IDC_ROOM_NAME, "a"), step::Click(ui::IDOK)});
     ctrl->CreateChannel();
     EXPECT_EQ(Boxes(), (std::vector<std::string>{
                            Box("CreateRoom", KO("대화방명 'a'은(는) 이미 존재합니다.")),
@@ -347,11 +353,15 @@ TEST_F(RoomCommandsTest, PrivateNoteToTheUserPicked) {
          {},
          {Box(KO("쪽지 보내기"), KO("자신에게는 쪽지를 보낼 수 없습니다."))},
          {}},
-        {"cancelled", "kim", {step::Type(172, "x"), step::Click(ui::IDCANCEL)}, {}, {}},
+        {"cancelled",
+         "kim",
+         {step::Type(IDC_NOTE_MESSAGE, "x"), step::Click(ui::IDCANCEL)},
+         {},
+         {}},
         {"sent",
          "kim",
-         {step::Inspect([](ui::CDialogDriver& d) { EXPECT_EQ(d.Text(171), "kim"); }),
-          step::Type(172, KO("안녕")), step::Click(ui::IDOK)},
+         {step::Inspect([](ui::CDialogDriver& d) { EXPECT_EQ(d.Text(IDC_NOTE_NICKNAME), "kim"); }),
+          step::Type(IDC_NOTE_MESSAGE, KO("안녕")), step::Click(ui::IDOK)},
          {},
          {Variant(0), Variant::Text(KO("안녕")), Variant::Text("_kim_"), Variant()}},
         {"sent empty",
@@ -369,7 +379,7 @@ TEST_F(RoomCommandsTest, PrivateNoteToTheUserPicked) {
         }
         Forget();
         if (!c.steps.empty()) {
-            runner.ExpectDialog(170, c.steps);
+            runner.ExpectDialog(IDD_NOTE, c.steps);
         }
         ctrl->SendPrivateMessage();
         ExpectNoErrors();
@@ -386,14 +396,14 @@ TEST_F(RoomCommandsTest, PrivateNoteToTheUserPicked) {
     // Through the message the user list posts for its menu command.
     Press(ctrl->m_lstUser, "kim");
     Forget();
-    runner.ExpectDialog(170, {step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_NOTE, {step::Click(ui::IDOK)});
     EXPECT_EQ(ctrl->SendMessage(CUserListCtrl::kSendNoteMessage, 0, 0), 0);
     EXPECT_EQ(fake.CallsOf(Kind::Control, dispid::kSendPrivateMessage).size(), 1u);
 
     // A failed note, and a room tab selected: nothing is sent.
     Forget();
     fake.FailCall(Kind::Control, dispid::kSendPrivateMessage, KO("없는 사용자"));
-    runner.ExpectDialog(170, {step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_NOTE, {step::Click(ui::IDOK)});
     ctrl->SendPrivateMessage();
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box("LogIn", KO("없는 사용자"))}));
     OpenRoom("#lobby");
@@ -412,7 +422,7 @@ TEST_F(RoomCommandsTest, InvitationFromAFreshUserListing) {
     EXPECT_EQ(ctrl->m_tabChat.GetCurSel(), 2) << "the tab does not change";
     ctrl->m_lstUser.AddRow("kim");
     ctrl->m_lstUser.AddRow("lee");
-    runner.ExpectDialog(150, {step::ClickRow(151, 1), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_INVITE, {step::ClickRow(IDC_INVITE_USERS, 1), step::Click(ui::IDOK)});
     Fire(event::kListDone, EventArgs()
                                .Add(Variant(static_cast<automation::Dispatch*>(nullptr)))
                                .Add(mschatpr::listdone::kUsers));
@@ -435,7 +445,7 @@ TEST_F(RoomCommandsTest, InvitationFromAFreshUserListing) {
     ctrl->m_lstUser.AddRow("kim");
     ctrl->SelectTab(0);
     Forget();
-    runner.ExpectDialog(150, {step::ClickRow(151, 0), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_INVITE, {step::ClickRow(IDC_INVITE_USERS, 0), step::Click(ui::IDOK)});
     Fire(event::kListDone, EventArgs()
                                .Add(Variant(static_cast<automation::Dispatch*>(nullptr)))
                                .Add(mschatpr::listdone::kUsers));
@@ -468,7 +478,7 @@ TEST_F(RoomCommandsTest, AnInvitationWhoseListingFailedIsNotAskedLater) {
     ctrl->SelectTab(2);
     ctrl->SendInvitation();
     EXPECT_TRUE(ctrl->m_bInvitePending);
-    runner.ExpectDialog(150, {step::Click(ui::IDCANCEL)});
+    runner.ExpectDialog(IDD_INVITE, {step::Click(ui::IDCANCEL)});
     Fire(event::kListDone, EventArgs()
                                .Add(Variant(static_cast<automation::Dispatch*>(nullptr)))
                                .Add(mschatpr::listdone::kUsers));

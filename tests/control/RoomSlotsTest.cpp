@@ -4,6 +4,7 @@
 
 #include "platform/text/Cp949.h"
 #include "platform/ui/UserInput.h"
+#include "resources/ResourceIds.h"
 #include "tests/control/ConfabFixture.h"
 
 namespace {
@@ -143,12 +144,12 @@ TEST_F(RoomSlotsTest, TheSlotOfAnOpenCreateDialogIsTaken) {
         }
         fake.ClearCalls();
         int freeMeanwhile = -2;
-        runner.ExpectDialog(
-            130, {ui::step::Type(131, "mine"), ui::step::Inspect([&](ui::CDialogDriver&) {
-                      freeMeanwhile = ctrl->FindFreeSlot();
-                      ctrl->JoinChannel("#theirs", "");
-                  }),
-                  ui::step::Click(ok ? ui::IDOK : ui::IDCANCEL)});
+        runner.ExpectDialog(IDD_CREATE_ROOM, {ui::step::Type(IDC_ROOM_NAME, "mine"),
+                                              ui::step::Inspect([&](ui::CDialogDriver&) {
+                                                  freeMeanwhile = ctrl->FindFreeSlot();
+                                                  ctrl->JoinChannel("#theirs", "");
+                                              }),
+                                              ui::step::Click(ok ? ui::IDOK : ui::IDCANCEL)});
         ctrl->CreateChannel();
         EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
         EXPECT_EQ(freeMeanwhile, 1);

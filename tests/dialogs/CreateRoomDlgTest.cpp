@@ -12,6 +12,7 @@
 #include "platform/ui/DropList.h"
 #include "platform/ui/EditBox.h"
 #include "platform/ui/ScriptedModalRunner.h"
+#include "resources/ResourceIds.h"
 #include "resources/ResourceSet.h"
 
 namespace {
@@ -19,15 +20,6 @@ namespace {
 using ui::IDCANCEL;
 using ui::IDOK;
 namespace step = ui::step;
-
-constexpr int kName = 131;
-constexpr int kCapacity = 132;
-constexpr int kPublic = 133;
-constexpr int kPrivate = 134;
-constexpr int kKindGroup = 135;
-constexpr int kPassword = 136;
-constexpr int kPasswordLabel = 137;
-constexpr int kTopic = 138;
 
 // What the user sees after a step; unset parts are not checked.
 struct Expect {
@@ -52,14 +44,14 @@ ui::CDialogStep Check(std::string what, Expect e) {
             EXPECT_EQ(d.FocusedId(), *e.focus);
         }
         if (e.passwordEnabled) {
-            EXPECT_EQ(d.IsEnabled(kPassword), *e.passwordEnabled);
-            EXPECT_EQ(d.IsEnabled(kPasswordLabel), *e.passwordEnabled);
+            EXPECT_EQ(d.IsEnabled(IDC_ROOM_PASSWORD), *e.passwordEnabled);
+            EXPECT_EQ(d.IsEnabled(IDC_ROOM_PASSWORD_LABEL), *e.passwordEnabled);
         }
         if (e.password) {
-            EXPECT_EQ(d.Text(kPassword), *e.password);
+            EXPECT_EQ(d.Text(IDC_ROOM_PASSWORD), *e.password);
         }
         if (e.passwordReadOnly) {
-            EXPECT_EQ(d.IsReadOnly(kPassword), *e.passwordReadOnly);
+            EXPECT_EQ(d.IsReadOnly(IDC_ROOM_PASSWORD), *e.passwordReadOnly);
         }
     });
 }
@@ -97,15 +89,15 @@ TEST_F(CreateRoomDlgTest, CreateModeOpensWithOkAndPasswordDisabledAndFourSelecte
                         {
                             step::Inspect([](ui::CDialogDriver& d) {
                                 EXPECT_FALSE(d.IsEnabled(IDOK));
-                                EXPECT_FALSE(d.IsEnabled(kPassword));
-                                EXPECT_FALSE(d.IsEnabled(kPasswordLabel));
-                                EXPECT_TRUE(d.IsEnabled(kKindGroup));
-                                EXPECT_EQ(d.CheckState(kPublic), ui::BST_CHECKED);
-                                EXPECT_EQ(d.CheckState(kPrivate), ui::BST_UNCHECKED);
-                                EXPECT_EQ(d.FocusedId(), kName);
-                                EXPECT_FALSE(d.IsReadOnly(kName));
-                                EXPECT_EQ(d.Selection(kCapacity), 2);
-                                ui::CDropList* list = d.Dialog().GetDropList(kCapacity);
+                                EXPECT_FALSE(d.IsEnabled(IDC_ROOM_PASSWORD));
+                                EXPECT_FALSE(d.IsEnabled(IDC_ROOM_PASSWORD_LABEL));
+                                EXPECT_TRUE(d.IsEnabled(IDC_ROOM_KIND));
+                                EXPECT_EQ(d.CheckState(IDC_ROOM_PUBLIC), ui::BST_CHECKED);
+                                EXPECT_EQ(d.CheckState(IDC_ROOM_PRIVATE), ui::BST_UNCHECKED);
+                                EXPECT_EQ(d.FocusedId(), IDC_ROOM_NAME);
+                                EXPECT_FALSE(d.IsReadOnly(IDC_ROOM_NAME));
+                                EXPECT_EQ(d.Selection(IDC_ROOM_CAPACITY), 2);
+                                ui::CDropList* list = d.Dialog().GetDropList(IDC_ROOM_CAPACITY);
                                 ASSERT_NE(list, nullptr);
                                 ASSERT_EQ(list->GetCount(), 19);
                                 for (int i = 0; i < 19; ++i) {
@@ -113,12 +105,13 @@ TEST_F(CreateRoomDlgTest, CreateModeOpensWithOkAndPasswordDisabledAndFourSelecte
                                 }
                                 EXPECT_EQ(list->GetLBText(2), "4");
                                 EXPECT_EQ(d.Dialog().GetTemplate()->caption, KO("대화방 창"));
-                                ui::CEditBox* password = d.Dialog().GetEditBox(kPassword);
+                                ui::CEditBox* password = d.Dialog().GetEditBox(IDC_ROOM_PASSWORD);
                                 ASSERT_NE(password, nullptr);
                                 EXPECT_TRUE(password->GetStyle() & ui::ES_PASSWORD);
                                 EXPECT_EQ(password->GetLimitText(), 4);
-                                EXPECT_EQ(d.Dialog().GetEditBox(kName)->GetLimitText(), 20);
-                                EXPECT_EQ(d.Dialog().GetEditBox(kTopic)->GetLimitText(), 50);
+                                EXPECT_EQ(d.Dialog().GetEditBox(IDC_ROOM_NAME)->GetLimitText(), 20);
+                                EXPECT_EQ(d.Dialog().GetEditBox(IDC_ROOM_TOPIC)->GetLimitText(),
+                                          50);
                             }),
                             step::Click(IDCANCEL),
                         });
@@ -129,14 +122,14 @@ TEST_F(CreateRoomDlgTest, CreateModeOpensWithOkAndPasswordDisabledAndFourSelecte
 TEST_F(CreateRoomDlgTest, NameThenPrivateThenPasswordThenPublic) {
     CCreateRoomDlg dlg(&room, false);
     const std::vector<Step> steps = {
-        {"name typed", step::Type(kName, "room"), {true, kName, false}},
-        {"private", step::Click(kPrivate), {false, kPassword, true, ""}},
-        {"one character", step::Type(kPassword, "1"), {true, kPassword, true, "1"}},
-        {"deleted", step::ClearText(kPassword), {false, kPassword, true, ""}},
-        {"typed again", step::Type(kPassword, "ab"), {true, kPassword, true, "ab"}},
-        {"public", step::Click(kPublic), {true, std::nullopt, false, ""}},
+        {"name typed", step::Type(IDC_ROOM_NAME, "room"), {true, IDC_ROOM_NAME, false}},
+        {"private", step::Click(IDC_ROOM_PRIVATE), {false, IDC_ROOM_PASSWORD, true, ""}},
+        {"one character", step::Type(IDC_ROOM_PASSWORD, "1"), {true, IDC_ROOM_PASSWORD, true, "1"}},
+        {"deleted", step::ClearText(IDC_ROOM_PASSWORD), {false, IDC_ROOM_PASSWORD, true, ""}},
+        {"typed again", step::Type(IDC_ROOM_PASSWORD, "ab"), {true, IDC_ROOM_PASSWORD, true, "ab"}},
+        {"public", step::Click(IDC_ROOM_PUBLIC), {true, std::nullopt, false, ""}},
     };
-    EXPECT_EQ(Run(dlg, {false, kName, false}, steps, IDOK), IDOK);
+    EXPECT_EQ(Run(dlg, {false, IDC_ROOM_NAME, false}, steps, IDOK), IDOK);
     EXPECT_EQ(dlg.m_strName, "room");
     EXPECT_EQ(dlg.m_nKind, 0);
     EXPECT_EQ(dlg.m_strPassword, "");
@@ -146,17 +139,17 @@ TEST_F(CreateRoomDlgTest, NameThenPrivateThenPasswordThenPublic) {
 TEST_F(CreateRoomDlgTest, PublicDisablesTheKindFrameAndPrivateEnablesIt) {
     CCreateRoomDlg dlg(&room, false);
     runner.ExpectDialog(CCreateRoomDlg::IDD, {
-                                                 step::Click(kPublic),
+                                                 step::Click(IDC_ROOM_PUBLIC),
                                                  step::Inspect([](ui::CDialogDriver& d) {
-                                                     EXPECT_FALSE(d.IsEnabled(kKindGroup));
+                                                     EXPECT_FALSE(d.IsEnabled(IDC_ROOM_KIND));
                                                      // The radio buttons stay usable under the
                                                      // disabled frame.
-                                                     EXPECT_TRUE(d.IsEnabled(kPrivate));
+                                                     EXPECT_TRUE(d.IsEnabled(IDC_ROOM_PRIVATE));
                                                  }),
-                                                 step::Click(kPrivate),
+                                                 step::Click(IDC_ROOM_PRIVATE),
                                                  step::Inspect([](ui::CDialogDriver& d) {
-                                                     EXPECT_TRUE(d.IsEnabled(kKindGroup));
-                                                     EXPECT_EQ(d.CheckState(kPrivate),
+                                                     EXPECT_TRUE(d.IsEnabled(IDC_ROOM_KIND));
+                                                     EXPECT_EQ(d.CheckState(IDC_ROOM_PRIVATE),
                                                                ui::BST_CHECKED);
                                                  }),
                                                  step::Click(IDCANCEL),
@@ -168,12 +161,12 @@ TEST_F(CreateRoomDlgTest, PublicDisablesTheKindFrameAndPrivateEnablesIt) {
 TEST_F(CreateRoomDlgTest, PrivateWithPasswordThenNameDeletedAndTypedAgain) {
     CCreateRoomDlg dlg(&room, false);
     const std::vector<Step> steps = {
-        {"name", step::Type(kName, "r"), {true}},
-        {"private", step::Click(kPrivate), {false, kPassword}},
-        {"password", step::Type(kPassword, "12"), {true}},
-        {"name deleted", step::ClearText(kName), {false, kName}},
-        {"name typed again", step::Type(kName, KO("방")), {true, kName}},
-        {"capacity 20", step::SelectItem(kCapacity, 18), {true}},
+        {"name", step::Type(IDC_ROOM_NAME, "r"), {true}},
+        {"private", step::Click(IDC_ROOM_PRIVATE), {false, IDC_ROOM_PASSWORD}},
+        {"password", step::Type(IDC_ROOM_PASSWORD, "12"), {true}},
+        {"name deleted", step::ClearText(IDC_ROOM_NAME), {false, IDC_ROOM_NAME}},
+        {"name typed again", step::Type(IDC_ROOM_NAME, KO("방")), {true, IDC_ROOM_NAME}},
+        {"capacity 20", step::SelectItem(IDC_ROOM_CAPACITY, 18), {true}},
     };
     EXPECT_EQ(Run(dlg, {false}, steps, IDOK), IDOK);
     EXPECT_EQ(dlg.m_strName, KO("방"));
@@ -185,14 +178,14 @@ TEST_F(CreateRoomDlgTest, PrivateWithPasswordThenNameDeletedAndTypedAgain) {
 TEST_F(CreateRoomDlgTest, PasswordBeforeNameWaitsForTheName) {
     CCreateRoomDlg dlg(&room, false);
     const std::vector<Step> steps = {
-        {"private", step::Click(kPrivate), {false, kPassword}},
-        {"password without a name", step::Type(kPassword, "1"), {false}},
-        {"name", step::Type(kName, "r"), {true}},
-        {"password deleted", step::ClearText(kPassword), {false}},
+        {"private", step::Click(IDC_ROOM_PRIVATE), {false, IDC_ROOM_PASSWORD}},
+        {"password without a name", step::Type(IDC_ROOM_PASSWORD, "1"), {false}},
+        {"name", step::Type(IDC_ROOM_NAME, "r"), {true}},
+        {"password deleted", step::ClearText(IDC_ROOM_PASSWORD), {false}},
         // Private with no password: the name alone changes nothing.
-        {"more name", step::Type(kName, "x"), {false}},
-        {"public", step::Click(kPublic), {true, std::nullopt, false, ""}},
-        {"name deleted while public", step::ClearText(kName), {false}},
+        {"more name", step::Type(IDC_ROOM_NAME, "x"), {false}},
+        {"public", step::Click(IDC_ROOM_PUBLIC), {true, std::nullopt, false, ""}},
+        {"name deleted while public", step::ClearText(IDC_ROOM_NAME), {false}},
     };
     EXPECT_EQ(Run(dlg, {false}, steps, IDCANCEL), IDCANCEL);
 }
@@ -201,8 +194,8 @@ TEST_F(CreateRoomDlgTest, CancelLeavesTheFieldsAsTheCallerSetThem) {
     CCreateRoomDlg dlg(&room, false);
     dlg.m_strTopic = "before";
     const std::vector<Step> steps = {
-        {"name", step::Type(kName, "typed"), {true}},
-        {"topic", step::ClearText(kTopic), {true}},
+        {"name", step::Type(IDC_ROOM_NAME, "typed"), {true}},
+        {"topic", step::ClearText(IDC_ROOM_TOPIC), {true}},
     };
     EXPECT_EQ(Run(dlg, {false}, steps, IDCANCEL), IDCANCEL);
     EXPECT_EQ(dlg.m_strName, "");
@@ -218,19 +211,19 @@ TEST_F(CreateRoomDlgTest, ChangeModeForAPublicRoom) {
     runner.ExpectDialog(CCreateRoomDlg::IDD,
                         {
                             step::Inspect([](ui::CDialogDriver& d) {
-                                EXPECT_TRUE(d.IsReadOnly(kName));
-                                EXPECT_EQ(d.Text(kName), KO("수다방"));
-                                EXPECT_EQ(d.Text(kTopic), KO("아무 얘기"));
-                                EXPECT_EQ(d.Selection(kCapacity), 6);
-                                EXPECT_EQ(d.FocusedId(), kName);
+                                EXPECT_TRUE(d.IsReadOnly(IDC_ROOM_NAME));
+                                EXPECT_EQ(d.Text(IDC_ROOM_NAME), KO("수다방"));
+                                EXPECT_EQ(d.Text(IDC_ROOM_TOPIC), KO("아무 얘기"));
+                                EXPECT_EQ(d.Selection(IDC_ROOM_CAPACITY), 6);
+                                EXPECT_EQ(d.FocusedId(), IDC_ROOM_NAME);
                             }),
                             Check("opened", {true, std::nullopt, false, "", false}),
-                            step::Click(kPrivate),
-                            Check("private", {false, kPassword, true, "", false}),
-                            step::Type(kPassword, "12345"),
-                            Check("password", {true, kPassword, true, "1234", false}),
-                            step::Type(kTopic, KO(" 새 주제")),
-                            step::SelectItem(kCapacity, 0),
+                            step::Click(IDC_ROOM_PRIVATE),
+                            Check("private", {false, IDC_ROOM_PASSWORD, true, "", false}),
+                            step::Type(IDC_ROOM_PASSWORD, "12345"),
+                            Check("password", {true, IDC_ROOM_PASSWORD, true, "1234", false}),
+                            step::Type(IDC_ROOM_TOPIC, KO(" 새 주제")),
+                            step::SelectItem(IDC_ROOM_CAPACITY, 0),
                             step::Click(IDOK),
                         });
     EXPECT_EQ(dlg.DoModal(), IDOK);
@@ -248,12 +241,14 @@ TEST_F(CreateRoomDlgTest, ChangeModeForAPrivateRoom) {
     dlg.m_nKind = 1;
     dlg.m_strPassword = "pw12";
     const std::vector<Step> steps = {
-        {"public", step::Click(kPublic), {true, std::nullopt, false, "", true}},
+        {"public", step::Click(IDC_ROOM_PUBLIC), {true, std::nullopt, false, "", true}},
         // The read-only password box can no longer be filled.
-        {"private again", step::Click(kPrivate), {false, kPassword, true, "", true}},
-        {"public again", step::Click(kPublic), {true, std::nullopt, false, ""}},
+        {"private again",
+         step::Click(IDC_ROOM_PRIVATE),
+         {false, IDC_ROOM_PASSWORD, true, "", true}},
+        {"public again", step::Click(IDC_ROOM_PUBLIC), {true, std::nullopt, false, ""}},
     };
-    EXPECT_EQ(Run(dlg, {true, kName, true, "pw12", true}, steps, IDOK), IDOK);
+    EXPECT_EQ(Run(dlg, {true, IDC_ROOM_NAME, true, "pw12", true}, steps, IDOK), IDOK);
     EXPECT_EQ(dlg.m_nKind, 0);
     EXPECT_EQ(dlg.m_strPassword, "");
     EXPECT_EQ(dlg.m_strName, "secret");
@@ -265,7 +260,7 @@ TEST_F(CreateRoomDlgTest, ChangeModeKeepsOkForThePrivateRoomAsOpened) {
     dlg.m_strName = "secret";
     dlg.m_nKind = 1;
     dlg.m_strPassword = "pw12";
-    EXPECT_EQ(Run(dlg, {true, kName, true, "pw12", true}, {}, IDOK), IDOK);
+    EXPECT_EQ(Run(dlg, {true, IDC_ROOM_NAME, true, "pw12", true}, {}, IDOK), IDOK);
     EXPECT_EQ(dlg.m_nKind, 1);
     EXPECT_EQ(dlg.m_strPassword, "pw12");
 }
@@ -276,12 +271,13 @@ TEST_F(CreateRoomDlgTest, CapacityOutsideTwoToTwentySelectsNothing) {
         CCreateRoomDlg dlg(&room, true);
         dlg.m_strName = "room";
         dlg.m_nCapacity = capacity;
-        runner.ExpectDialog(
-            CCreateRoomDlg::IDD,
-            {
-                step::Inspect([](ui::CDialogDriver& d) { EXPECT_EQ(d.Selection(kCapacity), -1); }),
-                step::Click(IDOK),
-            });
+        runner.ExpectDialog(CCreateRoomDlg::IDD, {
+                                                     step::Inspect([](ui::CDialogDriver& d) {
+                                                         EXPECT_EQ(d.Selection(IDC_ROOM_CAPACITY),
+                                                                   -1);
+                                                     }),
+                                                     step::Click(IDOK),
+                                                 });
         EXPECT_EQ(dlg.DoModal(), IDOK);
         EXPECT_EQ(dlg.m_nCapacity, -1);
     }
@@ -308,7 +304,8 @@ TEST_F(CreateRoomDlgTest, NameHoldsTwentyBytes) {
     };
     for (const Case& c : cases) {
         CCreateRoomDlg dlg(&room, false);
-        runner.ExpectDialog(CCreateRoomDlg::IDD, {step::Type(kName, c.typed), step::Click(IDOK)});
+        runner.ExpectDialog(CCreateRoomDlg::IDD,
+                            {step::Type(IDC_ROOM_NAME, c.typed), step::Click(IDOK)});
         EXPECT_EQ(dlg.DoModal(), IDOK);
         EXPECT_EQ(dlg.m_strName, c.kept) << text::Cp949ToUtf8(c.typed);
     }
@@ -323,10 +320,10 @@ TEST_F(CreateRoomDlgTest, TooLongTopicFromTheCallerIsRefusedOnOk) {
                                                  step::Click(IDOK),
                                                  step::Inspect([](ui::CDialogDriver& d) {
                                                      EXPECT_TRUE(d.IsOpen());
-                                                     EXPECT_EQ(d.FocusedId(), kTopic);
+                                                     EXPECT_EQ(d.FocusedId(), IDC_ROOM_TOPIC);
                                                  }),
-                                                 step::ClearText(kTopic),
-                                                 step::Type(kTopic, std::string(50, 's')),
+                                                 step::ClearText(IDC_ROOM_TOPIC),
+                                                 step::Type(IDC_ROOM_TOPIC, std::string(50, 's')),
                                                  step::Click(IDOK),
                                              });
     EXPECT_EQ(dlg.DoModal(), IDOK);
@@ -361,9 +358,10 @@ TEST_F(CreateRoomDlgTest, ReadOnlyBoxesLongerThanTheirLimitsDoNotHoldUpOk) {
         dlg.m_strPassword = c.password;
         runner.ExpectDialog(CCreateRoomDlg::IDD, {
                                                      step::Inspect([&](ui::CDialogDriver& d) {
-                                                         EXPECT_TRUE(d.IsReadOnly(kName));
-                                                         EXPECT_EQ(d.Text(kName), c.name);
-                                                         EXPECT_EQ(d.Text(kPassword), c.password);
+                                                         EXPECT_TRUE(d.IsReadOnly(IDC_ROOM_NAME));
+                                                         EXPECT_EQ(d.Text(IDC_ROOM_NAME), c.name);
+                                                         EXPECT_EQ(d.Text(IDC_ROOM_PASSWORD),
+                                                                   c.password);
                                                      }),
                                                      step::Click(IDOK),
                                                  });

@@ -7,14 +7,13 @@
 #include "dialogs/InviteDlg.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/ReportList.h"
+#include "resources/ResourceIds.h"
 
 namespace {
 
 using ui::IDCANCEL;
 using ui::IDOK;
 namespace step = ui::step;
-
-constexpr int kUsers = 151;
 
 // A user list that keeps its rows in insertion order, so that the dialog's own sorting
 // shows.
@@ -64,7 +63,7 @@ protected:
     }
     ui::CDialogStep Rows(std::vector<Row> want) {
         return step::Inspect([want](ui::CDialogDriver& d) {
-            EXPECT_EQ(RowsOf(*d.Dialog().GetReportList(kUsers)), want);
+            EXPECT_EQ(RowsOf(*d.Dialog().GetReportList(IDC_INVITE_USERS)), want);
         });
     }
 
@@ -89,7 +88,7 @@ TEST_F(InviteDlgTest, OpensWithTheRowsCopiedAndSortedAndOkDisabled) {
                   EXPECT_EQ(dialogtest::ClientRect(d), dialogtest::Pixels(d, {0, 0, 273, 247}));
                   EXPECT_EQ(d.Text(IDOK), KO("초대하기"));
                   EXPECT_EQ(d.Text(IDCANCEL), KO("취소"));
-                  ui::CReportList* list = d.Dialog().GetReportList(kUsers);
+                  ui::CReportList* list = d.Dialog().GetReportList(IDC_INVITE_USERS);
                   ASSERT_EQ(list->GetColumnCount(), 3);
                   const char* headings[] = {"대화명", "사용자 아이디", "대화방명"};
                   const int widths[] = {110, 110, 180};
@@ -98,7 +97,7 @@ TEST_F(InviteDlgTest, OpensWithTheRowsCopiedAndSortedAndOkDisabled) {
                       EXPECT_EQ(list->GetColumnWidth(c), widths[c]);
                   }
                   EXPECT_FALSE(d.IsEnabled(IDOK));
-                  EXPECT_EQ(d.Selection(kUsers), -1);
+                  EXPECT_EQ(d.Selection(IDC_INVITE_USERS), -1);
               }),
               Rows(sorted), step::Click(IDCANCEL)}),
         IDCANCEL);
@@ -112,11 +111,11 @@ TEST_F(InviteDlgTest, OkFollowsTheClickedRow) {
     dlg.m_pUserList = &users;
     EXPECT_EQ(Show(dlg,
                    {
-                       step::ClickRow(kUsers, 2),
+                       step::ClickRow(IDC_INVITE_USERS, 2),
                        OkEnabled("a row", true),
-                       step::ClickRow(kUsers, -1),
+                       step::ClickRow(IDC_INVITE_USERS, -1),
                        OkEnabled("empty space", false),
-                       step::ClickRow(kUsers, 3),
+                       step::ClickRow(IDC_INVITE_USERS, 3),
                        OkEnabled("another row", true),
                        step::Click(IDOK),
                    }),
@@ -134,22 +133,23 @@ TEST_F(InviteDlgTest, DoubleClicks) {
         std::size_t boxes;
     };
     std::vector<Case> cases;
-    cases.push_back({"on a row", {step::DoubleClickRow(kUsers, 1)}, IDOK, "kim", 0});
-    cases.push_back({"on empty space, then on a row",
-                     {step::DoubleClickRow(kUsers, -1), step::Inspect([](ui::CDialogDriver& d) {
-                          EXPECT_TRUE(d.IsOpen());
-                          EXPECT_FALSE(d.IsEnabled(IDOK));
-                      }),
-                      step::DoubleClickRow(kUsers, 0)},
-                     IDOK,
-                     "Ahn",
-                     1});
+    cases.push_back({"on a row", {step::DoubleClickRow(IDC_INVITE_USERS, 1)}, IDOK, "kim", 0});
     cases.push_back(
-        {"on empty space after a row was clicked",
-         {step::ClickRow(kUsers, 2), step::DoubleClickRow(kUsers, -1), step::Click(IDCANCEL)},
-         IDCANCEL,
-         "",
+        {"on empty space, then on a row",
+         {step::DoubleClickRow(IDC_INVITE_USERS, -1), step::Inspect([](ui::CDialogDriver& d) {
+              EXPECT_TRUE(d.IsOpen());
+              EXPECT_FALSE(d.IsEnabled(IDOK));
+          }),
+          step::DoubleClickRow(IDC_INVITE_USERS, 0)},
+         IDOK,
+         "Ahn",
          1});
+    cases.push_back({"on empty space after a row was clicked",
+                     {step::ClickRow(IDC_INVITE_USERS, 2),
+                      step::DoubleClickRow(IDC_INVITE_USERS, -1), step::Click(IDCANCEL)},
+                     IDCANCEL,
+                     "",
+                     1});
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         runner.Clear();
@@ -173,12 +173,12 @@ TEST_F(InviteDlgTest, OkWithoutAPressedRowAsksForAChoice) {
     dlg.m_pUserList = &users;
     EXPECT_EQ(Show(dlg,
                    {
-                       step::ClickRow(kUsers, 1),
-                       step::RightClickRow(kUsers, -1),
+                       step::ClickRow(IDC_INVITE_USERS, 1),
+                       step::RightClickRow(IDC_INVITE_USERS, -1),
                        OkEnabled("after the right press", true),
                        step::Click(IDOK),
                        step::Inspect([](ui::CDialogDriver& d) { EXPECT_TRUE(d.IsOpen()); }),
-                       step::RightClickRow(kUsers, 2),
+                       step::RightClickRow(IDC_INVITE_USERS, 2),
                        step::Click(IDOK),
                    }),
               IDOK);
@@ -191,7 +191,7 @@ TEST_F(InviteDlgTest, CancelReadsNothing) {
     for (auto close : {step::Click(IDCANCEL), step::PressEscape(), step::CloseBox()}) {
         CInviteDlg dlg(&owner);
         dlg.m_pUserList = &users;
-        EXPECT_EQ(Show(dlg, {step::ClickRow(kUsers, 0), close}), IDCANCEL);
+        EXPECT_EQ(Show(dlg, {step::ClickRow(IDC_INVITE_USERS, 0), close}), IDCANCEL);
         EXPECT_EQ(dlg.m_strNickname, "");
     }
 }
@@ -204,7 +204,7 @@ TEST_F(InviteDlgTest, LaterChangesToTheUserListDoNotReachTheDialog) {
                              users.ClearRows();
                              users.AddRow("zed");
                          }),
-                         Rows(sorted), step::DoubleClickRow(kUsers, 2)}),
+                         Rows(sorted), step::DoubleClickRow(IDC_INVITE_USERS, 2)}),
               IDOK);
     EXPECT_EQ(dlg.m_strNickname, "park");
 }
@@ -218,12 +218,14 @@ TEST_F(InviteDlgTest, AnEmptyOrMissingUserListGivesAnEmptyList) {
         runner.Clear();
         CInviteDlg dlg(&owner);
         dlg.m_pUserList = list;
-        EXPECT_EQ(Show(dlg, {step::Inspect([](ui::CDialogDriver& d) {
-                                 EXPECT_EQ(d.Dialog().GetReportList(kUsers)->GetColumnCount(), 3);
-                             }),
-                             Rows({}), OkEnabled("opened", false), step::DoubleClickRow(kUsers, -1),
-                             OkEnabled("after the double click", false), step::PressEscape()}),
-                  IDCANCEL);
+        EXPECT_EQ(
+            Show(dlg,
+                 {step::Inspect([](ui::CDialogDriver& d) {
+                      EXPECT_EQ(d.Dialog().GetReportList(IDC_INVITE_USERS)->GetColumnCount(), 3);
+                  }),
+                  Rows({}), OkEnabled("opened", false), step::DoubleClickRow(IDC_INVITE_USERS, -1),
+                  OkEnabled("after the double click", false), step::PressEscape()}),
+            IDCANCEL);
         EXPECT_EQ(runner.MessageBoxes().size(), 1u);
     }
 }

@@ -7,6 +7,7 @@
 #include "dialogs/KickDlg.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/EditBox.h"
+#include "resources/ResourceIds.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ using ui::CRect;
 using ui::IDCANCEL;
 using ui::IDOK;
 namespace step = ui::step;
-
-constexpr int kPrompt = 181;
-constexpr int kRefuseChat = 182;
-constexpr int kReasonButton = 183;
-constexpr int kReason = 185;
-constexpr int kReasonGroup = 186;
 
 // A control's rectangle in the dialog's client coordinates.
 CRect ControlRect(ui::CDialogDriver& d, int id) {
@@ -46,9 +41,9 @@ protected:
             EXPECT_EQ(window.TopLeft(), opened.TopLeft());
             EXPECT_EQ(window.Width(), opened.Width());
             EXPECT_EQ(window.Height(), opened.Height() + (expanded ? 75 : 0));
-            EXPECT_EQ(d.Text(kReasonButton), buttonText);
+            EXPECT_EQ(d.Text(IDC_KICK_REASON_BUTTON), buttonText);
             // Collapsed, the reason box and its frame lie wholly below the client area.
-            for (int id : {kReason, kReasonGroup}) {
+            for (int id : {IDC_KICK_REASON, IDC_KICK_REASON_GROUP}) {
                 if (expanded) {
                     EXPECT_LE(ControlRect(d, id).bottom, client.bottom) << id;
                 } else {
@@ -66,13 +61,13 @@ TEST_F(KickDlgTest, OpensCollapsedWithThePrompt) {
     EXPECT_EQ(Show(dlg, {Looks("opened", false, KO("추방사유 >>")),
                          step::Inspect([&dlg](ui::CDialogDriver& d) {
                              EXPECT_EQ(d.Dialog().GetWindowText(), KO("추방하기"));
-                             EXPECT_EQ(d.Text(kPrompt), KO("'kim'님을 추방하겠습니까?"));
-                             EXPECT_TRUE(d.IsReadOnly(kPrompt));
-                             EXPECT_TRUE(d.Dialog().GetEditBox(kPrompt)->IsMultiLine());
-                             EXPECT_EQ(d.Text(kRefuseChat), KO("대화 거부하기"));
-                             EXPECT_EQ(d.CheckState(kRefuseChat), ui::BST_UNCHECKED);
-                             EXPECT_EQ(d.Text(kReasonGroup), KO("추방사유"));
-                             EXPECT_EQ(d.Dialog().GetEditBox(kReason)->GetLimitText(), 40);
+                             EXPECT_EQ(d.Text(IDC_KICK_PROMPT), KO("'kim'님을 추방하겠습니까?"));
+                             EXPECT_TRUE(d.IsReadOnly(IDC_KICK_PROMPT));
+                             EXPECT_TRUE(d.Dialog().GetEditBox(IDC_KICK_PROMPT)->IsMultiLine());
+                             EXPECT_EQ(d.Text(IDC_KICK_REFUSE_CHAT), KO("대화 거부하기"));
+                             EXPECT_EQ(d.CheckState(IDC_KICK_REFUSE_CHAT), ui::BST_UNCHECKED);
+                             EXPECT_EQ(d.Text(IDC_KICK_REASON_GROUP), KO("추방사유"));
+                             EXPECT_EQ(d.Dialog().GetEditBox(IDC_KICK_REASON)->GetLimitText(), 40);
                              EXPECT_EQ(d.Text(IDOK), KO("확인"));
                              EXPECT_EQ(d.Text(IDCANCEL), KO("취소"));
                              EXPECT_TRUE(d.IsEnabled(IDOK));
@@ -88,23 +83,23 @@ TEST_F(KickDlgTest, TheReasonButtonTogglesTheLowerPart) {
         return step::Inspect(
             [&dlg, want](ui::CDialogDriver&) { EXPECT_EQ(dlg.m_bExpanded, want); });
     };
-    EXPECT_EQ(
-        Show(dlg,
-             {
-                 Looks("opened", false, KO("추방사유 >>")),
-                 step::Click(kReasonButton),
-                 Looks("first click", true, KO("추방사유<<")),
-                 expanded(true),
-                 step::Inspect([](ui::CDialogDriver& d) { EXPECT_EQ(d.FocusedId(), kReason); }),
-                 step::Click(kReasonButton),
-                 Looks("second click", false, KO("추방사유>>")),
-                 expanded(false),
-                 step::Click(kReasonButton),
-                 Looks("third click", true, KO("추방사유<<")),
-                 expanded(true),
-                 step::Click(IDCANCEL),
-             }),
-        IDCANCEL);
+    EXPECT_EQ(Show(dlg,
+                   {
+                       Looks("opened", false, KO("추방사유 >>")),
+                       step::Click(IDC_KICK_REASON_BUTTON),
+                       Looks("first click", true, KO("추방사유<<")),
+                       expanded(true),
+                       step::Inspect(
+                           [](ui::CDialogDriver& d) { EXPECT_EQ(d.FocusedId(), IDC_KICK_REASON); }),
+                       step::Click(IDC_KICK_REASON_BUTTON),
+                       Looks("second click", false, KO("추방사유>>")),
+                       expanded(false),
+                       step::Click(IDC_KICK_REASON_BUTTON),
+                       Looks("third click", true, KO("추방사유<<")),
+                       expanded(true),
+                       step::Click(IDCANCEL),
+                   }),
+              IDCANCEL);
 }
 
 TEST_F(KickDlgTest, WhatOkReturns) {
@@ -117,36 +112,42 @@ TEST_F(KickDlgTest, WhatOkReturns) {
     const std::string reason = KO("욕설");
     std::vector<Case> cases;
     cases.push_back({"nothing touched", {}, false, ""});
-    cases.push_back({"refuse chat", {step::SetChecked(kRefuseChat, true)}, true, ""});
+    cases.push_back({"refuse chat", {step::SetChecked(IDC_KICK_REFUSE_CHAT, true)}, true, ""});
     cases.push_back({"checked and unchecked",
-                     {step::SetChecked(kRefuseChat, true), step::SetChecked(kRefuseChat, false)},
+                     {step::SetChecked(IDC_KICK_REFUSE_CHAT, true),
+                      step::SetChecked(IDC_KICK_REFUSE_CHAT, false)},
                      false,
                      ""});
-    cases.push_back(
-        {"reason shown", {step::Click(kReasonButton), step::Type(kReason, reason)}, false, reason});
-    cases.push_back({"reason hidden again",
-                     {step::Click(kReasonButton), step::Type(kReason, reason),
-                      step::Click(kReasonButton), step::SetChecked(kRefuseChat, true)},
-                     true,
+    cases.push_back({"reason shown",
+                     {step::Click(IDC_KICK_REASON_BUTTON), step::Type(IDC_KICK_REASON, reason)},
+                     false,
                      reason});
     cases.push_back(
-        {"reason typed again",
-         {step::Click(kReasonButton), step::Type(kReason, "a"), step::Click(kReasonButton),
-          step::Click(kReasonButton), step::Type(kReason, "b")},
-         false,
-         "ab"});
-    cases.push_back({"at most 40 bytes",
-                     {step::Click(kReasonButton), step::Type(kReason, std::string(41, 'x'))},
+        {"reason hidden again",
+         {step::Click(IDC_KICK_REASON_BUTTON), step::Type(IDC_KICK_REASON, reason),
+          step::Click(IDC_KICK_REASON_BUTTON), step::SetChecked(IDC_KICK_REFUSE_CHAT, true)},
+         true,
+         reason});
+    cases.push_back({"reason typed again",
+                     {step::Click(IDC_KICK_REASON_BUTTON), step::Type(IDC_KICK_REASON, "a"),
+                      step::Click(IDC_KICK_REASON_BUTTON), step::Click(IDC_KICK_REASON_BUTTON),
+                      step::Type(IDC_KICK_REASON, "b")},
                      false,
-                     std::string(40, 'x')});
+                     "ab"});
+    cases.push_back(
+        {"at most 40 bytes",
+         {step::Click(IDC_KICK_REASON_BUTTON), step::Type(IDC_KICK_REASON, std::string(41, 'x'))},
+         false,
+         std::string(40, 'x')});
     std::string twenty;
     for (int i = 0; i < 2; ++i) {
         twenty += KO("가나다라마바사아자차");
     }
-    cases.push_back({"twenty syllables",
-                     {step::Click(kReasonButton), step::Type(kReason, twenty + KO("카"))},
-                     false,
-                     twenty});
+    cases.push_back(
+        {"twenty syllables",
+         {step::Click(IDC_KICK_REASON_BUTTON), step::Type(IDC_KICK_REASON, twenty + KO("카"))},
+         false,
+         twenty});
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         CKickDlg dlg(&owner);
@@ -161,8 +162,9 @@ TEST_F(KickDlgTest, WhatOkReturns) {
 TEST_F(KickDlgTest, CancelReadsNothing) {
     for (auto close : {step::Click(IDCANCEL), step::PressEscape(), step::CloseBox()}) {
         CKickDlg dlg(&owner);
-        EXPECT_EQ(Show(dlg, {step::SetChecked(kRefuseChat, true), step::Click(kReasonButton),
-                             step::Type(kReason, "spam"), close}),
+        EXPECT_EQ(Show(dlg, {step::SetChecked(IDC_KICK_REFUSE_CHAT, true),
+                             step::Click(IDC_KICK_REASON_BUTTON),
+                             step::Type(IDC_KICK_REASON, "spam"), close}),
                   IDCANCEL);
         EXPECT_FALSE(dlg.m_bRefuseChat);
         EXPECT_EQ(dlg.m_strReason, "");
@@ -172,16 +174,17 @@ TEST_F(KickDlgTest, CancelReadsNothing) {
 // Whatever the last showing left, the next one opens collapsed with the template's text.
 TEST_F(KickDlgTest, EveryShowingStartsCollapsed) {
     CKickDlg dlg(&owner);
-    EXPECT_EQ(Show(dlg, {Looks("opened", false, KO("추방사유 >>")), step::Click(kReasonButton),
-                         Looks("expanded", true, KO("추방사유<<")), step::Click(IDOK)}),
-              IDOK);
+    EXPECT_EQ(
+        Show(dlg, {Looks("opened", false, KO("추방사유 >>")), step::Click(IDC_KICK_REASON_BUTTON),
+                   Looks("expanded", true, KO("추방사유<<")), step::Click(IDOK)}),
+        IDOK);
     EXPECT_TRUE(dlg.m_bExpanded);
     opened = CRect();
     EXPECT_EQ(
         Show(dlg, {Looks("shown again", false, KO("추방사유 >>")),
                    step::Inspect([&dlg](ui::CDialogDriver&) { EXPECT_FALSE(dlg.m_bExpanded); }),
-                   step::Click(kReasonButton), Looks("and expanded", true, KO("추방사유<<")),
-                   step::Click(IDCANCEL)}),
+                   step::Click(IDC_KICK_REASON_BUTTON),
+                   Looks("and expanded", true, KO("추방사유<<")), step::Click(IDCANCEL)}),
         IDCANCEL);
 }
 

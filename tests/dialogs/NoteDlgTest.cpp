@@ -9,16 +9,13 @@
 #include "platform/text/Cp949.h"
 #include "platform/ui/EditBox.h"
 #include "platform/ui/UserInput.h"
+#include "resources/ResourceIds.h"
 
 namespace {
 
 using ui::IDCANCEL;
 using ui::IDOK;
 namespace step = ui::step;
-
-constexpr int kNickname = 171;
-constexpr int kMessage = 172;
-constexpr int kLabel = 175;
 
 // What the user sees in one of the two states.
 struct Look {
@@ -34,7 +31,7 @@ Look Reading(std::string message, int focus = IDOK) {
     return {KO("님이 보내신 쪽지"), KO("회신하기"), KO("확인"), true, std::move(message), focus};
 }
 Look Replying() {
-    return {KO("님에게 쪽지 보내기"), KO("보내기"), KO("취소"), false, "", kMessage};
+    return {KO("님에게 쪽지 보내기"), KO("보내기"), KO("취소"), false, "", IDC_NOTE_MESSAGE};
 }
 
 class NoteDlgTest : public dialogtest::DialogFixture {
@@ -44,16 +41,16 @@ protected:
             SCOPED_TRACE(what);
             EXPECT_TRUE(d.IsOpen());
             EXPECT_EQ(d.Dialog().GetWindowText(), KO("쪽지 보내기"));
-            EXPECT_EQ(d.Text(kLabel), want.label);
+            EXPECT_EQ(d.Text(IDC_NOTE_LABEL), want.label);
             EXPECT_EQ(d.Text(IDOK), want.ok);
             EXPECT_EQ(d.Text(IDCANCEL), want.cancel);
-            EXPECT_EQ(d.IsReadOnly(kMessage), want.messageReadOnly);
-            EXPECT_EQ(d.Text(kMessage), want.message);
+            EXPECT_EQ(d.IsReadOnly(IDC_NOTE_MESSAGE), want.messageReadOnly);
+            EXPECT_EQ(d.Text(IDC_NOTE_MESSAGE), want.message);
             EXPECT_EQ(d.FocusedId(), want.focus);
-            EXPECT_EQ(d.Text(kNickname), nickname);
-            EXPECT_TRUE(d.IsReadOnly(kNickname));
+            EXPECT_EQ(d.Text(IDC_NOTE_NICKNAME), nickname);
+            EXPECT_TRUE(d.IsReadOnly(IDC_NOTE_NICKNAME));
             EXPECT_TRUE(d.IsEnabled(IDOK));
-            EXPECT_EQ(d.Dialog().GetEditBox(kMessage)->GetLimitText(), 200);
+            EXPECT_EQ(d.Dialog().GetEditBox(IDC_NOTE_MESSAGE)->GetLimitText(), 200);
         });
     }
 };
@@ -66,9 +63,9 @@ TEST_F(NoteDlgTest, SendModeKeepsTheTemplatesTexts) {
         Show(dlg,
              {Looks("opened", sending, KO("영희")), step::Inspect([](ui::CDialogDriver& d) {
                   EXPECT_EQ(dialogtest::ClientRect(d), dialogtest::Pixels(d, {0, 0, 187, 123}));
-                  EXPECT_TRUE(d.Dialog().GetEditBox(kMessage)->IsMultiLine());
+                  EXPECT_TRUE(d.Dialog().GetEditBox(IDC_NOTE_MESSAGE)->IsMultiLine());
               }),
-              step::Type(kMessage, KO("안녕")), step::Click(IDOK)}),
+              step::Type(IDC_NOTE_MESSAGE, KO("안녕")), step::Click(IDOK)}),
         IDOK);
     EXPECT_EQ(dlg.m_strMessage, KO("안녕"));
     EXPECT_EQ(dlg.m_strNickname, KO("영희"));
@@ -85,7 +82,7 @@ TEST_F(NoteDlgTest, TabOrderIsTheTemplateOrder) {
         ui::CUserInput::PressKey(*d.Dialog().GetDlgItem(d.FocusedId()), ui::CUserInput::Key::Tab);
     });
     EXPECT_EQ(Show(dlg, {tab, tab, tab, tab, tab, step::Click(IDCANCEL)}), IDCANCEL);
-    EXPECT_EQ(seen, (std::vector<int>{IDOK, kMessage, IDCANCEL, kNickname, IDOK}));
+    EXPECT_EQ(seen, (std::vector<int>{IDOK, IDC_NOTE_MESSAGE, IDCANCEL, IDC_NOTE_NICKNAME, IDOK}));
 }
 
 // Enter starts a new line, and each line break counts towards the 200 bytes.
@@ -112,7 +109,7 @@ TEST_F(NoteDlgTest, SendModeTextAndItsLimit) {
         SCOPED_TRACE(c.what);
         CNoteDlg dlg(&owner, true);
         dlg.m_strNickname = "lee";
-        EXPECT_EQ(Show(dlg, {step::Type(kMessage, c.typed),
+        EXPECT_EQ(Show(dlg, {step::Type(IDC_NOTE_MESSAGE, c.typed),
                              step::Inspect([](ui::CDialogDriver& d) { EXPECT_TRUE(d.IsOpen()); }),
                              step::Click(IDOK)}),
                   IDOK);
@@ -124,12 +121,13 @@ TEST_F(NoteDlgTest, ReadModeShowsTheNoteAndCannotEditIt) {
     CNoteDlg dlg(&owner, false);
     dlg.m_strNickname = "kim";
     dlg.m_strMessage = KO("첫 줄\r\n둘째 줄");
-    EXPECT_EQ(Show(dlg, {Looks("opened", Reading(KO("첫 줄\n둘째 줄")), "kim"),
-                         // Delete on the read-only text changes nothing.
-                         step::ClearText(kMessage),
-                         Looks("after Delete", Reading(KO("첫 줄\n둘째 줄"), kMessage), "kim"),
-                         step::Click(IDCANCEL)}),
-              IDCANCEL);
+    EXPECT_EQ(
+        Show(dlg, {Looks("opened", Reading(KO("첫 줄\n둘째 줄")), "kim"),
+                   // Delete on the read-only text changes nothing.
+                   step::ClearText(IDC_NOTE_MESSAGE),
+                   Looks("after Delete", Reading(KO("첫 줄\n둘째 줄"), IDC_NOTE_MESSAGE), "kim"),
+                   step::Click(IDCANCEL)}),
+        IDCANCEL);
     EXPECT_FALSE(dlg.m_bSendMode);
     EXPECT_EQ(dlg.m_strMessage, KO("첫 줄\r\n둘째 줄"));
 }
@@ -151,26 +149,26 @@ TEST_F(NoteDlgTest, ReadModeEnds) {
     cases.push_back(
         {"reply, then send",
          {step::Click(IDOK), Looks("replying", Replying(), "kim"),
-          step::Type(kMessage, KO("답장\n입니다")),
+          step::Type(IDC_NOTE_MESSAGE, KO("답장\n입니다")),
           step::Inspect([](ui::CDialogDriver& d) { EXPECT_TRUE(d.IsOpen()); }), step::Click(IDOK)},
          IDOK,
          KO("답장\n입니다"),
          true});
     cases.push_back({"Enter on 회신하기, then send",
                      {step::PressEnter(IDOK), Looks("replying", Replying(), "kim"),
-                      step::Type(kMessage, "ok"), step::Click(IDOK)},
+                      step::Type(IDC_NOTE_MESSAGE, "ok"), step::Click(IDOK)},
                      IDOK,
                      "ok",
                      true});
     cases.push_back(
         {"reply, then send nothing", {step::Click(IDOK), step::Click(IDOK)}, IDOK, "", true});
     cases.push_back({"reply, then cancel",
-                     {step::Click(IDOK), step::Type(kMessage, "x"), step::Click(IDCANCEL)},
+                     {step::Click(IDOK), step::Type(IDC_NOTE_MESSAGE, "x"), step::Click(IDCANCEL)},
                      IDCANCEL,
                      received,
                      true});
     cases.push_back({"reply, then the close box",
-                     {step::Click(IDOK), step::Type(kMessage, "x"), step::CloseBox()},
+                     {step::Click(IDOK), step::Type(IDC_NOTE_MESSAGE, "x"), step::CloseBox()},
                      IDCANCEL,
                      received,
                      true});
@@ -193,7 +191,7 @@ TEST_F(NoteDlgTest, ALongNoteIsShownWholeAndTheReplyIsLimited) {
     dlg.m_strMessage = std::string(300, 'n');
     EXPECT_EQ(Show(dlg, {Looks("opened", Reading(std::string(300, 'n')), "kim"), step::Click(IDOK),
                          Looks("replying", Replying(), "kim"),
-                         step::Type(kMessage, std::string(201, 'r')), step::Click(IDOK)}),
+                         step::Type(IDC_NOTE_MESSAGE, std::string(201, 'r')), step::Click(IDOK)}),
               IDOK);
     EXPECT_EQ(dlg.m_strMessage, std::string(200, 'r'));
 }

@@ -10,16 +10,13 @@
 #include "dialogs/KickedDlg.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/EditBox.h"
+#include "resources/ResourceIds.h"
 
 namespace {
 
 using ui::IDCANCEL;
 using ui::IDOK;
 namespace step = ui::step;
-
-constexpr int kInvitation = 161;
-constexpr int kNotice = 211;
-constexpr int kReason = 212;
 
 using NoticeDlgTest = dialogtest::DialogFixture;
 
@@ -31,11 +28,11 @@ TEST_F(NoticeDlgTest, InvitationShowsTheTextOnItsLines) {
         Show(dlg, {step::Inspect([](ui::CDialogDriver& d) {
                        EXPECT_EQ(d.Dialog().GetWindowText(), KO("초대 받음"));
                        EXPECT_EQ(dialogtest::ClientRect(d), dialogtest::Pixels(d, {0, 0, 187, 55}));
-                       EXPECT_EQ(d.Text(kInvitation),
+                       EXPECT_EQ(d.Text(IDC_INVITATION_MESSAGE),
                                  KO("'lee'님이 'my room' 방으로 당신을 초대하였습니다.\n"
                                     "초대에 응하겠습니까?"));
-                       EXPECT_TRUE(d.Dialog().GetEditBox(kInvitation)->IsMultiLine());
-                       EXPECT_TRUE(d.IsReadOnly(kInvitation));
+                       EXPECT_TRUE(d.Dialog().GetEditBox(IDC_INVITATION_MESSAGE)->IsMultiLine());
+                       EXPECT_TRUE(d.IsReadOnly(IDC_INVITATION_MESSAGE));
                        EXPECT_EQ(d.Text(IDOK), KO("예"));
                        EXPECT_EQ(d.Text(IDCANCEL), KO("아니요"));
                        EXPECT_EQ(d.FocusedId(), IDOK);
@@ -72,15 +69,16 @@ TEST_F(NoticeDlgTest, KickedShowsTheNoticeAndTheReason) {
         Show(dlg, {step::Inspect([](ui::CDialogDriver& d) {
                        EXPECT_EQ(d.Dialog().GetWindowText(), KO("추방"));
                        EXPECT_EQ(dialogtest::ClientRect(d), dialogtest::Pixels(d, {0, 0, 150, 77}));
-                       EXPECT_EQ(d.Text(kNotice), KO("'kim'님이 당신을 추방하였습니다."));
-                       EXPECT_EQ(d.Text(kReason), KO("도배"));
-                       EXPECT_TRUE(d.IsReadOnly(kReason));
-                       EXPECT_FALSE(d.Dialog().GetEditBox(kReason)->IsMultiLine());
+                       EXPECT_EQ(d.Text(IDC_KICKED_MESSAGE),
+                                 KO("'kim'님이 당신을 추방하였습니다."));
+                       EXPECT_EQ(d.Text(IDC_KICKED_REASON), KO("도배"));
+                       EXPECT_TRUE(d.IsReadOnly(IDC_KICKED_REASON));
+                       EXPECT_FALSE(d.Dialog().GetEditBox(IDC_KICKED_REASON)->IsMultiLine());
                        EXPECT_EQ(d.Text(IDOK), KO("확인"));
                    }),
                    // Deleting in the read-only reason changes nothing.
-                   step::ClearText(kReason), step::Inspect([](ui::CDialogDriver& d) {
-                       EXPECT_EQ(d.Text(kReason), KO("도배"));
+                   step::ClearText(IDC_KICKED_REASON), step::Inspect([](ui::CDialogDriver& d) {
+                       EXPECT_EQ(d.Text(IDC_KICKED_REASON), KO("도배"));
                    }),
                    step::Click(IDOK)}),
         IDOK);
@@ -91,8 +89,8 @@ TEST_F(NoticeDlgTest, KickedShowsTheNoticeAndTheReason) {
 TEST_F(NoticeDlgTest, KickedNoticeReplacesTheTemplateText) {
     CKickedDlg dlg(&owner);
     EXPECT_EQ(Show(dlg, {step::Inspect([](ui::CDialogDriver& d) {
-                             EXPECT_EQ(d.Text(kNotice), "");
-                             EXPECT_EQ(d.Text(kReason), "");
+                             EXPECT_EQ(d.Text(IDC_KICKED_MESSAGE), "");
+                             EXPECT_EQ(d.Text(IDC_KICKED_REASON), "");
                          }),
                          step::Click(IDOK)}),
               IDOK);
@@ -102,7 +100,7 @@ TEST_F(NoticeDlgTest, KickedNoticeReplacesTheTemplateText) {
 TEST_F(NoticeDlgTest, KickedEnds) {
     const std::vector<std::pair<ui::CDialogStep, int>> cases = {
         {step::Click(IDOK), IDOK},
-        {step::PressEnter(kReason), IDOK},
+        {step::PressEnter(IDC_KICKED_REASON), IDOK},
         {step::PressEscape(), IDCANCEL},
         {step::CloseBox(), IDCANCEL},
     };

@@ -8,6 +8,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/EditBox.h"
 #include "platform/ui/ScriptedModalRunner.h"
+#include "resources/ResourceIds.h"
 #include "resources/ResourceSet.h"
 
 namespace {
@@ -15,8 +16,6 @@ namespace {
 using ui::IDCANCEL;
 using ui::IDOK;
 namespace step = ui::step;
-
-constexpr int kPassword = 191;
 
 class PasswordDlgTest : public testing::Test {
 protected:
@@ -40,19 +39,19 @@ TEST_F(PasswordDlgTest, OkWaitsForACharacterAndFiveCannotBeTyped) {
                         {
                             step::Inspect([](ui::CDialogDriver& d) {
                                 EXPECT_FALSE(d.IsEnabled(IDOK));
-                                EXPECT_EQ(d.FocusedId(), kPassword);
+                                EXPECT_EQ(d.FocusedId(), IDC_PASSWORD);
                                 EXPECT_EQ(d.Dialog().GetTemplate()->caption, KO("대화방 암호"));
-                                ui::CEditBox* edit = d.Dialog().GetEditBox(kPassword);
+                                ui::CEditBox* edit = d.Dialog().GetEditBox(IDC_PASSWORD);
                                 ASSERT_NE(edit, nullptr);
                                 EXPECT_TRUE(edit->GetStyle() & ui::ES_PASSWORD);
                             }),
-                            step::Type(kPassword, "a"),
+                            step::Type(IDC_PASSWORD, "a"),
                             OkEnabled(true),
-                            step::ClearText(kPassword),
+                            step::ClearText(IDC_PASSWORD),
                             OkEnabled(false),
-                            step::Type(kPassword, "abcde"),
+                            step::Type(IDC_PASSWORD, "abcde"),
                             step::Inspect([](ui::CDialogDriver& d) {
-                                EXPECT_EQ(d.Text(kPassword), "abcd");
+                                EXPECT_EQ(d.Text(IDC_PASSWORD), "abcd");
                                 EXPECT_TRUE(d.IsEnabled(IDOK));
                             }),
                             step::Click(IDOK),
@@ -64,7 +63,8 @@ TEST_F(PasswordDlgTest, OkWaitsForACharacterAndFiveCannotBeTyped) {
 
 TEST_F(PasswordDlgTest, TwoHangulSyllablesFillTheFourBytes) {
     CPasswordDlg dlg(&control);
-    runner.ExpectDialog(CPasswordDlg::IDD, {step::Type(kPassword, KO("한글a")), step::Click(IDOK)});
+    runner.ExpectDialog(CPasswordDlg::IDD,
+                        {step::Type(IDC_PASSWORD, KO("한글a")), step::Click(IDOK)});
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_strPassword, KO("한글"));
 }
@@ -80,7 +80,7 @@ TEST_F(PasswordDlgTest, APresetPasswordEnablesOk) {
 TEST_F(PasswordDlgTest, EscapeAndCloseBoxReadNothing) {
     for (auto close : {step::PressEscape(), step::CloseBox(), step::Click(IDCANCEL)}) {
         CPasswordDlg dlg(&control);
-        runner.ExpectDialog(CPasswordDlg::IDD, {step::Type(kPassword, "abc"), close});
+        runner.ExpectDialog(CPasswordDlg::IDD, {step::Type(IDC_PASSWORD, "abc"), close});
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         EXPECT_EQ(dlg.m_strPassword, "");
     }

@@ -11,6 +11,7 @@
 #include "dialogs/KickDlg.h"
 #include "dialogs/NoteDlg.h"
 #include "platform/text/Cp949.h"
+#include "resources/ResourceIds.h"
 
 namespace {
 
@@ -67,12 +68,14 @@ TEST_F(ScreenshotTest, KickDialogCollapsedAndExpanded) {
     PngSize collapsed;
     PngSize expanded;
     PngSize full;
-    EXPECT_EQ(Show(dlg, {step::SetChecked(182, true), step::Inspect([&](ui::CDialogDriver& d) {
+    EXPECT_EQ(Show(dlg, {step::SetChecked(IDC_KICK_REFUSE_CHAT, true),
+                         step::Inspect([&](ui::CDialogDriver& d) {
                              full = SizeOf(dialogtest::Pixels(d, {0, 0, 169, 115}));
                              collapsed = Shot(d, "kick_collapsed.png");
                              EXPECT_EQ(collapsed, SizeOf(dialogtest::ClientRect(d)));
                          }),
-                         step::Click(183), step::Type(185, KO("도배와 욕설")),
+                         step::Click(IDC_KICK_REASON_BUTTON),
+                         step::Type(IDC_KICK_REASON, KO("도배와 욕설")),
                          step::Inspect([&](ui::CDialogDriver& d) {
                              expanded = Shot(d, "kick_expanded.png");
                              EXPECT_EQ(expanded, SizeOf(dialogtest::ClientRect(d)));

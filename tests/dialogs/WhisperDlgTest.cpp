@@ -9,15 +9,13 @@
 #include "platform/text/Cp949.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/EditBox.h"
+#include "resources/ResourceIds.h"
 
 namespace {
 
 using ui::IDCANCEL;
 using ui::IDOK;
 namespace step = ui::step;
-
-constexpr int kPrompt = 141;
-constexpr int kMessage = 142;
 
 using WhisperDlgTest = dialogtest::DialogFixture;
 
@@ -33,13 +31,13 @@ TEST_F(WhisperDlgTest, OpensWithThePromptAndOkDisabled) {
         Show(dlg, {step::Inspect([](ui::CDialogDriver& d) {
                        EXPECT_EQ(d.Dialog().GetWindowText(), KO("귓말하기"));
                        EXPECT_EQ(dialogtest::ClientRect(d), dialogtest::Pixels(d, {0, 0, 259, 69}));
-                       EXPECT_EQ(d.Text(kPrompt), KO(" 'kim'님에게 귓말하기"));
-                       EXPECT_EQ(d.Text(kMessage), "");
+                       EXPECT_EQ(d.Text(IDC_WHISPER_PROMPT), KO(" 'kim'님에게 귓말하기"));
+                       EXPECT_EQ(d.Text(IDC_WHISPER_MESSAGE), "");
                        EXPECT_EQ(d.Text(IDOK), KO("전송하기"));
                        EXPECT_EQ(d.Text(IDCANCEL), KO("취소"));
                        EXPECT_FALSE(d.IsEnabled(IDOK));
-                       EXPECT_EQ(d.FocusedId(), kMessage);
-                       EXPECT_EQ(d.Dialog().GetEditBox(kMessage)->GetLimitText(), 60);
+                       EXPECT_EQ(d.FocusedId(), IDC_WHISPER_MESSAGE);
+                       EXPECT_EQ(d.Dialog().GetEditBox(IDC_WHISPER_MESSAGE)->GetLimitText(), 60);
                    }),
                    step::Click(IDCANCEL)}),
         IDCANCEL);
@@ -51,13 +49,13 @@ TEST_F(WhisperDlgTest, OkEnabledExactlyWhileTheBoxHoldsText) {
     EXPECT_EQ(Show(dlg,
                    {
                        OkEnabled("opened", false),
-                       step::Type(kMessage, "a"),
+                       step::Type(IDC_WHISPER_MESSAGE, "a"),
                        OkEnabled("one character", true),
-                       step::ClearText(kMessage),
+                       step::ClearText(IDC_WHISPER_MESSAGE),
                        OkEnabled("deleted", false),
-                       step::Type(kMessage, KO("안녕")),
+                       step::Type(IDC_WHISPER_MESSAGE, KO("안녕")),
                        OkEnabled("Hangul", true),
-                       step::Type(kMessage, KO(" 하세요")),
+                       step::Type(IDC_WHISPER_MESSAGE, KO(" 하세요")),
                        step::Click(IDOK),
                    }),
               IDOK);
@@ -83,7 +81,7 @@ TEST_F(WhisperDlgTest, AtMostSixtyBytesCanBeTyped) {
     };
     for (const Case& c : cases) {
         CWhisperDlg dlg(&owner);
-        EXPECT_EQ(Show(dlg, {step::Type(kMessage, c.typed), step::Click(IDOK)}), IDOK);
+        EXPECT_EQ(Show(dlg, {step::Type(IDC_WHISPER_MESSAGE, c.typed), step::Click(IDOK)}), IDOK);
         EXPECT_EQ(dlg.m_strMessage, c.kept) << text::Cp949ToUtf8(c.typed);
     }
 }
@@ -96,27 +94,35 @@ TEST_F(WhisperDlgTest, HowTheDialogEnds) {
         std::string message;
     };
     std::vector<Case> cases;
-    cases.push_back({"OK", {step::Type(kMessage, "hi"), step::Click(IDOK)}, IDOK, "hi"});
-    cases.push_back(
-        {"Enter sends", {step::Type(kMessage, "hi"), step::PressEnter(kMessage)}, IDOK, "hi"});
+    cases.push_back({"OK", {step::Type(IDC_WHISPER_MESSAGE, "hi"), step::Click(IDOK)}, IDOK, "hi"});
+    cases.push_back({"Enter sends",
+                     {step::Type(IDC_WHISPER_MESSAGE, "hi"), step::PressEnter(IDC_WHISPER_MESSAGE)},
+                     IDOK,
+                     "hi"});
     cases.push_back({"Enter in the empty box does nothing",
-                     {step::PressEnter(kMessage),
+                     {step::PressEnter(IDC_WHISPER_MESSAGE),
                       step::Inspect([](ui::CDialogDriver& d) { EXPECT_TRUE(d.IsOpen()); }),
                       step::Click(IDCANCEL)},
                      IDCANCEL,
                      "before"});
-    cases.push_back(
-        {"Cancel", {step::Type(kMessage, "hi"), step::Click(IDCANCEL)}, IDCANCEL, "before"});
-    cases.push_back(
-        {"Escape", {step::Type(kMessage, "hi"), step::PressEscape()}, IDCANCEL, "before"});
-    cases.push_back(
-        {"close box", {step::Type(kMessage, "hi"), step::CloseBox()}, IDCANCEL, "before"});
+    cases.push_back({"Cancel",
+                     {step::Type(IDC_WHISPER_MESSAGE, "hi"), step::Click(IDCANCEL)},
+                     IDCANCEL,
+                     "before"});
+    cases.push_back({"Escape",
+                     {step::Type(IDC_WHISPER_MESSAGE, "hi"), step::PressEscape()},
+                     IDCANCEL,
+                     "before"});
+    cases.push_back({"close box",
+                     {step::Type(IDC_WHISPER_MESSAGE, "hi"), step::CloseBox()},
+                     IDCANCEL,
+                     "before"});
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         CWhisperDlg dlg(&owner);
         // What the caller left in the field stays there unless the dialog ends with OK.
         dlg.m_strMessage = "before";
-        std::vector<ui::CDialogStep> steps = {step::ClearText(kMessage)};
+        std::vector<ui::CDialogStep> steps = {step::ClearText(IDC_WHISPER_MESSAGE)};
         steps.insert(steps.end(), c.steps.begin(), c.steps.end());
         EXPECT_EQ(Show(dlg, steps), c.result);
         EXPECT_EQ(dlg.m_strMessage, c.message);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "platform/ui/ScriptedModalRunner.h"
 #include "resources/ResourceSet.h"
 #include "tests/control/HostSink.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/InspircdServer.h"
 
 namespace e2etest {
@@ -78,15 +78,7 @@ protected:
     // Runs the event loop until the condition holds or the time is up.
     static bool WaitUntil(const std::function<bool()>& done,
                           std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > timeout.count())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                            20);
-        }
-        return true;
+        return confab::test::WaitUntil(done, timeout);
     }
 
     inline static confab::test::InspircdServer* server_ = nullptr;

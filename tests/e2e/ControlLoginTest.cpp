@@ -1,5 +1,6 @@
 // A user logs in through the control, which drives the real chat protocol component,
 // which talks to a real InspIRCd; an ordinary IRC client watches.
+#include "resources/ResourceIds.h"
 #include "tests/e2e/ControlFixture.h"
 
 namespace {
@@ -10,7 +11,8 @@ namespace step = ui::step;
 class ControlLoginTest : public e2etest::ControlTest {};
 
 TEST_F(ControlLoginTest, HangulNicknameLogsInAndOthersSeeIt) {
-    runner_.ExpectDialog(120, {step::Type(121, KO("김철수")), step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_NICKNAME,
+                         {step::Type(IDC_NICKNAME, KO("김철수")), step::Click(ui::IDOK)});
     ctrl_->Login();
     ASSERT_TRUE(WaitUntil([&] { return host_->Saw("2:4"); })) << testing::PrintToString(host_->log);
 
@@ -39,8 +41,10 @@ TEST_F(ControlLoginTest, NicknameInUseAsksForAnother) {
     ASSERT_TRUE(holder.connect(server_->host(), server_->port()));
     ASSERT_TRUE(holder.registerAs(text::Cp949ToUtf8(KO("이영희"))));
 
-    runner_.ExpectDialog(120, {step::Type(121, KO("이영희")), step::Click(ui::IDOK)});
-    runner_.ExpectDialog(120, {step::Type(121, KO("이영희2")), step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_NICKNAME,
+                         {step::Type(IDC_NICKNAME, KO("이영희")), step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_NICKNAME,
+                         {step::Type(IDC_NICKNAME, KO("이영희2")), step::Click(ui::IDOK)});
     ctrl_->Login();
     ASSERT_TRUE(WaitUntil([&] { return host_->Saw("2:4"); })) << testing::PrintToString(host_->log);
     EXPECT_TRUE(host_->Saw("2:2")) << "the server refused the first nickname";

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,28 +21,20 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ScriptedModalRunner.h"
 #include "platform/ui/TabStrip.h"
+#include "resources/ResourceIds.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/IrcServer.h"
 #include "tests/support/RawIrcClient.h"
 
 namespace {
+
+using confab::test::WaitUntil;
 
 using namespace std::chrono_literals;
 using confab::test::IrcServer;
 using confab::test::RawIrcClient;
 using confab::test::ServerKind;
 namespace step = ui::step;
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeout.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 class HostComesBack : public testing::TestWithParam<ServerKind> {
 protected:
@@ -134,17 +125,19 @@ INSTANTIATE_TEST_SUITE_P(Kinds, HostComesBack, testing::ValuesIn(confab::test::k
 TEST_P(HostComesBack, AHostWhoseServerWasKilledAndRestartedIsBackInItsRooms) {
     const std::string open = "열린방";
     const std::string locked = "잠긴방";
-    runner.ExpectDialog(120, {step::Type(121, "kim"), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_NICKNAME, {step::Type(IDC_NICKNAME, "kim"), step::Click(ui::IDOK)});
     ASSERT_TRUE(Press("로그인"));
     ASSERT_TRUE(WaitUntil([&] { return Connection() == 4; }));
-    runner.ExpectDialog(130, {step::Type(131, KO("열린방")), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_CREATE_ROOM,
+                        {step::Type(IDC_ROOM_NAME, KO("열린방")), step::Click(ui::IDOK)});
     ASSERT_TRUE(Press("대화방 만들기"));
     ASSERT_TRUE(WaitUntil([&] { return TabTexts().size() == 3; }));
     std::string error;
     ASSERT_TRUE(page->TypeInto("message", "열린 말", &error)) << error;
     ASSERT_TRUE(Press("보내기"));
-    runner.ExpectDialog(130, {step::Type(131, KO("잠긴방")), step::Click(134),
-                              step::Type(136, "pw12"), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_CREATE_ROOM,
+                        {step::Type(IDC_ROOM_NAME, KO("잠긴방")), step::Click(IDC_ROOM_PRIVATE),
+                         step::Type(IDC_ROOM_PASSWORD, "pw12"), step::Click(ui::IDOK)});
     ASSERT_TRUE(Press("대화방 만들기"));
     ASSERT_TRUE(WaitUntil([&] { return TabTexts().size() == 4; }));
     ASSERT_TRUE(page->TypeInto("message", "잠긴 말", &error)) << error;

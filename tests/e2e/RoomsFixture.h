@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/ui/UserInput.h"
+#include "resources/ResourceIds.h"
 #include "tests/e2e/ControlFixture.h"
 
 namespace e2etest {
@@ -25,7 +26,8 @@ class RoomsFixture : public ControlTest {
 protected:
     // Logs the control in under a display nickname.
     void LogIn(const std::string& nickname) {
-        runner_.ExpectDialog(120, {step::Type(121, nickname), step::Click(ui::IDOK)});
+        runner_.ExpectDialog(IDD_NICKNAME,
+                             {step::Type(IDC_NICKNAME, nickname), step::Click(ui::IDOK)});
         ctrl_->Login();
         ASSERT_TRUE(WaitUntil([&] { return host_->Saw("2:4"); }))
             << testing::PrintToString(host_->log);
@@ -99,7 +101,8 @@ protected:
 
     // A room made through dialog 130 and open, with the control as its host.
     CRoom& MakeRoom(const std::string& name) {
-        runner_.ExpectDialog(130, {step::Type(131, name), step::Click(ui::IDOK)});
+        runner_.ExpectDialog(IDD_CREATE_ROOM,
+                             {step::Type(IDC_ROOM_NAME, name), step::Click(ui::IDOK)});
         ctrl_->CreateChannel();
         EXPECT_TRUE(WaitForTab(name)) << "no tab for " << name;
         const int tab = RoomTab(name);

@@ -1,6 +1,7 @@
 // Rooms and members as users meet them, on InspIRCd, ngIRCd and ircd-hybrid: the control
 // with the real component, ordinary IRC clients as the other people. Nicknames are ASCII,
 // as two of the servers refuse Hangul ones; room names and texts are Hangul.
+#include "resources/ResourceIds.h"
 #include "tests/e2e/RoomsFixture.h"
 
 namespace {
@@ -61,7 +62,8 @@ TEST_P(EveryServerRooms, NicknameChangesAndAQuitInTwoRooms) {
 
     // Our own new nickname: both rooms rename our row, and we stay host.
     const std::string me2 = Nick("me");
-    runner_.ExpectDialog(120, {step::ClearText(121), step::Type(121, me2), step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_NICKNAME, {step::ClearText(IDC_NICKNAME),
+                                        step::Type(IDC_NICKNAME, me2), step::Click(ui::IDOK)});
     ctrl_->ChangeNickname();
     ASSERT_TRUE(WaitUntil([&] {
         return one.m_lstMember.FindMember(me2) >= 0 && two.m_lstMember.FindMember(me2) >= 0;
@@ -156,7 +158,7 @@ TEST_P(EveryServerRooms, ARoomJoinedEmptyIsTheUsersToRun) {
     ASSERT_TRUE(WaitUntil([&] { return r.IsHost(); }));
     EXPECT_EQ(host_->log.back(), "1:2") << testing::PrintToString(host_->log);
     EXPECT_EQ(r.m_lstMember.GetRowImage(r.m_lstMember.FindMember(me)), CMemberListCtrl::kHostImage);
-    runner_.ExpectDialog(130, {step::Click(ui::IDCANCEL)});
+    runner_.ExpectDialog(IDD_CREATE_ROOM, {step::Click(ui::IDCANCEL)});
     ctrl_->ChangeChannelProps();
     EXPECT_EQ(runner_.PendingDialogs(), 0u);
     EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
@@ -171,17 +173,22 @@ TEST_P(EveryServerRooms, PropertiesChangedByTheHostAndSeenByAPeer) {
     const std::string channel = Utf8("#" + name);
     LogIn(me);
     runner_.ExpectDialog(
-        130, {step::Type(131, name), step::Type(138, KO("처음 주제")), step::Click(134),
-              step::Type(136, "pw12"), step::SelectItem(132, 3), step::Click(ui::IDOK)});
+        IDD_CREATE_ROOM,
+        {step::Type(IDC_ROOM_NAME, name), step::Type(IDC_ROOM_TOPIC, KO("처음 주제")),
+         step::Click(IDC_ROOM_PRIVATE), step::Type(IDC_ROOM_PASSWORD, "pw12"),
+         step::SelectItem(IDC_ROOM_CAPACITY, 3), step::Click(ui::IDOK)});
     ctrl_->CreateChannel();
     ASSERT_TRUE(WaitForTab(name));
     CRoom& room = RoomOfTab(RoomTab(name));
 
     // Public now, a new topic and room for 8.
-    runner_.ExpectDialog(
-        130, {step::Inspect([&](ui::CDialogDriver& d) { EXPECT_EQ(d.Text(138), KO("처음 주제")); }),
-              step::ClearText(138), step::Type(138, KO("새 주제")), step::Click(133),
-              step::SelectItem(132, 6), step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_CREATE_ROOM,
+                         {step::Inspect([&](ui::CDialogDriver& d) {
+                              EXPECT_EQ(d.Text(IDC_ROOM_TOPIC), KO("처음 주제"));
+                          }),
+                          step::ClearText(IDC_ROOM_TOPIC),
+                          step::Type(IDC_ROOM_TOPIC, KO("새 주제")), step::Click(IDC_ROOM_PUBLIC),
+                          step::SelectItem(IDC_ROOM_CAPACITY, 6), step::Click(ui::IDOK)});
     ctrl_->ChangeChannelProps();
     EXPECT_EQ(runner_.PendingDialogs(), 0u) << testing::PrintToString(runner_.Errors());
     ASSERT_TRUE(WaitUntil([&] { return HistoryHas(room, KO("새 주제")); }))
@@ -208,11 +215,11 @@ TEST_P(EveryServerRooms, PropertiesChangedByTheHostAndSeenByAPeer) {
         << room.m_edtHistory.GetText();
 
     // The dialog shows the room as it is now.
-    runner_.ExpectDialog(130, {step::Inspect([&](ui::CDialogDriver& d) {
-                                   EXPECT_EQ(d.Text(138), KO("새 주제"));
-                                   EXPECT_EQ(d.Text(136), "");
-                               }),
-                               step::Click(ui::IDCANCEL)});
+    runner_.ExpectDialog(IDD_CREATE_ROOM, {step::Inspect([&](ui::CDialogDriver& d) {
+                                               EXPECT_EQ(d.Text(IDC_ROOM_TOPIC), KO("새 주제"));
+                                               EXPECT_EQ(d.Text(IDC_ROOM_PASSWORD), "");
+                                           }),
+                                           step::Click(ui::IDCANCEL)});
     ctrl_->ChangeChannelProps();
     EXPECT_TRUE(runner_.Errors().empty()) << runner_.Errors().front();
 }
@@ -262,15 +269,16 @@ TEST_P(EveryServerRooms, KicksWithoutAndWithAReasonAndARefusal) {
     ASSERT_TRUE(WaitUntil([&] { return r.m_lstMember.GetItemCount() == 4; }));
 
     PickMember(r, plain);
-    runner_.ExpectDialog(180, {step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_KICK, {step::Click(ui::IDOK)});
     ctrl_->KickMember();
     ASSERT_TRUE(WaitUntil([&] { return r.m_lstMember.FindMember(plain) < 0; }));
     EXPECT_TRUE(HistoryHas(r, KO("'") + plain + KO("'님은 추방당했습니다.")))
         << Utf8(r.m_edtHistory.GetText());
 
     PickMember(r, pest);
-    runner_.ExpectDialog(180, {step::Click(183), step::Type(185, KO("그만")), step::Click(182),
-                               step::Click(ui::IDOK)});
+    runner_.ExpectDialog(
+        IDD_KICK, {step::Click(IDC_KICK_REASON_BUTTON), step::Type(IDC_KICK_REASON, KO("그만")),
+                   step::Click(IDC_KICK_REFUSE_CHAT), step::Click(ui::IDOK)});
     ctrl_->KickMember();
     // A client that rejoins the moment it is kicked finds the ban set already.
     ASSERT_TRUE(Await(*peer, "KICK #" + room + " " + pest));
@@ -303,11 +311,11 @@ TEST_P(EveryServerRooms, ThreeRoomsAndAFourthAttemptAndAnInvitationDeclinedThenA
 
     auto peer = Peer(host, {"#" + party});
     // Declined: nothing is joined.
-    runner_.ExpectDialog(160, {step::Click(ui::IDCANCEL)});
+    runner_.ExpectDialog(IDD_INVITATION, {step::Click(ui::IDCANCEL)});
     peer->sendLine("INVITE " + me + " #" + party);
     ASSERT_TRUE(WaitUntil([&] { return runner_.PendingDialogs() == 0; }));
     // Accepted with three rooms open: the same message.
-    runner_.ExpectDialog(160, {step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_INVITATION, {step::Click(ui::IDOK)});
     peer->sendLine("INVITE " + me + " #" + party);
     ASSERT_TRUE(WaitUntil([&] { return runner_.MessageBoxes().size() == boxes + 3; }));
     EXPECT_EQ(runner_.MessageBoxes().back().text, KO("더 이상 대화방에 참여할 수 없습니다."));
@@ -315,7 +323,7 @@ TEST_P(EveryServerRooms, ThreeRoomsAndAFourthAttemptAndAnInvitationDeclinedThenA
     // One left: the invitation is taken.
     ctrl_->LeaveChannel();
     ASSERT_TRUE(WaitUntil([&] { return FreeSlots() == 1; }));
-    runner_.ExpectDialog(160, {step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_INVITATION, {step::Click(ui::IDOK)});
     peer->sendLine("INVITE " + me + " #" + party);
     ASSERT_TRUE(WaitForTab(party));
     EXPECT_TRUE(Await(*peer, "JOIN"));
@@ -333,8 +341,8 @@ TEST_P(EveryServerRooms, AnInvitationIntoARoomWithAPassword) {
     peer->sendLine("MODE #" + room + " +k s3cr");
     ASSERT_TRUE(Await(*peer, " +k "));
     LogIn(me);
-    runner_.ExpectDialog(160, {step::Click(ui::IDOK)});
-    runner_.ExpectDialog(190, {step::Type(191, "s3cr"), step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_INVITATION, {step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_PASSWORD, {step::Type(IDC_PASSWORD, "s3cr"), step::Click(ui::IDOK)});
     peer->sendLine("INVITE " + me + " #" + room);
     ASSERT_TRUE(WaitForTab(room)) << runner_.PendingDialogs();
     EXPECT_TRUE(WaitUntil([&] { return FreeSlots() == 2; }));
@@ -371,7 +379,8 @@ TEST_P(EveryServerRooms, WhispersAndNotesToSomeoneWhoHasLeft) {
     ui::CUserInput::Click(ctrl_->m_lstUser, Center(ctrl_->m_lstUser.GetItemRect(row)));
     other->sendLine("QUIT :bye");
     ASSERT_TRUE(other->waitFor("ERROR"));
-    runner_.ExpectDialog(170, {step::Type(172, KO("어디 갔어요?")), step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_NOTE,
+                         {step::Type(IDC_NOTE_MESSAGE, KO("어디 갔어요?")), step::Click(ui::IDOK)});
     ctrl_->SendPrivateMessage();
     EXPECT_EQ(runner_.PendingDialogs(), 0u);
     const std::string gone = KO("'") + park + KO("'이란 대화명은 존재하지 않습니다.");
@@ -398,14 +407,15 @@ TEST_P(EveryServerRooms, ARoomLineWhileANoteDialogIsOpenAppearsAtOnce) {
     bool arrivalSeen = false;
     std::unique_ptr<RawIrcClient> late;
     runner_.ExpectDialog(
-        170, {step::Inspect([&](ui::CDialogDriver& d) {
-                  EXPECT_EQ(d.Text(172), KO("잠깐만요"));
-                  peer->sendLine("PRIVMSG " + channel + " :" + Utf8(KO("쪽지 너머로 인사")));
-                  lineSeen = WaitUntil([&] { return HistoryHas(room, KO("쪽지 너머로 인사")); });
-                  late = Peer(park, {channel});
-                  arrivalSeen = WaitUntil([&] { return room.m_lstMember.FindMember(park) >= 0; });
-              }),
-              step::Click(ui::IDCANCEL)});
+        IDD_NOTE,
+        {step::Inspect([&](ui::CDialogDriver& d) {
+             EXPECT_EQ(d.Text(IDC_NOTE_MESSAGE), KO("잠깐만요"));
+             peer->sendLine("PRIVMSG " + channel + " :" + Utf8(KO("쪽지 너머로 인사")));
+             lineSeen = WaitUntil([&] { return HistoryHas(room, KO("쪽지 너머로 인사")); });
+             late = Peer(park, {channel});
+             arrivalSeen = WaitUntil([&] { return room.m_lstMember.FindMember(park) >= 0; });
+         }),
+         step::Click(ui::IDCANCEL)});
     peer->sendLine("PRIVMSG " + me + " :" + Utf8(KO("잠깐만요")));
     ASSERT_TRUE(WaitUntil([&] { return runner_.PendingDialogs() == 0; }));
     EXPECT_TRUE(lineSeen) << "the line waited behind the note";
@@ -464,11 +474,14 @@ TEST_P(EveryServerRooms, ActionsBothWaysWithOrdinaryClients) {
                          Utf8(KO("웃는다")) + "\x01"),
               std::string::npos)
         << *line;
+    const std::string mine = "* " + me + " " + KO("웃는다") + "\n";
+    EXPECT_NE(r.m_edtHistory.GetText().find(mine), std::string::npos)
+        << Utf8(r.m_edtHistory.GetText());
 
     peer->sendLine("PRIVMSG #" + room + " :\x01" + "ACTION " + Utf8(KO("손을 흔든다")) + "\x01");
     ASSERT_TRUE(WaitUntil([&] { return HistoryHas(r, KO("손을 흔든다")); }));
     const std::string history = r.m_edtHistory.GetText();
-    EXPECT_NE(history.find("*\t:  " + lee + " " + KO("손을 흔든다") + "\n"), std::string::npos)
+    EXPECT_NE(history.find(mine + "* " + lee + " " + KO("손을 흔든다") + "\n"), std::string::npos)
         << Utf8(history);
     EXPECT_EQ(history.find('\x01'), std::string::npos);
     EXPECT_EQ(history.find("ACTION"), std::string::npos);

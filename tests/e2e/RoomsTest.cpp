@@ -1,6 +1,7 @@
 // Rooms as a user has them: the control with the real chat protocol component on a real
 // InspIRCd, with ordinary IRC clients (raw sockets) as the other people. Nothing here
 // reads the wording of the component's descriptions.
+#include "resources/ResourceIds.h"
 #include "tests/e2e/RoomsFixture.h"
 
 namespace {
@@ -11,8 +12,10 @@ using RoomsTest = RoomsFixture;
 TEST_F(RoomsTest, APrivateRoomWithTopicAndCapacityShowsInTheRoomList) {
     LogIn(KO("방장"));
     runner_.ExpectDialog(
-        130, {step::Type(131, KO("비밀 방")), step::Type(138, KO("오늘의 주제")), step::Click(134),
-              step::Type(136, "pw12"), step::SelectItem(132, 8), step::Click(ui::IDOK)});
+        IDD_CREATE_ROOM,
+        {step::Type(IDC_ROOM_NAME, KO("비밀 방")), step::Type(IDC_ROOM_TOPIC, KO("오늘의 주제")),
+         step::Click(IDC_ROOM_PRIVATE), step::Type(IDC_ROOM_PASSWORD, "pw12"),
+         step::SelectItem(IDC_ROOM_CAPACITY, 8), step::Click(ui::IDOK)});
     ctrl_->CreateChannel();
     ASSERT_TRUE(WaitForTab(KO("비밀 방")));
     CRoom& room = RoomOfTab(RoomTab(KO("비밀 방")));
@@ -56,8 +59,9 @@ TEST_F(RoomsTest, ListingsAskedForAgainAndAgainShowEachRoomAndUserOnce) {
     ctrl_->ListUsers("", "");
     // A nickname change goes to the server after them: when it is confirmed, every answer
     // before it has come.
-    runner_.ExpectDialog(
-        120, {step::ClearText(121), step::Type(121, KO("목록2")), step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_NICKNAME,
+                         {step::ClearText(IDC_NICKNAME), step::Type(IDC_NICKNAME, KO("목록2")),
+                          step::Click(ui::IDOK)});
     ctrl_->ChangeNickname();
     ASSERT_TRUE(WaitUntil([&] {
         for (const auto& box : runner_.MessageBoxes()) {
@@ -90,7 +94,7 @@ TEST_F(RoomsTest, AKeyedRoomAsksForThePasswordAndEnters) {
     int row = -1;
     ASSERT_TRUE(WaitUntil([&] { return (row = ctrl_->m_lstChannel.FindItem("keyed")) >= 0; }));
     ui::CUserInput::Click(ctrl_->m_lstChannel, Center(ctrl_->m_lstChannel.GetItemRect(row)));
-    runner_.ExpectDialog(190, {step::Type(191, "k3y"), step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_PASSWORD, {step::Type(IDC_PASSWORD, "k3y"), step::Click(ui::IDOK)});
     ctrl_->JoinChannel();
     ASSERT_TRUE(WaitForTab("keyed")) << testing::PrintToString(runner_.Errors());
     EXPECT_EQ(runner_.PendingDialogs(), 0u);
@@ -182,12 +186,13 @@ TEST_F(RoomsTest, HangulAndCp949MembersAreReadReachedAndFollowed) {
 TEST_F(RoomsTest, ANoteAndItsReply) {
     LogIn(KO("편지"));
     auto kim = Peer("kim");
-    runner_.ExpectDialog(
-        170, {step::Inspect([](ui::CDialogDriver& d) {
-                  EXPECT_EQ(d.Text(171), "kim");
-                  EXPECT_EQ(d.Text(172), KO("잘 지내요?"));
-              }),
-              step::Click(ui::IDOK), step::Type(172, KO("네, 잘 지내요")), step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_NOTE,
+                         {step::Inspect([](ui::CDialogDriver& d) {
+                              EXPECT_EQ(d.Text(IDC_NOTE_NICKNAME), "kim");
+                              EXPECT_EQ(d.Text(IDC_NOTE_MESSAGE), KO("잘 지내요?"));
+                          }),
+                          step::Click(ui::IDOK), step::Type(IDC_NOTE_MESSAGE, KO("네, 잘 지내요")),
+                          step::Click(ui::IDOK)});
     kim->sendLine("PRIVMSG " + Utf8(KO("편지")) + " :" + Utf8(KO("잘 지내요?")));
     ASSERT_TRUE(WaitUntil([&] { return runner_.PendingDialogs() == 0; }));
     auto reply = Await(*kim, Utf8(KO("네, 잘 지내요")));
@@ -199,11 +204,13 @@ TEST_F(RoomsTest, ANoteAndItsReply) {
 TEST_F(RoomsTest, AnInvitationAccepted) {
     LogIn(KO("초대손님"));
     auto host = Peer("partyhost", {"#party"});
-    runner_.ExpectDialog(160, {step::Inspect([](ui::CDialogDriver& d) {
-                                   EXPECT_NE(d.Text(161).find(KO("'partyhost'님이 'party' 방으로")),
-                                             std::string::npos);
-                               }),
-                               step::Click(ui::IDOK)});
+    runner_.ExpectDialog(
+        IDD_INVITATION,
+        {step::Inspect([](ui::CDialogDriver& d) {
+             EXPECT_NE(d.Text(IDC_INVITATION_MESSAGE).find(KO("'partyhost'님이 'party' 방으로")),
+                       std::string::npos);
+         }),
+         step::Click(ui::IDOK)});
     host->sendLine("INVITE " + Utf8(KO("초대손님")) + " #party");
     ASSERT_TRUE(WaitForTab("party"));
     EXPECT_TRUE(Await(*host, "JOIN"));
@@ -222,7 +229,7 @@ TEST_F(RoomsTest, TheHostGivesHostRightsAndTheIconsMove) {
     EXPECT_EQ(image("lee2"), CMemberListCtrl::kMemberImage);
 
     PickMember(room, "lee2");
-    runner_.ExpectMenu(CRoom::ID_MEMBER_GRANT_HOST);
+    runner_.ExpectMenu(ID_MEMBER_GRANT_HOST);
     const ui::CRect r = room.m_lstMember.GetItemRect(room.m_lstMember.FindMember("lee2"));
     ui::CUserInput::RightClick(room.m_lstMember, Center(r));
     ASSERT_TRUE(Await(*lee, "+o")) << testing::PrintToString(runner_.Errors())
@@ -241,8 +248,9 @@ TEST_F(RoomsTest, AKickWithAReason) {
     auto pest = Peer("pest", {"#door"});
     ASSERT_TRUE(WaitUntil([&] { return room.m_lstMember.FindMember("pest") >= 0; }));
     PickMember(room, "pest");
-    runner_.ExpectDialog(
-        180, {step::Click(183), step::Type(185, KO("도배 금지")), step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_KICK,
+                         {step::Click(IDC_KICK_REASON_BUTTON),
+                          step::Type(IDC_KICK_REASON, KO("도배 금지")), step::Click(ui::IDOK)});
     ctrl_->KickMember();
     auto kick = Await(*pest, "KICK #door pest");
     ASSERT_TRUE(kick);
@@ -258,12 +266,12 @@ TEST_F(RoomsTest, KickedWithAReason) {
     ctrl_->JoinChannel("#arena", "");
     ASSERT_TRUE(WaitForTab("arena"));
     ASSERT_TRUE(Await(*op, "JOIN"));
-    runner_.ExpectDialog(210, {step::Inspect([](ui::CDialogDriver& d) {
-                                   EXPECT_EQ(d.Text(211),
-                                             KO(" 'bouncer'님이 당신을 추방하였습니다."));
-                                   EXPECT_EQ(d.Text(212), KO("자리 없음"));
-                               }),
-                               step::Click(ui::IDOK)});
+    runner_.ExpectDialog(IDD_KICKED, {step::Inspect([](ui::CDialogDriver& d) {
+                                          EXPECT_EQ(d.Text(IDC_KICKED_MESSAGE),
+                                                    KO(" 'bouncer'님이 당신을 추방하였습니다."));
+                                          EXPECT_EQ(d.Text(IDC_KICKED_REASON), KO("자리 없음"));
+                                      }),
+                                      step::Click(ui::IDOK)});
     op->sendLine("KICK #arena " + Utf8(KO("구경꾼")) + " :" + Utf8(KO("자리 없음")));
     ASSERT_TRUE(WaitUntil([&] { return RoomTab("arena") < 0; }));
     EXPECT_EQ(runner_.PendingDialogs(), 0u);

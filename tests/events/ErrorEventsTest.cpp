@@ -1,5 +1,6 @@
 // The component's error reports: the messages by code with the name taken from the
 // description, and the password prompt of a private room.
+#include "resources/ResourceIds.h"
 #include "tests/events/EventsFixture.h"
 
 namespace eventstest {
@@ -100,9 +101,10 @@ TEST_F(ErrorEventsTest, PasswordWantedAsksAndEntersAgainInTheNextFreeSlot) {
     ASSERT_EQ(Slots(), (std::vector<std::string>{"channel 1", "channel 2", ""}));
     Forget();
 
-    runner.ExpectDialog(190,
-                        {step::Inspect([](ui::CDialogDriver& d) { EXPECT_EQ(d.Text(191), ""); }),
-                         step::Type(191, "ab12"), step::Click(ui::IDOK)});
+    runner.ExpectDialog(
+        IDD_PASSWORD,
+        {step::Inspect([](ui::CDialogDriver& d) { EXPECT_EQ(d.Text(IDC_PASSWORD), ""); }),
+         step::Type(IDC_PASSWORD, "ab12"), step::Click(ui::IDOK)});
     Fire(event::kChannelError, EventArgs()
                                    .Add(refused.get())
                                    .Add(std::int32_t{code::kPasswordNeeded})
@@ -127,7 +129,7 @@ TEST_F(ErrorEventsTest, PasswordRetryInTheLastSlotWaitsForTheRefusedChannelToClo
     ASSERT_EQ(Slots(), (std::vector<std::string>{"channel 1", "channel 2", "channel 3"}));
     Forget();
 
-    runner.ExpectDialog(190, {step::Type(191, "ab12"), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_PASSWORD, {step::Type(IDC_PASSWORD, "ab12"), step::Click(ui::IDOK)});
     fake.Fire(event::kChannelError, EventArgs()
                                         .Add(refused.get())
                                         .Add(std::int32_t{code::kPasswordNeeded})
@@ -149,7 +151,8 @@ TEST_F(ErrorEventsTest, PasswordPromptCancelledOrForNoRoom) {
     ctrl->JoinChannel("#secret", "");
     Ref<FakeObject> refused = fake.channels().back();
     Forget();
-    runner.ExpectDialog(190, {step::Type(191, "ab12"), step::Click(ui::IDCANCEL)});
+    runner.ExpectDialog(IDD_PASSWORD,
+                        {step::Type(IDC_PASSWORD, "ab12"), step::Click(ui::IDCANCEL)});
     Fire(event::kChannelError,
          EventArgs().Add(refused.get()).Add(std::int32_t{code::kPasswordNeeded}).Add("refused"));
     ExpectNoErrors();

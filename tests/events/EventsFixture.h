@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "control/WireNames.h"
 #include "platform/text/Cp949.h"
+#include "protocol/WireNames.h"
+#include "resources/ResourceIds.h"
 #include "tests/control/ConfabFixture.h"
 
 namespace eventstest {
@@ -64,12 +65,12 @@ protected:
 
     // Creates a room through dialog 130 (name and topic typed) and reports it open.
     Ref<FakeObject> CreateRoom(const std::string& name, const std::string& topic = "") {
-        std::vector<ui::CDialogStep> steps{step::Type(131, name)};
+        std::vector<ui::CDialogStep> steps{step::Type(IDC_ROOM_NAME, name)};
         if (!topic.empty()) {
-            steps.push_back(step::Type(138, topic));
+            steps.push_back(step::Type(IDC_ROOM_TOPIC, topic));
         }
         steps.push_back(step::Click(ui::IDOK));
-        runner.ExpectDialog(130, std::move(steps));
+        runner.ExpectDialog(IDD_CREATE_ROOM, std::move(steps));
         ctrl->CreateChannel();
         Ref<FakeObject> channel = fake.channels().back();
         channel->state = 2;

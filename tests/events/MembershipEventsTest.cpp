@@ -1,4 +1,5 @@
 // Rooms opening and closing with their channels, and the members of a room.
+#include "resources/ResourceIds.h"
 #include "tests/events/EventsFixture.h"
 
 namespace eventstest {
@@ -502,11 +503,12 @@ TEST_F(MembershipEventsTest, RenamesKicksAndTheLocalUserKicked) {
 
     // The local user kicked with a reason: dialog 210; without one, a message box. The
     // room stays open either way.
-    runner.ExpectDialog(210, {step::Inspect([](ui::CDialogDriver& d) {
-                                  EXPECT_EQ(d.Text(211), KO(" 'boss'님이 당신을 추방하였습니다."));
-                                  EXPECT_EQ(d.Text(212), KO("욕설"));
-                              }),
-                              step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_KICKED, {step::Inspect([](ui::CDialogDriver& d) {
+                                         EXPECT_EQ(d.Text(IDC_KICKED_MESSAGE),
+                                                   KO(" 'boss'님이 당신을 추방하였습니다."));
+                                         EXPECT_EQ(d.Text(IDC_KICKED_REASON), KO("욕설"));
+                                     }),
+                                     step::Click(ui::IDOK)});
     Fire(event::kKickMember,
          EventArgs().Add(channel.get()).Add("_me_").Add("_boss_").Add(KO("욕설")));
     Fire(event::kKickMember, EventArgs().Add(channel.get()).Add("_me_").Add("_boss_").Add(""));

@@ -1,4 +1,5 @@
 // Room messages and whispers, notes with their reply, invitations with their join.
+#include "resources/ResourceIds.h"
 #include "tests/events/EventsFixture.h"
 
 namespace eventstest {
@@ -26,11 +27,20 @@ TEST_F(MessageEventsTest, RoomMessagesByKind) {
         std::string line;  // "" for none
         ui::COLORREF colour;
     } cases[] = {
-        {"chat in red", 0, Variant::Text("/red hello"), "lee\t:  hello\n", ui::RGB(255, 0, 0)},
-        {"chat", 0, Variant::Text(KO("안녕")), KO("lee\t:  안녕\n"), 0},
-        {"chat without text", 0, Variant(7), "lee\t:  \n", 0},
-        {"whisper", 32, Variant::Text("psst"), "lee\t-> psst\n", ui::RGB(255, 0, 0)},
+        {"chat in red", mschatpr::message::kChat, Variant::Text("/red hello"), "lee\t:  hello\n",
+         ui::RGB(255, 0, 0)},
+        {"chat", mschatpr::message::kChat, Variant::Text(KO("안녕")), KO("lee\t:  안녕\n"), 0},
+        {"chat without text", mschatpr::message::kChat, Variant(7), "lee\t:  \n", 0},
+        {"whisper", mschatpr::message::kWhisper, Variant::Text("psst"), "lee\t-> psst\n",
+         ui::RGB(255, 0, 0)},
+        {"action", mschatpr::message::kAction, Variant::Text(KO("웃는다")), KO("* lee 웃는다\n"),
+         0},
+        {"action in red", mschatpr::message::kAction, Variant::Text("/red waves"), "* lee waves\n",
+         ui::RGB(255, 0, 0)},
+        {"action without text", mschatpr::message::kAction, Variant(7), "* lee \n", 0},
         {"another kind", 1, Variant::Text("x"), "", 0},
+        {"action and whisper at once", mschatpr::message::kAction | mschatpr::message::kWhisper,
+         Variant::Text("x"), "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,12 +85,12 @@ TEST_F(MessageEventsTest, NotesAndTheirReply) {
     } cases[] = {
         {"read and closed", {step::Click(ui::IDCANCEL)}, false, ""},
         {"replied",
-         {step::Click(ui::IDOK), step::Type(172, KO("고마워")), step::Click(ui::IDOK)},
+         {step::Click(ui::IDOK), step::Type(IDC_NOTE_MESSAGE, KO("고마워")), step::Click(ui::IDOK)},
          true,
          KO("고마워")},
         {"reply with an empty text", {step::Click(ui::IDOK), step::Click(ui::IDOK)}, true, ""},
         {"reply cancelled",
-         {step::Click(ui::IDOK), step::Type(172, "x"), step::Click(ui::IDCANCEL)},
+         {step::Click(ui::IDOK), step::Type(IDC_NOTE_MESSAGE, "x"), step::Click(ui::IDCANCEL)},
          false,
          ""},
     };
@@ -88,11 +98,11 @@ TEST_F(MessageEventsTest, NotesAndTheirReply) {
         SCOPED_TRACE(c.name);
         Forget();
         std::vector<ui::CDialogStep> steps{step::Inspect([](ui::CDialogDriver& d) {
-            EXPECT_EQ(d.Text(171), "lee");
-            EXPECT_EQ(d.Text(172), KO("안녕하세요"));
+            EXPECT_EQ(d.Text(IDC_NOTE_NICKNAME), "lee");
+            EXPECT_EQ(d.Text(IDC_NOTE_MESSAGE), KO("안녕하세요"));
         })};
         steps.insert(steps.end(), c.steps.begin(), c.steps.end());
-        runner.ExpectDialog(170, std::move(steps));
+        runner.ExpectDialog(IDD_NOTE, std::move(steps));
         Note("_lee_", 0, Variant::Text(KO("안녕하세요")));
         ExpectNoErrors();
         ASSERT_EQ(runner.Dialogs().size(), 1u);
@@ -112,19 +122,20 @@ TEST_F(MessageEventsTest, NotesThatShowNothing) {
 
     // A reply that fails is lost, with a message.
     fake.FailCall(Kind::Control, dispid::kSendPrivateMessage, KO("보낼 수 없음"));
-    runner.ExpectDialog(170, {step::Click(ui::IDOK), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_NOTE, {step::Click(ui::IDOK), step::Click(ui::IDOK)});
     Note("_lee_", 0, Variant::Text("hi"));
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box("LogIn", KO("보낼 수 없음"))}));
 }
 
 TEST_F(MessageEventsTest, InvitationAcceptedOrDeclined) {
-    runner.ExpectDialog(160, {step::Inspect([](ui::CDialogDriver& d) {
-                                  // Two lines in the dialog's text box.
-                                  EXPECT_EQ(d.Text(161),
-                                            KO("'lee'님이 'my room' 방으로 당신을 초대하였습니다.\n"
-                                               "초대에 응하겠습니까?"));
-                              }),
-                              step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_INVITATION,
+                        {step::Inspect([](ui::CDialogDriver& d) {
+                             // Two lines in the dialog's text box.
+                             EXPECT_EQ(d.Text(IDC_INVITATION_MESSAGE),
+                                       KO("'lee'님이 'my room' 방으로 당신을 초대하였습니다.\n"
+                                          "초대에 응하겠습니까?"));
+                         }),
+                         step::Click(ui::IDOK)});
     Invitation("#my_room", "_lee_");
     ExpectNoErrors();
     EXPECT_EQ(runner.Dialogs().at(0).caption, KO("초대 받음"));
@@ -135,7 +146,7 @@ TEST_F(MessageEventsTest, InvitationAcceptedOrDeclined) {
 
     for (auto answer : {step::Click(ui::IDCANCEL), step::CloseBox()}) {
         Forget();
-        runner.ExpectDialog(160, {answer});
+        runner.ExpectDialog(IDD_INVITATION, {answer});
         Invitation("#other", "_lee_");
         ExpectNoErrors();
         EXPECT_TRUE(fake.CallsOf(Kind::Maker, dispid::kAddChannel).empty()) << fake.Transcript();
@@ -153,7 +164,7 @@ TEST_F(MessageEventsTest, InvitationWithoutInviterOrWithoutAFreeSlot) {
     OpenRoom("#b");
     OpenRoom("#c");
     Forget();
-    runner.ExpectDialog(160, {step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_INVITATION, {step::Click(ui::IDOK)});
     Invitation("#my_room", "_lee_");
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("대화방 들어가기"),
                                                      KO("더 이상 대화방에 참여할 수 없습니다."))}));

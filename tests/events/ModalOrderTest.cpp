@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "platform/ui/UserInput.h"
+#include "resources/ResourceIds.h"
 #include "tests/events/EventsFixture.h"
 
 namespace eventstest {
@@ -61,8 +62,9 @@ public:
     // The modals met while chatting: a note that arrived, the notice of being kicked out
     // of the other room, and a box answering the user's own command.
     void OpenNote(const std::function<void()>& whileOpen) {
-        runner.ExpectDialog(170, {step::Inspect([whileOpen](ui::CDialogDriver&) { whileOpen(); }),
-                                  step::Click(ui::IDCANCEL)});
+        runner.ExpectDialog(IDD_NOTE,
+                            {step::Inspect([whileOpen](ui::CDialogDriver&) { whileOpen(); }),
+                             step::Click(ui::IDCANCEL)});
         Fire(event::kPrivateMessage, EventArgs()
                                          .Add("_choi_")
                                          .Add(std::int32_t{0})
@@ -70,8 +72,9 @@ public:
                                          .Add(Variant()));
     }
     void OpenKicked(const std::function<void()>& whileOpen) {
-        runner.ExpectDialog(210, {step::Inspect([whileOpen](ui::CDialogDriver&) { whileOpen(); }),
-                                  step::Click(ui::IDOK)});
+        runner.ExpectDialog(IDD_KICKED,
+                            {step::Inspect([whileOpen](ui::CDialogDriver&) { whileOpen(); }),
+                             step::Click(ui::IDOK)});
         Fire(event::kKickMember,
              EventArgs().Add(other.get()).Add("_me_").Add("_boss_").Add(KO("도배")));
     }
@@ -90,10 +93,11 @@ public:
     }
     std::function<bool()> AnInvitation() {
         // Asked only after the modal, and after nothing that came later.
-        runner.ExpectDialog(160, {step::Inspect([this](ui::CDialogDriver&) {
-                                      EXPECT_FALSE(Has(RoomOf(lobby.get()), KO("나중에")));
-                                  }),
-                                  step::Click(ui::IDCANCEL)});
+        runner.ExpectDialog(IDD_INVITATION,
+                            {step::Inspect([this](ui::CDialogDriver&) {
+                                 EXPECT_FALSE(Has(RoomOf(lobby.get()), KO("나중에")));
+                             }),
+                             step::Click(ui::IDCANCEL)});
         Fire(event::kInvitation,
              EventArgs().Add("#party").Add(Items({{"Nickname", Variant::Text("_lee_")}}).get()));
         return [this] { return runner.PendingDialogs() == 0; };
@@ -251,8 +255,9 @@ TEST_F(ModalOrderTest, ABoxAHandlerRaisesHoldsNothingUp) {
         {"a reply that cannot be sent",
          [&] {
              fake.FailCall(Kind::Control, dispid::kSendPrivateMessage, KO("보낼 수 없음"), 1, 1);
-             runner.ExpectDialog(
-                 170, {step::Click(ui::IDOK), step::Type(172, "re"), step::Click(ui::IDOK)});
+             runner.ExpectDialog(IDD_NOTE,
+                                 {step::Click(ui::IDOK), step::Type(IDC_NOTE_MESSAGE, "re"),
+                                  step::Click(ui::IDOK)});
              fake.Fire(event::kPrivateMessage, EventArgs()
                                                    .Add("_choi_")
                                                    .Add(std::int32_t{0})
@@ -336,19 +341,19 @@ TEST_F(ModalOrderTest, EventsGoOrWaitByWhatTheyCarry) {
         {"the user listing for an invitation complete",
          [&] {
              ctrl->m_bInvitePending = true;
-             runner.ExpectDialog(150, {step::Click(ui::IDCANCEL)});
+             runner.ExpectDialog(IDD_INVITE, {step::Click(ui::IDCANCEL)});
              ListingDone(fresh.get(), mschatpr::listdone::kUsers);
          },
-         [&] { return dialogs(150) == 1; }, false},
+         [&] { return dialogs(IDD_INVITE) == 1; }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool atOnce = false;
-        runner.ExpectDialog(170, {step::Inspect([&](ui::CDialogDriver&) {
-                                      c.fire();
-                                      atOnce = c.seen();
-                                  }),
-                                  step::Click(ui::IDCANCEL)});
+        runner.ExpectDialog(IDD_NOTE, {step::Inspect([&](ui::CDialogDriver&) {
+                                           c.fire();
+                                           atOnce = c.seen();
+                                       }),
+                                       step::Click(ui::IDCANCEL)});
         Fire(event::kPrivateMessage, EventArgs()
                                          .Add("_choi_")
                                          .Add(std::int32_t{0})
@@ -366,8 +371,8 @@ TEST_F(ModalOrderTest, EventsGoOrWaitByWhatTheyCarry) {
 TEST_F(ModalOrderTest, AnInvitationDuringCreateWaitsAndTakesTheNextSlot) {
     std::vector<std::string> seen;
     runner.ExpectDialog(
-        130,
-        {step::Type(131, "mine"), step::Inspect([&](ui::CDialogDriver&) {
+        IDD_CREATE_ROOM,
+        {step::Type(IDC_ROOM_NAME, "mine"), step::Inspect([&](ui::CDialogDriver&) {
              fake.Fire(event::kInvitation,
                        EventArgs().Add("#theirs").Add(
                            Items({{"Nickname", Variant::Text("_lee_")}}).get()));
@@ -376,13 +381,14 @@ TEST_F(ModalOrderTest, AnInvitationDuringCreateWaitsAndTakesTheNextSlot) {
          }),
          step::Click(ui::IDOK)});
     runner.ExpectDialog(
-        160, {step::Inspect([&](ui::CDialogDriver&) {
-                  seen.push_back(
-                      "invitation after " +
-                      std::to_string(fake.CallsOf(Kind::Channel, dispid::kCreateChannel).size()) +
-                      " create");
-              }),
-              step::Click(ui::IDOK)});
+        IDD_INVITATION,
+        {step::Inspect([&](ui::CDialogDriver&) {
+             seen.push_back(
+                 "invitation after " +
+                 std::to_string(fake.CallsOf(Kind::Channel, dispid::kCreateChannel).size()) +
+                 " create");
+         }),
+         step::Click(ui::IDOK)});
     ctrl->CreateChannel();
     EXPECT_EQ(seen, (std::vector<std::string>{"only 130 open"}));
     Deliver();
@@ -418,18 +424,19 @@ TEST_F(ModalOrderTest, AMemberMenuOpenWhileTheChannelCloses) {
                                                 ? ": room open"
                                                 : ": room gone"));
     };
-    runner.ExpectMenu(CRoom::ID_MEMBER_WHISPER, [&] {
+    runner.ExpectMenu(ID_MEMBER_WHISPER, [&] {
         channel->state = 0;
         fake.Fire(event::kChannelState,
                   EventArgs().Add(channel.get()).Add(mschatpr::channelstate::kClosed));
         Deliver();
         roomIntact("menu");
     });
-    runner.ExpectDialog(140, {step::Inspect([&](ui::CDialogDriver&) {
-                                  Deliver();
-                                  roomIntact("whisper dialog");
-                              }),
-                              step::Type(142, "psst"), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_WHISPER,
+                        {step::Inspect([&](ui::CDialogDriver&) {
+                             Deliver();
+                             roomIntact("whisper dialog");
+                         }),
+                         step::Type(IDC_WHISPER_MESSAGE, "psst"), step::Click(ui::IDOK)});
     const ui::CRect r = members.GetItemRect(row);
     ui::CUserInput::RightClick(members, {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     roomIntact("after the whisper");
@@ -484,17 +491,17 @@ protected:
 TEST_F(UnderAnOpenDialogTest, TheRoomClosesWhileItsKickDialogIsOpen) {
     PressMember("kim");
     runner.ExpectDialog(
-        180, {step::Inspect([&](ui::CDialogDriver&) {
-                  channel->state = 0;
-                  Fire(event::kChannelState,
-                       EventArgs().Add(channel.get()).Add(mschatpr::channelstate::kClosed));
-                  Fire(event::kInvitation,
-                       EventArgs().Add("#party").Add(
-                           Items({{"Nickname", Variant::Text("_lee_")}}).get()));
-                  EXPECT_EQ(Slots()[0], channel->name()) << "the room went";
-              }),
-              step::Click(ui::IDOK)});
-    runner.ExpectDialog(160, {step::Click(ui::IDOK)});
+        IDD_KICK, {step::Inspect([&](ui::CDialogDriver&) {
+                       channel->state = 0;
+                       Fire(event::kChannelState,
+                            EventArgs().Add(channel.get()).Add(mschatpr::channelstate::kClosed));
+                       Fire(event::kInvitation,
+                            EventArgs().Add("#party").Add(
+                                Items({{"Nickname", Variant::Text("_lee_")}}).get()));
+                       EXPECT_EQ(Slots()[0], channel->name()) << "the room went";
+                   }),
+                   step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_INVITATION, {step::Click(ui::IDOK)});
     ctrl->KickMember();
     Deliver();
     ExpectNoErrors();
@@ -512,7 +519,7 @@ TEST_F(UnderAnOpenDialogTest, TheRoomClosesWhileItsKickDialogIsOpen) {
 // The member picked leaves while the member menu is open: the whisper picked from the
 // menu asks whom to whisper to, and no dialog opens for someone who is gone.
 TEST_F(UnderAnOpenDialogTest, TheMemberLeavesWhileTheMenuIsOpen) {
-    runner.ExpectMenu(CRoom::ID_MEMBER_WHISPER, [&] {
+    runner.ExpectMenu(ID_MEMBER_WHISPER, [&] {
         Fire(event::kRemoveMember, EventArgs().Add(channel.get()).Add("_kim_"));
         EXPECT_LT(Room().m_lstMember.FindMember("kim"), 0);
     });
@@ -529,9 +536,9 @@ TEST_F(UnderAnOpenDialogTest, TheMemberLeavesWhileTheMenuIsOpen) {
 // component's description, the rooms close after the dialog, and nothing else happens.
 TEST_F(UnderAnOpenDialogTest, TheConnectionIsLostWhileTheWhisperDialogIsOpen) {
     const std::string notConnected = KO("서버에 접속되어있지 않습니다.");
-    runner.ExpectMenu(CRoom::ID_MEMBER_WHISPER);
+    runner.ExpectMenu(ID_MEMBER_WHISPER);
     runner.ExpectDialog(
-        140,
+        IDD_WHISPER,
         {step::Inspect([&](ui::CDialogDriver&) {
              fake.FailCall(Kind::Channel, dispid::kSendMessage, notConnected, code::kNotConnected);
              fake.FailCall(Kind::Control, dispid::kListChannels, notConnected, code::kNotConnected);
@@ -543,7 +550,7 @@ TEST_F(UnderAnOpenDialogTest, TheConnectionIsLostWhileTheWhisperDialogIsOpen) {
              Fire(event::kConnectionState, EventArgs().Add(mschatpr::state::kDisconnected));
              EXPECT_TRUE(Boxes().empty());
          }),
-         step::Type(142, "psst"), step::Click(ui::IDOK)});
+         step::Type(IDC_WHISPER_MESSAGE, "psst"), step::Click(ui::IDOK)});
     PressMember("kim", true);
     Deliver();
     ExpectNoErrors();
@@ -594,17 +601,18 @@ protected:
 };
 
 TEST_F(LetGoTest, WhileTheNoteDialogOfTheUserListsMenuIsOpen) {
-    runner.ExpectMenu(CUserListCtrl::kSendNoteCommand);
-    runner.ExpectDialog(170, {step::Inspect([&](ui::CDialogDriver&) { LetGo(); }),
-                              step::Type(172, "hi"), step::Click(ui::IDOK)});
+    runner.ExpectMenu(ID_USER_SEND_NOTE);
+    runner.ExpectDialog(IDD_NOTE, {step::Inspect([&](ui::CDialogDriver&) { LetGo(); }),
+                                   step::Type(IDC_NOTE_MESSAGE, "hi"), step::Click(ui::IDOK)});
     RightClick(ctrl->m_lstUser, ctrl->m_lstUser.FindItem("kim"));
     ExpectFinishedThenGone(Kind::Control, 108);
 }
 
 TEST_F(LetGoTest, WhileARoomsMemberMenuIsOpen) {
     CRoom& room = RoomOf(channel.get());
-    runner.ExpectMenu(CRoom::ID_MEMBER_WHISPER, [&] { LetGo(); });
-    runner.ExpectDialog(140, {step::Type(142, "psst"), step::Click(ui::IDOK)});
+    runner.ExpectMenu(ID_MEMBER_WHISPER, [&] { LetGo(); });
+    runner.ExpectDialog(IDD_WHISPER,
+                        {step::Type(IDC_WHISPER_MESSAGE, "psst"), step::Click(ui::IDOK)});
     RightClick(room.m_lstMember, room.m_lstMember.FindMember("kim"));
     ExpectFinishedThenGone(Kind::Channel, 63);
 }

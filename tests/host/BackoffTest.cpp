@@ -2,18 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "host/Reconnector.h"
-#include "platform/ui/Application.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 TEST(BackoffTest, DoublesFromOneUpToSixtyAndStartsOverWhenReset) {
     host::Backoff b;
@@ -28,20 +23,35 @@ TEST(BackoffTest, DoublesFromOneUpToSixtyAndStartsOverWhenReset) {
     EXPECT_EQ(b.Next(), 1);
 }
 
-// The reconnector with a countdown of 5 ms a "second", driven by the real event loop.
+// A countdown clock that the test turns by hand: no second passes unless it says so.
+class HandClock final : public host::Reconnector::Clock {
+public:
+    void Start(std::function<void()> tick) override { m_tick = std::move(tick); }
+    void Stop() override { m_tick = nullptr; }
+    // One second passes; false when the clock is not running.
+    bool Second() {
+        std::function<void()> tick = m_tick;  // the tick may stop or restart the clock
+        if (!tick) {
+            return false;
+        }
+        tick();
+        return true;
+    }
+
+private:
+    std::function<void()> m_tick;
+};
+
+// The reconnector on a clock of the test's.
 class ReconnectorTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ui::EnsureApplication(); }
-
-    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > timeout.count()) {
+    // Lets the countdown's seconds pass until done holds; false when it does not within
+    // the longest delay, or the clock stands still first.
+    bool WaitUntil(const std::function<bool()>& done, int seconds = host::Backoff::kMaxSeconds) {
+        for (int i = 0; !done(); ++i) {
+            if (i == seconds || !clock.Second()) {
                 return false;
             }
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                            5);
         }
         return true;
     }
@@ -49,11 +59,12 @@ protected:
     int logins = 0;
     bool loginSends = true;
     std::vector<std::string> reports;
+    HandClock clock;
     host::Reconnector r{[this] {
                             ++logins;
                             return loginSends;
                         },
-                        [this](const std::string& s) { reports.push_back(s); }, 5ms};
+                        [this](const std::string& s) { reports.push_back(s); }, clock};
 };
 
 TEST_F(ReconnectorTest, NothingBeforeTheFirstLogin) {
@@ -112,7 +123,7 @@ TEST_F(ReconnectorTest, CancelStopsTheAttemptsUntilTheNextLogin) {
     EXPECT_EQ(reports.back(), "다시 로그인을 취소했습니다.");
     r.OnConnectionState(0);
     EXPECT_FALSE(r.Pending());
-    EXPECT_FALSE(WaitUntil([&] { return logins > 0; }, 50ms));
+    EXPECT_FALSE(WaitUntil([&] { return logins > 0; }));
 
     // The user logs in by hand; a later loss is retried again.
     r.OnConnectionState(4);
@@ -136,7 +147,7 @@ TEST_F(ReconnectorTest, NothingOnceTheHostEnds) {
     EXPECT_FALSE(r.Pending());
     r.OnConnectionState(0);
     EXPECT_FALSE(r.Pending());
-    EXPECT_FALSE(WaitUntil([&] { return logins > 0; }, 50ms));
+    EXPECT_FALSE(WaitUntil([&] { return logins > 0; }));
 }
 
 }  // namespace

@@ -65,6 +65,49 @@ TEST_F(BadScriptTest, EachFailureNamesItsLineAndEndsNonZero) {
     }
 }
 
+// A long run that drives the host line by line wants every failure said, not the end.
+TEST_F(BadScriptTest, AfterOnfailContinueEachFailureIsSaidAndTheScriptGoesOn) {
+    Finished f =
+        Run("onfail continue\n"
+            "tab \"없는방\"\n"
+            "call Login\n"
+            "wait status \"never\" timeout 0\n"
+            "echo still here\n"
+            "onfail stop\n"
+            "button \"나가기\"\n"
+            "echo not any more\n");
+    EXPECT_FALSE(f.timedOut);
+    EXPECT_EQ(f.code, 1) << f.err;
+    for (const char* said : {"script:2: no such tab; the tabs are",
+                             "script:3: dialog 120 was shown with no answer queued for it",
+                             "script:4: timed out after 0 s; the status line says",
+                             "script:7: button \"나가기\" is disabled"}) {
+        EXPECT_NE(f.err.find(said), std::string::npos) << said << "\n" << f.err;
+    }
+    EXPECT_NE(f.out.find("still here"), std::string::npos) << f.out;
+    EXPECT_EQ(f.out.find("not any more"), std::string::npos) << f.out;
+
+    // Failures said on the way still make the exit status of a script that ran to its end.
+    f = Run("onfail continue\ntab \"없는방\"\necho end\n");
+    EXPECT_EQ(f.code, 1) << f.err;
+    EXPECT_NE(f.out.find("end"), std::string::npos) << f.out;
+    EXPECT_EQ(Run("onfail continue\necho end\n").code, 0);
+}
+
+// An answer queued for a dialog that did not come would meet the next dialog instead.
+TEST_F(BadScriptTest, ForgetDropsAnswersNotUsedSoTheNextDialogGetsItsOwn) {
+    const std::string leftOver = "dialog 190 type 191 \"pw\" ok\nmenu 410\n";
+    const std::string login = "dialog 120 cancel\ncall Login\necho done\n";
+    Finished f = Run(leftOver + "forget\n" + login);
+    EXPECT_EQ(f.code, 0) << f.err;
+    EXPECT_NE(f.out.find("done"), std::string::npos) << f.out;
+
+    f = Run(leftOver + login);
+    EXPECT_EQ(f.code, 1);
+    EXPECT_NE(f.err.find("script:4: dialog 120 was shown with no answer queued"), std::string::npos)
+        << f.err;
+}
+
 TEST_F(BadScriptTest, AScriptThatIsNotOneRunsNothing) {
     // The first line would print; the bad third line stops the script before it starts.
     Finished f = Run("echo started\necho more\nwait\n");

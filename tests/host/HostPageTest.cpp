@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,27 +23,19 @@
 #include "platform/ui/ScriptedModalRunner.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/Wnd.h"
+#include "resources/ResourceIds.h"
 #include "tests/host/FakeNotificationService.h"
 #include "tests/host/HostProcess.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/InspircdServer.h"
 #include "tests/support/RawIrcClient.h"
 
 namespace {
 
+using confab::test::WaitUntil;
+
 namespace step = ui::step;
 using namespace std::chrono_literals;
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 15s) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeout.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 class HostPageTest : public testing::Test {
 protected:
@@ -120,7 +111,8 @@ TEST_F(HostPageTest, TheControlSitsInThePageAndOnlyLoginIsOpenBeforeALogin) {
 TEST_F(HostPageTest, TheRunCountsAsLoggedInOnceALoginCompletes) {
     EXPECT_FALSE(page->State().loggedInOnce);
     std::string error;
-    runner.ExpectDialog(120, {step::Type(121, KO("기억")), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_NICKNAME,
+                        {step::Type(IDC_NICKNAME, KO("기억")), step::Click(ui::IDOK)});
     ASSERT_TRUE(page->PressButton("로그인", &error)) << error;
     ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 4; }));
     EXPECT_TRUE(page->State().loggedInOnce);
@@ -128,10 +120,12 @@ TEST_F(HostPageTest, TheRunCountsAsLoggedInOnceALoginCompletes) {
 
 TEST_F(HostPageTest, TheMessageLineTakesTextFromAnInputMethodAndSendsItOnEnter) {
     std::string error;
-    runner.ExpectDialog(120, {step::Type(121, KO("입력기")), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_NICKNAME,
+                        {step::Type(IDC_NICKNAME, KO("입력기")), step::Click(ui::IDOK)});
     ASSERT_TRUE(page->PressButton("로그인", &error)) << error;
     ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 4; }));
-    runner.ExpectDialog(130, {step::Type(131, KO("입력방")), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_CREATE_ROOM,
+                        {step::Type(IDC_ROOM_NAME, KO("입력방")), step::Click(ui::IDOK)});
     ASSERT_TRUE(page->PressButton("대화방 만들기", &error)) << error;
     ASSERT_TRUE(WaitUntil([&] { return page->State().tab == 2; }));
     EXPECT_TRUE(page->StateJson()["buttons"].toObject()[QString::fromUtf8("보내기")].toBool());
@@ -168,7 +162,8 @@ TEST_F(HostPageTest, AListingButtonPressedOnAnotherTabUsesTheFilterTyped) {
     ASSERT_TRUE(peer.waitFor(" 366 ", 5s));
     ASSERT_TRUE(peer.waitFor(" 366 ", 5s));
     std::string error;
-    runner.ExpectDialog(120, {step::Type(121, KO("거름")), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_NICKNAME,
+                        {step::Type(IDC_NICKNAME, KO("거름")), step::Click(ui::IDOK)});
     ASSERT_TRUE(page->PressButton("로그인", &error)) << error;
     ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 4; }));
     host::ControlViews views(control->Window());
@@ -190,9 +185,10 @@ TEST_F(HostPageTest, AListingButtonPressedOnAnotherTabUsesTheFilterTyped) {
         ASSERT_TRUE(page->PressButton(c.button, &error)) << error;
         // The server answers a nickname change after the listings: every answer is in once
         // it is confirmed.
-        runner.ExpectDialog(
-            120, {step::ClearText(121), step::Type(121, KO("거름") + std::to_string(++renames)),
-                  step::Click(ui::IDOK)});
+        runner.ExpectDialog(IDD_NICKNAME,
+                            {step::ClearText(IDC_NICKNAME),
+                             step::Type(IDC_NICKNAME, KO("거름") + std::to_string(++renames)),
+                             step::Click(ui::IDOK)});
         ASSERT_TRUE(page->PressButton("대화명 변경", &error)) << error;
         ASSERT_TRUE(WaitUntil([&] {
             int boxes = 0;
@@ -213,11 +209,12 @@ class PageInARoomTest : public HostPageTest {
 protected:
     void LogInAndMakeRoom(const std::string& nickname, const std::string& room) {
         std::string error;
-        runner.ExpectDialog(120,
-                            {step::Type(121, text::Utf8ToCp949(nickname)), step::Click(ui::IDOK)});
+        runner.ExpectDialog(IDD_NICKNAME, {step::Type(IDC_NICKNAME, text::Utf8ToCp949(nickname)),
+                                           step::Click(ui::IDOK)});
         ASSERT_TRUE(page->PressButton("로그인", &error)) << error;
         ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 4; }));
-        runner.ExpectDialog(130, {step::Type(131, text::Utf8ToCp949(room)), step::Click(ui::IDOK)});
+        runner.ExpectDialog(IDD_CREATE_ROOM, {step::Type(IDC_ROOM_NAME, text::Utf8ToCp949(room)),
+                                              step::Click(ui::IDOK)});
         ASSERT_TRUE(page->PressButton("대화방 만들기", &error)) << error;
         ASSERT_TRUE(WaitUntil([&] { return page->State().tab == 2; }));
     }
@@ -298,7 +295,7 @@ TEST_F(PageInARoomTest, NewsInTheBackgroundIsNotifiedAndAClickShowsItsRoom) {
     EXPECT_EQ(views.Tabs()->GetCurSel(), views.FindTab("알림방"));
 
     // A note: notified while its dialog is up.
-    runner.ExpectDialog(170, {step::Click(ui::IDCANCEL)});
+    runner.ExpectDialog(IDD_NOTE, {step::Click(ui::IDCANCEL)});
     peer->sendLine("PRIVMSG 알림이 :쪽지입니다");
     ASSERT_TRUE(shown(3));
     EXPECT_EQ(summary(2), "peer님의 쪽지");
@@ -307,13 +304,13 @@ TEST_F(PageInARoomTest, NewsInTheBackgroundIsNotifiedAndAClickShowsItsRoom) {
     // An invitation, accepted; then the inviter, host of that room, kicks the user out.
     peer->sendLine("JOIN #초대방");
     ASSERT_TRUE(peer->waitFor(" 366 ", 5s));
-    runner.ExpectDialog(160, {step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_INVITATION, {step::Click(ui::IDOK)});
     peer->sendLine("INVITE 알림이 #초대방");
     ASSERT_TRUE(shown(4));
     EXPECT_EQ(summary(3), "대화방 초대");
     EXPECT_EQ(body(3), "'peer'님이 '초대방' 방으로 당신을 초대하였습니다.");
     ASSERT_TRUE(Saw(*peer, "JOIN :#초대방"));
-    runner.ExpectDialog(210, {step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_KICKED, {step::Click(ui::IDOK)});
     peer->sendLine("KICK #초대방 알림이 :잘 가요");
     ASSERT_TRUE(shown(5));
     EXPECT_EQ(summary(4), "추방");
@@ -339,14 +336,14 @@ TEST_F(PageInARoomTest, ARoomLineWhileANoteDialogIsOpenAppearsAtOnceInThePage) {
     ASSERT_TRUE(WaitForMember("peer"));
     host::ControlViews views(control->Window());
     bool lineSeen = false;
-    runner.ExpectDialog(170, {step::Inspect([&](ui::CDialogDriver&) {
-                                  peer->sendLine("PRIVMSG #쪽지너머 :쪽지 너머로 인사");
-                                  lineSeen = WaitUntil([&] {
-                                      return views.ViewHolds(host::ScriptView::History,
-                                                             "쪽지 너머로 인사");
-                                  });
-                              }),
-                              step::Click(ui::IDCANCEL)});
+    runner.ExpectDialog(IDD_NOTE, {step::Inspect([&](ui::CDialogDriver&) {
+                                       peer->sendLine("PRIVMSG #쪽지너머 :쪽지 너머로 인사");
+                                       lineSeen = WaitUntil([&] {
+                                           return views.ViewHolds(host::ScriptView::History,
+                                                                  "쪽지 너머로 인사");
+                                       });
+                                   }),
+                                   step::Click(ui::IDCANCEL)});
     peer->sendLine("PRIVMSG 쪽지기 :잠깐만요");
     ASSERT_TRUE(WaitUntil([&] { return runner.PendingDialogs() == 0; }));
     EXPECT_TRUE(lineSeen) << "the line waited behind the note";
@@ -407,14 +404,16 @@ TEST_F(PageInARoomTest, TheTitleNamesTheUserBesideTheServer) {
     // A new nickname the server confirms shows; a refused one changes nothing.
     auto holder = Peer("점유");
     std::string error;
-    runner.ExpectDialog(
-        120, {step::ClearText(121), step::Type(121, KO("제목이2")), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_NICKNAME,
+                        {step::ClearText(IDC_NICKNAME), step::Type(IDC_NICKNAME, KO("제목이2")),
+                         step::Click(ui::IDOK)});
     ASSERT_TRUE(page->PressButton("대화명 변경", &error)) << error;
     ASSERT_TRUE(WaitUntil([&] { return page->Nickname() == "제목이2"; }));
     EXPECT_EQ(page->windowTitle().toStdString(), "Confab — 제목이2 @ " + where);
     const std::size_t boxes = runner.MessageBoxes().size();
-    runner.ExpectDialog(120,
-                        {step::ClearText(121), step::Type(121, KO("점유")), step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_NICKNAME,
+                        {step::ClearText(IDC_NICKNAME), step::Type(IDC_NICKNAME, KO("점유")),
+                         step::Click(ui::IDOK)});
     ASSERT_TRUE(page->PressButton("대화명 변경", &error)) << error;
     ASSERT_TRUE(WaitUntil([&] { return runner.MessageBoxes().size() > boxes; }));
     EXPECT_EQ(page->windowTitle().toStdString(), "Confab — 제목이2 @ " + where);
@@ -424,14 +423,15 @@ TEST_F(PageInARoomTest, AnInvitationThatWentOutIsConfirmedInTheStatusLine) {
     LogInAndMakeRoom("초대자", "손님방");
     auto guest = Peer("손님");
     std::string error;
-    runner.ExpectDialog(150, {step::Inspect([](ui::CDialogDriver& d) {
-                                  ui::CReportList* users = d.Dialog().GetReportList(151);
-                                  ASSERT_NE(users, nullptr);
-                                  const int row = host::ControlViews::FindRow(*users, "손님");
-                                  ASSERT_GE(row, 0);
-                                  d.ClickRow(151, row);
-                              }),
-                              step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_INVITE,
+                        {step::Inspect([](ui::CDialogDriver& d) {
+                             ui::CReportList* users = d.Dialog().GetReportList(IDC_INVITE_USERS);
+                             ASSERT_NE(users, nullptr);
+                             const int row = host::ControlViews::FindRow(*users, "손님");
+                             ASSERT_GE(row, 0);
+                             d.ClickRow(IDC_INVITE_USERS, row);
+                         }),
+                         step::Click(ui::IDOK)});
     ASSERT_TRUE(page->PressButton("초대", &error)) << error;
     ASSERT_TRUE(Saw(*guest, "INVITE"));
     ASSERT_TRUE(
@@ -441,14 +441,15 @@ TEST_F(PageInARoomTest, AnInvitationThatWentOutIsConfirmedInTheStatusLine) {
         << page->StatusText();
 
     // Oneself: the control refuses in a box, and nothing is confirmed.
-    runner.ExpectDialog(150, {step::Inspect([](ui::CDialogDriver& d) {
-                                  ui::CReportList* users = d.Dialog().GetReportList(151);
-                                  ASSERT_NE(users, nullptr);
-                                  const int row = host::ControlViews::FindRow(*users, "초대자");
-                                  ASSERT_GE(row, 0);
-                                  d.ClickRow(151, row);
-                              }),
-                              step::Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_INVITE,
+                        {step::Inspect([](ui::CDialogDriver& d) {
+                             ui::CReportList* users = d.Dialog().GetReportList(IDC_INVITE_USERS);
+                             ASSERT_NE(users, nullptr);
+                             const int row = host::ControlViews::FindRow(*users, "초대자");
+                             ASSERT_GE(row, 0);
+                             d.ClickRow(IDC_INVITE_USERS, row);
+                         }),
+                         step::Click(ui::IDOK)});
     const std::size_t boxes = runner.MessageBoxes().size();
     ASSERT_TRUE(page->PressButton("초대", &error)) << error;
     ASSERT_TRUE(WaitUntil([&] { return runner.MessageBoxes().size() > boxes; }));

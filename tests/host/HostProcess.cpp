@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <cstdlib>
 #include <fstream>
@@ -188,6 +189,19 @@ Finished HostProcess::Finish(milliseconds timeout) {
     f.out = m_buffer;
     f.err = m_err;
     return f;
+}
+
+std::string S(const QJsonValue& v) {
+    return v.toString().toStdString();
+}
+
+QJsonObject RoomNamed(const QJsonObject& dump, const std::string& name) {
+    for (const QJsonValue& r : dump["rooms"].toArray()) {
+        if (S(r.toObject()["name"]) == name) {
+            return r.toObject();
+        }
+    }
+    return {};
 }
 
 }  // namespace hosttest

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <chrono>
@@ -80,6 +81,10 @@ private:
 
 // A core application for the tests that run the host as a program.
 void EnsureCoreApplication();
+
+// Reading a dump: a value's text (UTF-8), and the room of that name (empty: none).
+std::string S(const QJsonValue& v);
+QJsonObject RoomNamed(const QJsonObject& dump, const std::string& name);
 
 // The path of the built confab-host and of scripts/run.sh.
 std::string HostBinary();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,30 @@ TEST(HostSettingsTest, TheControlHasAServerFromItsVariableOrItsFile) {
     EXPECT_TRUE(HostSettings::ControlHasServer());
     ::unsetenv("CONFAB_SERVER");
     ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// The countdown's second is shortened only by a number of milliseconds up to a second.
+TEST(HostSettingsTest, TheCountdownSecondComesFromItsVariableWithinASecond) {
+    struct Case {
+        const char* value;  // nullptr: not set
+        std::chrono::milliseconds second;
+    };
+    using std::chrono::milliseconds;
+    const std::vector<Case> cases = {
+        {nullptr, milliseconds(1000)}, {"250", milliseconds(250)},   {"1", milliseconds(1)},
+        {"1000", milliseconds(1000)},  {"0", milliseconds(1000)},    {"-5", milliseconds(1000)},
+        {"1001", milliseconds(1000)},  {"20ms", milliseconds(1000)}, {"", milliseconds(1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(not set)");
+        if (c.value) {
+            ::setenv("CONFAB_RECONNECT_SECOND_MS", c.value, 1);
+        } else {
+            ::unsetenv("CONFAB_RECONNECT_SECOND_MS");
+        }
+        EXPECT_EQ(HostSettings::ReconnectSecond(), c.second);
+    }
+    ::unsetenv("CONFAB_RECONNECT_SECOND_MS");
 }
 
 }  // namespace

@@ -5,15 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 
 #include "host/DesktopNotifier.h"
 #include "platform/ui/Application.h"
 #include "tests/host/FakeNotificationService.h"
+#include "tests/support/EventLoopWait.h"
 
 namespace {
+
+using confab::test::WaitUntil;
 
 using hosttest::FakeNotificationService;
 using hosttest::PrivateSessionBus;
@@ -22,21 +24,9 @@ QString Q(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
 // Turns the loop for a while, for what must not happen.
 void Settle(int ms = 300) {
-    WaitUntil([] { return false; }, ms);
+    WaitUntil([] { return false; }, std::chrono::milliseconds(ms));
 }
 
 TEST(Notifications, ALineNamesTheUserAsAWordOrBeforeAParticle) {
@@ -110,7 +100,7 @@ TEST_F(DesktopTest, NotificationsReachTheServiceAndOneKeyKeepsOne) {
     EXPECT_EQ(first.replaces, 0u);
     EXPECT_TRUE(first.actions.contains("default"));
     EXPECT_EQ(first.hints.value("desktop-entry").toString(), "confab-host");
-    Settle(100);  // the id comes back
+    ASSERT_TRUE(WaitUntil([&] { return notifier.Shows("room a"); }));  // the id came back
 
     notifier.Notify("room a", Q("김철수 — 수다방"), Q("또"));
     notifier.Notify("whisper b", Q("b"), Q("c"));
@@ -127,16 +117,16 @@ TEST_F(DesktopTest, AClickIsToldByTheKeyOfItsNotification) {
     notifier.OnClicked([&](const std::string& key) { clicked.push_back(key); });
     notifier.Notify("one", "1", "");
     notifier.Notify("two", "2", "");
-    ASSERT_TRUE(WaitUntil([&] { return service.Notifications().size() == 2; }));
-    Settle(100);
+    ASSERT_TRUE(WaitUntil([&] { return notifier.Shows("one") && notifier.Shows("two"); }));
+    // Someone else's first: the service's signals come in order, so it has been heard by
+    // the time the click on ours is.
+    service.Click(999);
     service.Click(service.Notifications()[1].id);
-    service.Click(999);  // someone else's
     ASSERT_TRUE(WaitUntil([&] { return !clicked.empty(); }));
-    Settle(100);
     EXPECT_EQ(clicked, (std::vector<std::string>{"two"}));
     // Closed: the key shows a new one next time.
     service.Close(service.Notifications()[0].id);
-    Settle(100);
+    ASSERT_TRUE(WaitUntil([&] { return !notifier.Shows("one"); }));
     notifier.Notify("one", "1", "");
     ASSERT_TRUE(WaitUntil([&] { return service.Notifications().size() == 3; }));
     EXPECT_EQ(service.Notifications()[2].replaces, 0u);
@@ -173,13 +163,16 @@ TEST_F(DesktopTest, OnlyWhileTheWindowIsInTheBackgroundAndWhenOn) {
     std::vector<std::string> rooms;
     attention.OnShowRoom([&](const std::string& room) { rooms.push_back(room); });
 
-    attention.RoomLine({"수다방", "영희", false, "철수야"});  // in front: nothing
+    using Kind = host::ChatActivity::RoomLine::Kind;
+    attention.RoomLine({"수다방", "영희", Kind::Chat, "철수야"});  // in front: nothing
     active = false;
-    attention.RoomLine({"수다방", "영희", false, "다들 안녕"});  // not for the user
-    attention.RoomLine({"수다방", "*", false, "영희 철수를 부른다"});
-    attention.RoomLine({"수다방", "영희", true, "/red 비밀"});
+    attention.RoomLine({"수다방", "영희", Kind::Chat, "다들 안녕"});  // not for the user
+    // An action names the user in its text, not by the actor's nickname.
+    attention.RoomLine({"수다방", "철수네", Kind::Action, "웃는다"});
+    attention.RoomLine({"수다방", "영희", Kind::Action, "/red 철수를 부른다"});
+    attention.RoomLine({"수다방", "영희", Kind::Whisper, "/red 비밀"});
     attention.SetEnabled(false);
-    attention.RoomLine({"수다방", "영희", true, "꺼짐"});
+    attention.RoomLine({"수다방", "영희", Kind::Whisper, "꺼짐"});
     ASSERT_TRUE(WaitUntil([&] { return service.Notifications().size() == 2; }));
     Settle();
     ASSERT_EQ(service.Notifications().size(), 2u);

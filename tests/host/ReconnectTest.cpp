@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ using confab::test::InspircdOptions;
 using confab::test::InspircdServer;
 using confab::test::RawIrcClient;
 using hosttest::HostProcess;
+using hosttest::RoomNamed;
+using hosttest::S;
 using hosttest::TempFolder;
 
 InspircdOptions WithAnOperator() {
@@ -60,23 +63,20 @@ protected:
 
     std::string Address() const { return server.host() + ":" + std::to_string(server.port()); }
 
+    // A host whose countdown second is a quarter of one (CONFAB_RECONNECT_SECOND_MS): the
+    // attempts come in the same order with the same delays in seconds, and nobody waits
+    // them out.
+    QProcessEnvironment QuickCountdown() const {
+        QProcessEnvironment env = hosttest::HostEnvironment(folder);
+        env.insert("CONFAB_RECONNECT_SECOND_MS", "250");
+        return env;
+    }
+    std::vector<std::string> HostArgs() const { return {"--script", "-", "--server", Address()}; }
+
     InspircdServer server{WithAnOperator()};
     TempFolder folder;
     int watchers = 0;
 };
-
-std::string S(const QJsonValue& v) {
-    return v.toString().toStdString();
-}
-
-QJsonObject RoomNamed(const QJsonObject& dump, const std::string& name) {
-    for (const QJsonValue& r : dump["rooms"].toArray()) {
-        if (S(r.toObject()["name"]) == name) {
-            return r.toObject();
-        }
-    }
-    return {};
-}
 
 std::vector<std::string> HistoryTexts(const QJsonObject& room) {
     std::vector<std::string> lines;
@@ -87,7 +87,7 @@ std::vector<std::string> HistoryTexts(const QJsonObject& room) {
 }
 
 TEST_F(ReconnectTest, AnUnaskedDisconnectLogsInAgainWithBackOffAndCanBeCancelled) {
-    HostProcess kim(folder, server.host() + ":" + std::to_string(server.port()));
+    HostProcess kim(QuickCountdown(), hosttest::HostBinary(), HostArgs());
     ASSERT_TRUE(
         kim.Run({"dialog 120 type 121 \"김철수\" ok", "call Login", "wait OnConnectionState 4"}))
         << kim.Errors();
@@ -157,7 +157,7 @@ TEST_F(ReconnectTest, TheNicknameAskedForAgainAndCancelledEndsTheAttempts) {
 // A change the server refused leaves the nickname to log in again with as it was; one it
 // took replaces it.
 TEST_F(ReconnectTest, LoggingInAgainUsesTheNicknameTheServerLastConfirmed) {
-    HostProcess kim(folder, Address());
+    HostProcess kim(QuickCountdown(), hosttest::HostBinary(), HostArgs());
     ASSERT_TRUE(
         kim.Run({"dialog 120 type 121 \"김철수\" ok", "call Login", "wait OnConnectionState 4"}))
         << kim.Errors();
@@ -199,7 +199,7 @@ TEST_F(ReconnectTest, TheRoomsComeBackInTheirTabsWithTheirHistory) {
     keeper.sendLine("MODE #잠긴방 +k pw12");
     ASSERT_TRUE(keeper.waitFor(" MODE "));
 
-    HostProcess kim(folder, Address());
+    HostProcess kim(QuickCountdown(), hosttest::HostBinary(), HostArgs());
     ASSERT_TRUE(
         kim.Run({"dialog 120 type 121 \"김철수\" ok", "call Login", "wait OnConnectionState 4",
                  "wait channels \"잠긴방\"", "dialog 190 type 191 \"pw12\" ok",

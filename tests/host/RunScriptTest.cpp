@@ -76,19 +76,6 @@ private:
     std::thread m_thread;
 };
 
-// A port nobody listens on now.
-int FreePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
 class RunScriptTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { hosttest::EnsureCoreApplication(); }
@@ -149,7 +136,7 @@ TEST_F(RunScriptTest, APortTakenByAnotherKindOfServerIsSaidAndNothingHangs) {
 }
 
 TEST_F(RunScriptTest, ASecondRunSharesTheServerAndTheLastOneStopsIt) {
-    const int port = FreePort();
+    const int port = confab::test::IrcServer::FreePort();
     const std::vector<std::string> args = {hosttest::RunScript(), "--script", "-"};
     HostProcess first(Environment(port), "bash", args);
     ASSERT_TRUE(
@@ -188,7 +175,7 @@ TEST_F(RunScriptTest, AServerSetForTheControlIsUsedAndNoLocalOneStarts) {
     confab::test::InspircdServer own;
     ASSERT_TRUE(own.start()) << own.lastError();
     const std::string address = own.host() + ":" + std::to_string(own.port());
-    const int port = FreePort();
+    const int port = confab::test::IrcServer::FreePort();
     struct Case {
         const char* name;
         bool inFile;  // confab.conf's line, else CONFAB_SERVER

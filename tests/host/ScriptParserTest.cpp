@@ -99,6 +99,9 @@ TEST(ScriptParserTest, CommandsAndTheirParts) {
     EXPECT_EQ(Parse("dump out.json").path, "out.json");
     EXPECT_EQ(Parse("screenshot \"a b.png\"").path, "a b.png");
     EXPECT_EQ(Parse("echo two words \"and more\"").text, "two words and more");
+    EXPECT_TRUE(Parse("onfail continue").keepGoing);
+    EXPECT_FALSE(Parse("onfail stop").keepGoing);
+    EXPECT_EQ(Parse("forget").verb, Verb::Forget);
 }
 
 TEST(ScriptParserTest, Waits) {
@@ -173,6 +176,9 @@ TEST(ScriptParserTest, LinesThatAreNoCommandSayWhy) {
         {"timeout -1", "timeout: a timeout is 0 to 3600 seconds"},
         {"screenshot", "screenshot: missing the file to write"},
         {"get UserName now", "get: unexpected \"now\""},
+        {"onfail", "onfail: missing stop or continue"},
+        {"onfail later", "onfail: onfail takes stop or continue, not \"later\""},
+        {"forget 190", "forget: unexpected \"190\""},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -18,20 +18,9 @@
 namespace {
 
 using hosttest::HostProcess;
+using hosttest::RoomNamed;
+using hosttest::S;
 using hosttest::TempFolder;
-
-std::string S(const QJsonValue& v) {
-    return v.toString().toStdString();
-}
-
-QJsonObject RoomNamed(const QJsonObject& dump, const std::string& name) {
-    for (const QJsonValue& r : dump["rooms"].toArray()) {
-        if (S(r.toObject()["name"]) == name) {
-            return r.toObject();
-        }
-    }
-    return {};
-}
 
 std::vector<std::string> TabTexts(const QJsonObject& dump) {
     std::vector<std::string> tabs;
@@ -268,7 +257,11 @@ TEST_F(TwoHostsTest, AnActionShowsAsAnActionLineOnTheOtherSide) {
     ASSERT_TRUE(lee.Run({"wait history \"김철수 웃는다\""})) << lee.Errors();
     auto line = HistoryLine(RoomNamed(lee.Dump(), "행동방"), "웃는다");
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->line, "*\t:  김철수 웃는다");
+    EXPECT_EQ(line->line, "* 김철수 웃는다");
+    // Its own room shows it the same way.
+    auto own = HistoryLine(RoomNamed(kim.Dump(), "행동방"), "웃는다");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->line, "* 김철수 웃는다");
 }
 
 }  // namespace

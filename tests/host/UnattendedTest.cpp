@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -19,24 +18,16 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ScriptedModalRunner.h"
+#include "resources/ResourceIds.h"
 #include "tests/host/HostProcess.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/InspircdServer.h"
 
 namespace {
 
-using namespace std::chrono_literals;
+using confab::test::WaitUntil;
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeout.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+using namespace std::chrono_literals;
 
 // The dialogs are answered as the test queued them (the user logged in once, by hand),
 // but a box that waits for its 확인 stays open, the loop turning under it, for as long as
@@ -87,7 +78,8 @@ TEST(UnattendedTest, AKilledServerThatComesBackIsLoggedInToAgainWithNoBoxAnswere
     page->show();
     auto status = [&] { return page->StateJson()["status"].toString().toStdString(); };
 
-    dialogs.ExpectDialog(120, {ui::step::Type(121, KO("지킴이")), ui::step::Click(ui::IDOK)});
+    dialogs.ExpectDialog(IDD_NICKNAME,
+                         {ui::step::Type(IDC_NICKNAME, KO("지킴이")), ui::step::Click(ui::IDOK)});
     ASSERT_TRUE(page->PressButton("로그인", &error)) << error;
     ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 4; }, 15s)) << status();
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "control/ConfabCtrl.h"
-#include "control/ConfabIds.h"
 #include "module/Categories.h"
 #include "module/ConfabCtrlFactory.h"
 #include "module/ConfabPropPage.h"
@@ -12,6 +11,7 @@
 #include "platform/automation/ClassTable.h"
 #include "platform/automation/ComponentCategories.h"
 #include "platform/ui/Application.h"
+#include "resources/ConfabIds.h"
 #include "resources/ResourceSet.h"
 #include "tests/support/TempRegistry.h"
 

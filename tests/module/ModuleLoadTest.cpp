@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "control/ConfabIds.h"
 #include "platform/activex/OleControl.h"
 #include "platform/activex/PropertyFrame.h"
 #include "platform/automation/ClassTable.h"
@@ -26,6 +25,8 @@
 #include "platform/text/Cp949.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedModalRunner.h"
+#include "resources/ConfabIds.h"
+#include "resources/ResourceIds.h"
 #include "tests/support/TempRegistry.h"
 
 namespace {
@@ -316,10 +317,11 @@ TEST_F(ModuleLoadTest, ContainerMakesTheControlByProgIdAndCallsItByName) {
         // Methods: both ask for a nickname first (dialog 120), here cancelled. The
         // default wire nickname "TestMan" shows in its display form.
         runner.ExpectDialog(
-            120, {step::Inspect([](ui::CDialogDriver& d) { EXPECT_EQ(d.Text(121), "estMa"); }),
-                  step::Click(ui::IDCANCEL)});
+            IDD_NICKNAME,
+            {step::Inspect([](ui::CDialogDriver& d) { EXPECT_EQ(d.Text(IDC_NICKNAME), "estMa"); }),
+             step::Click(ui::IDCANCEL)});
         ctrl.driver().InvokeMethod(5);  // ChangeNickname
-        runner.ExpectDialog(120, {step::Click(ui::IDCANCEL)});
+        runner.ExpectDialog(IDD_NICKNAME, {step::Click(ui::IDCANCEL)});
         ctrl.Call("Login");
         ASSERT_EQ(runner.Dialogs().size(), 2u);
         EXPECT_EQ(runner.Dialogs()[1].result, ui::IDCANCEL);
@@ -373,7 +375,7 @@ TEST_F(ModuleLoadTest, PropertiesVerbShowsThePropertyPage) {
                              ASSERT_EQ(frame.GetPageCount(), 1);
                              EXPECT_EQ(frame.GetTabStrip().GetItemText(0), "General");
                              activex::COlePropertyPage* page = frame.GetPage(0);
-                             EXPECT_EQ(page->GetTemplateId(), 200);
+                             EXPECT_EQ(page->GetTemplateId(), IDD_PROPPAGE_CONFAB);
                              EXPECT_TRUE(page->IsWindowVisible());
                              EXPECT_FALSE(d.IsEnabled(activex::CPropertyFrame::ID_APPLY_NOW));
                              // The page is a live object of the module.

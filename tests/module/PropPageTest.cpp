@@ -6,6 +6,7 @@
 #include "platform/activex/PropertyFrame.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/ScriptedModalRunner.h"
+#include "resources/ResourceIds.h"
 #include "tests/control/ConfabFixture.h"
 
 namespace {
@@ -22,7 +23,7 @@ class PropPageTest : public confabtest::ConfabTest {};
 
 TEST_F(PropPageTest, PageIsDialog200InTheFrame) {
     ASSERT_TRUE(CreateControl());
-    const ui::CDialogTemplate* t = ui::CResources::FindDialog(200);
+    const ui::CDialogTemplate* t = ui::CResources::FindDialog(IDD_PROPPAGE_CONFAB);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->fontFace, "MS Sans Serif");
     EXPECT_EQ(t->pointSize, 8);

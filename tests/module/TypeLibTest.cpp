@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "control/ConfabCtrl.h"
-#include "control/ConfabIds.h"
 #include "platform/automation/ModuleExports.h"
 #include "platform/automation/ModuleLoader.h"
 #include "platform/automation/TypeLibRegistration.h"
+#include "resources/ConfabIds.h"
 #include "resources/ResourceSet.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "protocol/ChannelMakerDispatch.h"
 #include "protocol/ItemsDispatch.h"
 #include "protocol/MsChatPr.h"
+#include "resources/ResourceIds.h"
 #include "tests/protocol/FakeChatPr.h"
 
 namespace {
@@ -29,8 +30,8 @@ protected:
     void SetUp() override {
         ui::EnsureApplication();
         ASSERT_TRUE(parent.Create(ui::WS_VISIBLE, ui::CRect(0, 0, 200, 100), nullptr, 0));
-        ASSERT_TRUE(
-            chatpr.CreateControl(CMsChatPr::ClassId(), ui::WS_CHILD, ui::CRect(), &parent, 1000));
+        ASSERT_TRUE(chatpr.CreateControl(CMsChatPr::ClassId(), ui::WS_CHILD, ui::CRect(), &parent,
+                                         IDC_MSCHATPR));
         ASSERT_NE(fake.control(), nullptr);
         channelObject = fake.NewChannel();
         channel.Attach(Ref<automation::Dispatch>(channelObject.get()));
@@ -207,14 +208,14 @@ TEST(MsChatPrCreation, FailsWhenTheComponentCannotBeMade) {
     ASSERT_TRUE(parent.Create(0, ui::CRect(0, 0, 100, 100), nullptr, 0));
     fake.FailCreation();
     CMsChatPr chatpr;
-    EXPECT_FALSE(
-        chatpr.CreateControl(CMsChatPr::ClassId(), ui::WS_CHILD, ui::CRect(), &parent, 1000));
+    EXPECT_FALSE(chatpr.CreateControl(CMsChatPr::ClassId(), ui::WS_CHILD, ui::CRect(), &parent,
+                                      IDC_MSCHATPR));
     EXPECT_FALSE(chatpr.HasWindow());
     EXPECT_EQ(chatpr.GetControlObject(), nullptr);
     // The next attempt is not refused.
-    EXPECT_TRUE(
-        chatpr.CreateControl(CMsChatPr::ClassId(), ui::WS_CHILD, ui::CRect(), &parent, 1000));
-    EXPECT_EQ(chatpr.GetDlgCtrlID(), 1000);
+    EXPECT_TRUE(chatpr.CreateControl(CMsChatPr::ClassId(), ui::WS_CHILD, ui::CRect(), &parent,
+                                     IDC_MSCHATPR));
+    EXPECT_EQ(chatpr.GetDlgCtrlID(), IDC_MSCHATPR);
     EXPECT_FALSE(chatpr.IsWindowVisible());
     EXPECT_EQ(chatpr.GetControlObject(), static_cast<automation::Object*>(fake.control()));
 }

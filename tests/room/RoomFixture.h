@@ -19,6 +19,7 @@
 #include "platform/text/Cp949.h"
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/UserInput.h"
+#include "resources/ResourceIds.h"
 #include "room/Room.h"
 #include "tests/control/ConfabFixture.h"
 
@@ -28,16 +29,6 @@ using automation::Ref;
 using automation::Variant;
 using fake::FakeObject;
 using fake::Kind;
-
-// The controls of dialog 130 that the room's tests drive.
-namespace room130 {
-inline constexpr int kName = 131;
-inline constexpr int kCapacity = 132;
-inline constexpr int kPublic = 133;
-inline constexpr int kPrivate = 134;
-inline constexpr int kPassword = 136;
-inline constexpr int kTopic = 138;
-}  // namespace room130
 
 // A message box as a test expects it: text (CP949), caption.
 using Box = std::pair<std::string, std::string>;

@@ -6,6 +6,7 @@
 
 #include "platform/automation/DispatchError.h"
 
+#include "resources/ResourceIds.h"
 #include "tests/room/RoomFixture.h"
 
 namespace {
@@ -99,10 +100,10 @@ TEST_F(RoomMemberActionsTest, TheMenuShowsOnlyForARightClickOnAMemberRow) {
             EXPECT_EQ(m.caption, "_Member_");
             // Whisper always; kick and host rights for the host only.
             std::vector<ui::CMenuItemState> items = {
-                {410, KO("귓말하기 ..."), false, true},
+                {ID_MEMBER_WHISPER, KO("귓말하기 ..."), false, true},
                 {0, "", true, true},
-                {411, KO("추방하기"), false, c.host},
-                {421, KO("방장권한부여"), false, c.host},
+                {ID_MEMBER_KICK, KO("추방하기"), false, c.host},
+                {ID_MEMBER_GRANT_HOST, KO("방장권한부여"), false, c.host},
             };
             EXPECT_EQ(m.items, items);
             ui::CRect list;
@@ -165,8 +166,6 @@ TEST_F(RoomMemberActionsTest, WhisperFromTheHostChecksTheSelectionThenOneself) {
 }
 
 TEST_F(RoomMemberActionsTest, WhisperFromTheMenuAsksForTheText) {
-    constexpr int kIdPrompt = 141;
-    constexpr int kIdMessage = 142;
     struct Case {
         const char* name;
         int press;  // -1 below the rows
@@ -200,14 +199,15 @@ TEST_F(RoomMemberActionsTest, WhisperFromTheMenuAsksForTheText) {
         Forget();
         if (c.dialog) {
             runner.ExpectDialog(
-                140, {Inspect([&](ui::CDialogDriver& d) {
-                          EXPECT_EQ(d.Dialog().GetOwner(), static_cast<ui::CWnd*>(&room()));
-                          EXPECT_EQ(d.Text(kIdPrompt), KO(" 'kim'님에게 귓말하기"));
-                          EXPECT_FALSE(d.IsEnabled(ui::IDOK));
-                      }),
-                      Type(kIdMessage, KO("안녕 kim")), Click(c.ok ? ui::IDOK : ui::IDCANCEL)});
+                IDD_WHISPER,
+                {Inspect([&](ui::CDialogDriver& d) {
+                     EXPECT_EQ(d.Dialog().GetOwner(), static_cast<ui::CWnd*>(&room()));
+                     EXPECT_EQ(d.Text(IDC_WHISPER_PROMPT), KO(" 'kim'님에게 귓말하기"));
+                     EXPECT_FALSE(d.IsEnabled(ui::IDOK));
+                 }),
+                 Type(IDC_WHISPER_MESSAGE, KO("안녕 kim")), Click(c.ok ? ui::IDOK : ui::IDCANCEL)});
         }
-        Command(CRoom::ID_MEMBER_WHISPER);
+        Command(ID_MEMBER_WHISPER);
         EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
         EXPECT_EQ(runner.Dialogs().size(), c.dialog ? 1u : 0u);
         EXPECT_EQ(Boxes(), c.boxes);
@@ -231,8 +231,8 @@ TEST_F(RoomMemberActionsTest, OrderOfTheChecks) {
     room().m_bHost = true;
     ASSERT_EQ(room().m_lstMember.GetClickedRowText(0), "");
     room().SendWhisper("x");
-    Command(CRoom::ID_MEMBER_WHISPER);
-    Command(CRoom::ID_MEMBER_GRANT_HOST);
+    Command(ID_MEMBER_WHISPER);
+    Command(ID_MEMBER_GRANT_HOST);
     room().KickMember();
     EXPECT_EQ(Boxes(),
               (std::vector<Box>{kWhisperNoOne(), kWhisperNoOne(), kHostSelf(), kKickSelf()}));
@@ -296,7 +296,7 @@ TEST_F(RoomMemberActionsTest, GrantingHostRightsSendsTwoModeChanges) {
                         });
         }
         Forget();
-        Command(CRoom::ID_MEMBER_GRANT_HOST);
+        Command(ID_MEMBER_GRANT_HOST);
         EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
         EXPECT_EQ(ChannelCalls(), c.calls);
         EXPECT_EQ(Boxes(), c.boxes);
@@ -309,7 +309,7 @@ TEST_F(RoomMemberActionsTest, GrantingHostRightsSendsTwoModeChanges) {
 
 TEST_F(RoomMemberActionsTest, HostRightsPickedFromTheMenu) {
     room().m_bHost = true;
-    runner.ExpectMenu(CRoom::ID_MEMBER_GRANT_HOST);
+    runner.ExpectMenu(ID_MEMBER_GRANT_HOST);
     PressMember(kOther, true);
     EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
     EXPECT_EQ(ChannelCalls(),
@@ -321,10 +321,6 @@ TEST_F(RoomMemberActionsTest, HostRightsPickedFromTheMenu) {
 // The ban goes before the kick, so that a client that rejoins at once finds it set;
 // a refused ban still kicks, and each refusal has its box.
 TEST_F(RoomMemberActionsTest, BanThenKickAndAKickAfterAFailedBan) {
-    constexpr int kIdPrompt = 181;
-    constexpr int kIdRefuseChat = 182;
-    constexpr int kIdReasonButton = 183;
-    constexpr int kIdReason = 185;
     const std::string kKick = "channel 1 method 69(BStr(\"_kim_\"), BStr(\"도배\"))";
     const std::string kBan = "channel 1 method 68(Dispatch(object), I4(1))";
     const Box kRefused = {KO("거부"), "CRoom::KickMember"};
@@ -387,14 +383,15 @@ TEST_F(RoomMemberActionsTest, BanThenKickAndAKickAfterAFailedBan) {
         }
         if (c.dialog) {
             runner.ExpectDialog(
-                180, {Inspect([&](ui::CDialogDriver& d) {
-                          EXPECT_EQ(d.Dialog().GetOwner(), static_cast<ui::CWnd*>(&room()));
-                          EXPECT_EQ(d.Text(kIdPrompt), KO("'kim'님을 추방하겠습니까?"));
-                      }),
-                      // A reason typed and hidden again still counts.
-                      Click(kIdReasonButton), Type(kIdReason, KO("도배")), Click(kIdReasonButton),
-                      ui::step::SetChecked(kIdRefuseChat, c.refuse),
-                      Click(c.ok ? ui::IDOK : ui::IDCANCEL)});
+                IDD_KICK, {Inspect([&](ui::CDialogDriver& d) {
+                               EXPECT_EQ(d.Dialog().GetOwner(), static_cast<ui::CWnd*>(&room()));
+                               EXPECT_EQ(d.Text(IDC_KICK_PROMPT), KO("'kim'님을 추방하겠습니까?"));
+                           }),
+                           // A reason typed and hidden again still counts.
+                           Click(IDC_KICK_REASON_BUTTON), Type(IDC_KICK_REASON, KO("도배")),
+                           Click(IDC_KICK_REASON_BUTTON),
+                           ui::step::SetChecked(IDC_KICK_REFUSE_CHAT, c.refuse),
+                           Click(c.ok ? ui::IDOK : ui::IDCANCEL)});
         }
         room().KickMember();
         EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
@@ -419,8 +416,8 @@ TEST_F(RoomMemberActionsTest, BanThenKickAndAKickAfterAFailedBan) {
 
 TEST_F(RoomMemberActionsTest, KickPickedFromTheMenu) {
     room().m_bHost = true;
-    runner.ExpectMenu(CRoom::ID_MEMBER_KICK);
-    runner.ExpectDialog(180, {Click(ui::IDOK)});
+    runner.ExpectMenu(ID_MEMBER_KICK);
+    runner.ExpectDialog(IDD_KICK, {Click(ui::IDOK)});
     PressMember(kOther, true);
     EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
     EXPECT_EQ(ChannelCalls(),

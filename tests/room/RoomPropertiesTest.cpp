@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/automation/DispatchError.h"
+#include "resources/ResourceIds.h"
 #include "tests/room/RoomFixture.h"
 
 namespace {
@@ -12,7 +13,6 @@ namespace dispid = mschatpr::dispid;
 using automation::Variant;
 using fake::Kind;
 using roomtest::Box;
-namespace room130 = roomtest::room130;
 using ui::step::ClearText;
 using ui::step::Click;
 using ui::step::Inspect;
@@ -90,9 +90,9 @@ TEST_F(RoomPropertiesTest, TheDialogShowsTheChannelAndTheWritesFollowInOrder) {
          0,
          2,
          "",
-         {ClearText(room130::kTopic), Type(room130::kTopic, KO("새 주제")),
-          SelectItem(room130::kCapacity, 8), Click(room130::kPrivate),
-          Type(room130::kPassword, "pw12"), Click(ui::IDOK)},
+         {ClearText(IDC_ROOM_TOPIC), Type(IDC_ROOM_TOPIC, KO("새 주제")),
+          SelectItem(IDC_ROOM_CAPACITY, 8), Click(IDC_ROOM_PRIVATE),
+          Type(IDC_ROOM_PASSWORD, "pw12"), Click(ui::IDOK)},
          {kTopic, capacity(10), kPrivateMode, keyword("pw12")}},
         {"private to public",
          6,
@@ -101,7 +101,7 @@ TEST_F(RoomPropertiesTest, TheDialogShowsTheChannelAndTheWritesFollowInOrder) {
          1,
          4,
          "abcd",
-         {Click(room130::kPublic), Click(ui::IDOK)},
+         {Click(IDC_ROOM_PUBLIC), Click(ui::IDOK)},
          {kKeepTopic, capacity(6), kPublicMode, keyword("")}},
         {"private stays private",
          20,
@@ -110,7 +110,7 @@ TEST_F(RoomPropertiesTest, TheDialogShowsTheChannelAndTheWritesFollowInOrder) {
          1,
          18,
          "abcd",
-         {ClearText(room130::kTopic), Type(room130::kTopic, KO("새 주제")), Click(ui::IDOK)},
+         {ClearText(IDC_ROOM_TOPIC), Type(IDC_ROOM_TOPIC, KO("새 주제")), Click(ui::IDOK)},
          {kTopic, capacity(20), kPrivateMode}},
         {"public stays public",
          2,
@@ -146,7 +146,7 @@ TEST_F(RoomPropertiesTest, TheDialogShowsTheChannelAndTheWritesFollowInOrder) {
          1,
          2,
          "abcd",
-         {ClearText(room130::kTopic), Type(room130::kTopic, "x"), Click(ui::IDCANCEL)},
+         {ClearText(IDC_ROOM_TOPIC), Type(IDC_ROOM_TOPIC, "x"), Click(ui::IDCANCEL)},
          {}},
         // A room without a limit selects no capacity: none is written, so the room
         // is not shrunk to a limit of 1.
@@ -166,7 +166,7 @@ TEST_F(RoomPropertiesTest, TheDialogShowsTheChannelAndTheWritesFollowInOrder) {
          0,
          -1,
          "",
-         {SelectItem(room130::kCapacity, 0), Click(ui::IDOK)},
+         {SelectItem(IDC_ROOM_CAPACITY, 0), Click(ui::IDOK)},
          {kKeepTopic, capacity(2), kPublicMode, keyword("")}},
         {"limit above the list",
          50,
@@ -184,17 +184,17 @@ TEST_F(RoomPropertiesTest, TheDialogShowsTheChannelAndTheWritesFollowInOrder) {
         HostRoom(c.maxMembers, c.modes, c.keyword);
         std::vector<ui::CDialogStep> steps = {Inspect([&](ui::CDialogDriver& d) {
             EXPECT_EQ(d.Dialog().GetOwner(), static_cast<ui::CWnd*>(&room()));
-            EXPECT_EQ(d.Text(room130::kName), KO("우리 방"));
-            EXPECT_TRUE(d.IsReadOnly(room130::kName));
-            EXPECT_EQ(d.Text(room130::kTopic), KO("옛 주제"));
-            EXPECT_EQ(d.Selection(room130::kCapacity), c.shownCapacity);
-            EXPECT_EQ(d.CheckState(room130::kPrivate) == ui::BST_CHECKED, c.shownKind == 1);
-            EXPECT_EQ(d.Text(room130::kPassword), c.shownPassword);
-            EXPECT_EQ(d.IsReadOnly(room130::kPassword), c.shownKind == 1);
+            EXPECT_EQ(d.Text(IDC_ROOM_NAME), KO("우리 방"));
+            EXPECT_TRUE(d.IsReadOnly(IDC_ROOM_NAME));
+            EXPECT_EQ(d.Text(IDC_ROOM_TOPIC), KO("옛 주제"));
+            EXPECT_EQ(d.Selection(IDC_ROOM_CAPACITY), c.shownCapacity);
+            EXPECT_EQ(d.CheckState(IDC_ROOM_PRIVATE) == ui::BST_CHECKED, c.shownKind == 1);
+            EXPECT_EQ(d.Text(IDC_ROOM_PASSWORD), c.shownPassword);
+            EXPECT_EQ(d.IsReadOnly(IDC_ROOM_PASSWORD), c.shownKind == 1);
             EXPECT_TRUE(d.IsEnabled(ui::IDOK));
         })};
         steps.insert(steps.end(), c.steps.begin(), c.steps.end());
-        runner.ExpectDialog(130, steps);
+        runner.ExpectDialog(IDD_CREATE_ROOM, steps);
 
         room().ChangeProperty();
 
@@ -228,11 +228,11 @@ TEST_F(RoomPropertiesTest, TheTopicOfCreationIsOfferedUntilTheChannelShowsIt) {
         room().m_strRoomTopic = KO("잡담");
         channel->topic = "";
         room().m_nStage = c.stage;
-        runner.ExpectDialog(130, {Inspect([&](ui::CDialogDriver& d) {
-                                      EXPECT_EQ(d.Text(room130::kTopic),
-                                                text::Utf8ToCp949(c.shown));
-                                  }),
-                                  Click(ui::IDOK)});
+        runner.ExpectDialog(IDD_CREATE_ROOM, {Inspect([&](ui::CDialogDriver& d) {
+                                                  EXPECT_EQ(d.Text(IDC_ROOM_TOPIC),
+                                                            text::Utf8ToCp949(c.shown));
+                                              }),
+                                              Click(ui::IDOK)});
         room().ChangeProperty();
         ASSERT_FALSE(Writes().empty());
         EXPECT_EQ(Writes().front(), "(BStr(\"Topic\"), BStr(\"" + std::string(c.shown) + "\"))");
@@ -241,7 +241,7 @@ TEST_F(RoomPropertiesTest, TheTopicOfCreationIsOfferedUntilTheChannelShowsIt) {
 
 TEST_F(RoomPropertiesTest, ReadsComeBeforeTheDialogAndKeywordOnlyForAPrivateRoom) {
     HostRoom(4, 0x30, "");
-    runner.ExpectDialog(130, {Click(ui::IDCANCEL)});
+    runner.ExpectDialog(IDD_CREATE_ROOM, {Click(ui::IDCANCEL)});
     room().ChangeProperty();
     EXPECT_EQ(ChannelCalls(), (std::vector<std::string>{
                                   "channel 1 get 11()",
@@ -320,7 +320,7 @@ TEST_F(RoomPropertiesTest, AFailureEndsTheRestAndWhatWasWrittenStands) {
                         return Variant(fake.NewItems({{name, self.properties[name]}}).get());
                     });
         if (c.dialogShown) {
-            runner.ExpectDialog(130, {Click(ui::IDOK)});
+            runner.ExpectDialog(IDD_CREATE_ROOM, {Click(ui::IDOK)});
         }
         room().ChangeProperty();
         EXPECT_EQ(runner.Dialogs().size(), c.dialogShown ? 1u : 0u);

@@ -78,6 +78,17 @@ TEST_F(RoomSendingTest, TypedTextGoesOutWithTheDefaultColour) {
         // A prefix of the user's own goes out behind the default; the first one counts.
         {"/red", "/blue hi", "/red /blue hi", {{"나\t:  /blue hi\n", kRed}}, "/red"},
         {"", "/blue hi", "/blue hi", {{"나\t:  hi\n", kBlue}}, ""},
+        // "/me" goes as typed, and the component makes an action of it; the room shows it
+        // as the others do, in the colour in front of it.
+        {"", "/me 웃는다", "/me 웃는다", {{"* 나 웃는다\n", kBlack}}, ""},
+        {"/red", "/me 웃는다", "/red /me 웃는다", {{"* 나 웃는다\n", kRed}}, "/red"},
+        {"", "/me /blue 웃는다", "/me /blue 웃는다", {{"* 나 웃는다\n", kBlue}}, ""},
+        {"/red", "/me /blue hi", "/red /me /blue hi", {{"* 나 /blue hi\n", kRed}}, "/red"},
+        {"", "/me ", "/me ", {{"* 나 \n", kBlack}}, ""},
+        {"", "/me", "/me", {{"나\t:  /me\n", kBlack}}, ""},
+        {"", "/ME waves", "/ME waves", {{"나\t:  /ME waves\n", kBlack}}, ""},
+        {"", "/meet me", "/meet me", {{"나\t:  /meet me\n", kBlack}}, ""},
+        {"", "so /me waves", "so /me waves", {{"나\t:  so /me waves\n", kBlack}}, ""},
     };
     Enter();
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "platform/automation/DispatchError.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Screen.h"
+#include "resources/ResourceIds.h"
 #include "resources/ResourceSet.h"
 #include "tests/room/RoomFixture.h"
 
@@ -14,7 +15,6 @@ namespace dispid = mschatpr::dispid;
 
 using fake::Kind;
 using roomtest::Box;
-namespace room130 = roomtest::room130;
 using roomtest::HistoryText;
 using roomtest::MemberRows;
 using ui::CRect;
@@ -182,21 +182,21 @@ TEST_F(RoomWindowTest, CreateRoomRunsDialog130ThenTheCreateCall) {
         std::vector<ui::CDialogStep> steps = {
             Inspect([&](ui::CDialogDriver& d) {
                 EXPECT_EQ(d.Dialog().GetOwner(), static_cast<ui::CWnd*>(&room()));
-                EXPECT_EQ(d.Text(room130::kName), "");
-                EXPECT_EQ(d.Text(room130::kTopic), "");
-                EXPECT_EQ(d.Selection(room130::kCapacity), 2);  // 4 members
+                EXPECT_EQ(d.Text(IDC_ROOM_NAME), "");
+                EXPECT_EQ(d.Text(IDC_ROOM_TOPIC), "");
+                EXPECT_EQ(d.Selection(IDC_ROOM_CAPACITY), 2);  // 4 members
                 EXPECT_FALSE(d.IsEnabled(ui::IDOK));
-                EXPECT_FALSE(d.IsReadOnly(room130::kName));
+                EXPECT_FALSE(d.IsReadOnly(IDC_ROOM_NAME));
             }),
-            Type(room130::kName, c.typed), Type(room130::kTopic, KO("주제입니다")),
-            ui::step::SelectItem(room130::kCapacity, 4),  // 6 members
+            Type(IDC_ROOM_NAME, c.typed), Type(IDC_ROOM_TOPIC, KO("주제입니다")),
+            ui::step::SelectItem(IDC_ROOM_CAPACITY, 4),  // 6 members
         };
         if (c.privateRoom) {
-            steps.push_back(Click(room130::kPrivate));
-            steps.push_back(Type(room130::kPassword, "ab1"));
+            steps.push_back(Click(IDC_ROOM_PRIVATE));
+            steps.push_back(Type(IDC_ROOM_PASSWORD, "ab1"));
         }
         steps.push_back(Click(c.ok ? ui::IDOK : ui::IDCANCEL));
-        runner.ExpectDialog(130, steps);
+        runner.ExpectDialog(IDD_CREATE_ROOM, steps);
 
         EXPECT_EQ(room().CreateRoom(ChannelObject()), c.result);
         EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
@@ -234,7 +234,7 @@ TEST_F(RoomWindowTest, CreateRoomCutsALongDescriptionTo254Bytes) {
         fake.ClearScripts();
         Forget();
         fake.FailCall(Kind::Channel, dispid::kCreateChannel, c.description, 7);
-        runner.ExpectDialog(130, {Type(room130::kName, "lobby"), Click(ui::IDOK)});
+        runner.ExpectDialog(IDD_CREATE_ROOM, {Type(IDC_ROOM_NAME, "lobby"), Click(ui::IDOK)});
         EXPECT_FALSE(room().CreateRoom(ChannelObject()));
         EXPECT_EQ(Boxes(), (std::vector<Box>{{c.shown, "CreateRoom"}}));
     }
@@ -243,7 +243,7 @@ TEST_F(RoomWindowTest, CreateRoomCutsALongDescriptionTo254Bytes) {
 // A call the runtime cannot make (here on an empty object) is no answer of the server's:
 // the room shows what went wrong, never that the name exists.
 TEST_F(RoomWindowTest, CreateRoomOnAnEmptyObjectIsNoNameThatExists) {
-    runner.ExpectDialog(130, {Type(room130::kName, "lobby"), Click(ui::IDOK)});
+    runner.ExpectDialog(IDD_CREATE_ROOM, {Type(IDC_ROOM_NAME, "lobby"), Click(ui::IDOK)});
     EXPECT_FALSE(room().CreateRoom(automation::Ref<automation::Dispatch>()));
     const std::vector<Box> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);

@@ -49,6 +49,16 @@ void InspircdServer::choosePorts() {
     linkPort_ = options_.acceptLinksFrom.empty() ? 0 : FreePort();
 }
 
+std::vector<std::uint16_t> InspircdServer::listenPorts() const {
+    std::vector<std::uint16_t> ports{port_};
+    for (std::uint16_t more : {tlsPort_, linkPort_}) {
+        if (more != 0) {
+            ports.push_back(more);
+        }
+    }
+    return ports;
+}
+
 bool InspircdServer::writeConfig() {
     std::ostringstream c;
     c << "<server name=\"" << options_.serverName << "\" description=\"Confab test server\" id=\""

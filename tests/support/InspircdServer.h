@@ -40,7 +40,7 @@ struct InspircdOptions {
     std::vector<std::string> extraConfig{};
 };
 
-class InspircdServer final : public IrcServer {
+class InspircdServer : public IrcServer {
 public:
     explicit InspircdServer(InspircdOptions options = {});
     ~InspircdServer() override;
@@ -62,9 +62,12 @@ public:
     // and stopped when the binary exits.
     static InspircdServer& Shared();
 
+protected:
+    void choosePorts() override;
+    std::vector<std::uint16_t> listenPorts() const override;
+
 private:
     bool prepare() override;
-    void choosePorts() override;
     bool writeConfig() override;
     std::vector<std::string> commandLine() const override;
     bool readyExtra() override;

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -239,6 +240,12 @@ bool IrcServer::waitUntilReady(std::chrono::milliseconds timeout) {
             }
             return false;
         }
+        // A port taken between FreePort and the server's bind: the server may run on
+        // without it, and whoever has it (another test's server) must not pass for ours.
+        if (ListenerOn(port_, pid_) == Listener::Other) {
+            error_ = "port " + std::to_string(port_) + " was taken by another process";
+            return false;
+        }
         RawIrcClient probe;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (probe.connect(host(), port_, 200ms)) {
@@ -247,6 +254,13 @@ bool IrcServer::waitUntilReady(std::chrono::milliseconds timeout) {
                 return false;
             }
             probe.sendLine("QUIT");
+            for (std::uint16_t port : listenPorts()) {
+                if (ListenerOn(port, pid_) != Listener::Process) {
+                    error_ = std::string(KindName(kind_)) + " does not listen on port " +
+                             std::to_string(port) + " itself: another process took it";
+                    return false;
+                }
+            }
             return true;
         }
         std::this_thread::sleep_for(50ms);
@@ -363,6 +377,45 @@ std::uint16_t IrcServer::FreePort() {
     }
     ::close(fd);
     return port;
+}
+
+IrcServer::Listener IrcServer::ListenerOn(std::uint16_t port, pid_t pid) {
+    // The listening sockets on the port, by inode, from the kernel's socket tables.
+    std::set<std::string> inodes;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the heading
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeouts,
+                inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+                timeouts >> inode;
+            const std::size_t colon = local.rfind(':');
+            constexpr const char* kListening = "0A";
+            if (fields && state == kListening && colon != std::string::npos &&
+                std::strtoul(local.c_str() + colon + 1, nullptr, 16) == port) {
+                inodes.insert("socket:[" + inode + "]");
+            }
+        }
+    }
+    if (inodes.empty()) {
+        return Listener::None;
+    }
+    std::error_code ec;
+    std::filesystem::directory_iterator fds("/proc/" + std::to_string(pid) + "/fd", ec);
+    if (ec) {
+        return Listener::Process;  // its descriptors cannot be read here: nothing to hold
+    }
+    for (const auto& fd : fds) {
+        std::error_code linkError;
+        const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), linkError);
+        if (!linkError && inodes.count(target.string()) > 0) {
+            return Listener::Process;
+        }
+    }
+    return Listener::Other;
 }
 
 std::string IrcServer::RandomToken() {

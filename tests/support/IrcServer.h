@@ -70,6 +70,13 @@ public:
     enum class Limits { High, ServerDefaults };
     static std::unique_ptr<IrcServer> Make(ServerKind kind, Limits limits = Limits::High);
 
+    // A port nobody listens on right now. Another process may still take it before the
+    // server binds it: start() then finds the listener not the server's and tries others.
+    static std::uint16_t FreePort();
+    // Who listens on a TCP port of this machine: nobody, the process pid, or another.
+    enum class Listener { None, Process, Other };
+    static Listener ListenerOn(std::uint16_t port, pid_t pid);
+
 protected:
     explicit IrcServer(ServerKind kind);
 
@@ -80,6 +87,8 @@ protected:
     virtual bool writeConfig() = 0;
     virtual std::vector<std::string> commandLine() const = 0;
     virtual bool readyExtra() { return true; }
+    // Every port the server listens on; start() holds each to be the server's own.
+    virtual std::vector<std::uint16_t> listenPorts() const { return {port_}; }
     // Servers that refuse root, or would drop it by themselves (which loses the signal that
     // ends them with the test binary), are started as nobody when the tests run as root; the
     // folder is handed to that user.
@@ -91,9 +100,6 @@ protected:
     // The path of a file of a Debian package: where the package is installed, else where
     // scripts/setup.sh unpacked it (for a package that conflicts with an installed one).
     static std::string PackageFile(const std::string& package, const std::string& path);
-    // A port nobody listens on right now. Another process may still take it before the
-    // server binds, which start() notices and retries.
-    static std::uint16_t FreePort();
     static std::string RandomToken();
     static uid_t NobodyUid();
     static gid_t NobodyGid();

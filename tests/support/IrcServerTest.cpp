@@ -9,11 +9,44 @@
 #include <thread>
 
 #include "tests/support/HybridServer.h"
+#include "tests/support/InspircdServer.h"
 
 namespace confab::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A server whose first ports are another running server's, as when a port handed out as
+// free is taken before the server binds it.
+class FirstPortTaken final : public InspircdServer {
+public:
+    explicit FirstPortTaken(std::uint16_t taken) : taken_(taken) {}
+
+private:
+    void choosePorts() override {
+        InspircdServer::choosePorts();
+        if (attempts_++ == 0) {
+            port_ = taken_;
+        }
+    }
+    std::uint16_t taken_;
+    int attempts_ = 0;
+};
+
+// InspIRCd runs on without a port it could not bind, and the server that holds the port
+// answers in its place: that one is not taken for the server's own.
+TEST(IrcServerTest, APortTakenBeforeTheServerBindsItIsNotMistakenForItsOwn) {
+    InspircdServer& other = InspircdServer::Shared();
+    ASSERT_TRUE(other.running()) << other.lastError();
+    FirstPortTaken server(other.port());
+    ASSERT_TRUE(server.start()) << server.lastError();
+    EXPECT_NE(server.port(), other.port());
+    EXPECT_EQ(IrcServer::ListenerOn(server.port(), server.pid()), IrcServer::Listener::Process);
+    EXPECT_EQ(IrcServer::ListenerOn(other.port(), server.pid()), IrcServer::Listener::Other);
+    EXPECT_EQ(IrcServer::ListenerOn(other.port(), other.pid()), IrcServer::Listener::Process);
+    server.stop();
+    EXPECT_EQ(IrcServer::ListenerOn(server.port(), ::getpid()), IrcServer::Listener::None);
+}
 
 class EveryServer : public ::testing::TestWithParam<ServerKind> {};
 

@@ -130,6 +130,31 @@ TEST_F(HistoryEditTest, ChatLinesShowTheirColourPrefixOrTheWholeText) {
     }
 }
 
+// An action line as IRC clients show one: a star, the nickname and the text, in the colour
+// its prefix names.
+TEST_F(HistoryEditTest, ActionLinesShowTheStarTheNicknameAndTheColourOfTheirPrefix) {
+    const std::string nick = KO("김철수");
+    struct Case {
+        std::string text;
+        COLORREF colour;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {KO("웃는다"), kBlack, "* " + nick + " " + KO("웃는다") + "\n"},
+        {"/red " + KO("웃는다"), kRed, "* " + nick + " " + KO("웃는다") + "\n"},
+        {"/yellow waves /blue", kYellow, "* " + nick + " waves /blue\n"},
+        {"/Red waves", kBlack, "* " + nick + " /Red waves\n"},
+        {"/red", kBlack, "* " + nick + " /red\n"},
+        {"", kBlack, "* " + nick + " \n"},
+    };
+    for (const Case& c : cases) {
+        CHistoryEdit view;
+        ASSERT_TRUE(view.Create(kRoomStyle, CRect(0, 0, 480, 120), &top, 2));
+        view.AddAction(nick, c.text);
+        EXPECT_EQ(view.GetRuns(), (std::vector<CTextRun>{{c.shown, c.colour}})) << c.text;
+    }
+}
+
 TEST_F(HistoryEditTest, WhispersAreRedWithTheArrowOfTheirDirection) {
     history.AddWhisper(KO("영희"), KO("비밀"), true);
     history.AddWhisper(KO("민수"), "psst", false);
@@ -298,7 +323,6 @@ TEST_F(HistoryEditTest, AHiddenViewFollowsItsEndToo) {
         }
     }
 }
-
 
 // Every line operation, the help's many lines and a line long enough to wrap among them:
 // a view at its end shows the newest line after it; a view the user scrolled up stays.

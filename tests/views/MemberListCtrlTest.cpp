@@ -8,6 +8,7 @@
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/UserInput.h"
+#include "resources/ResourceIds.h"
 #include "resources/ResourceSet.h"
 #include "views/MemberListCtrl.h"
 
@@ -68,7 +69,7 @@ TEST_F(MemberListCtrlTest, IconsComeFromBitmap401WithBlackMasked) {
     EXPECT_EQ(list.m_imlMemberIcons.GetImageCount(), 2);
     EXPECT_EQ(list.m_imlMemberIcons.GetImageSize(), (ui::CSize{16, 16}));
     ui::CBitmap bitmap;
-    ASSERT_TRUE(bitmap.LoadBitmap(401));
+    ASSERT_TRUE(bitmap.LoadBitmap(IDB_MEMBER_ICONS));
     EXPECT_EQ(bitmap.GetSize(), (ui::CSize{32, 16}));
     // White background in both images' corners, shown, not masked.
     for (int image : {kHost, kMember}) {
@@ -109,12 +110,12 @@ TEST(ResourceBitmapsTest, ToolboxPictureIsSixteenByFifteen) {
 }
 
 TEST_F(MemberListCtrlTest, CreationFailsWithoutBitmap401) {
-    const std::string saved = *ui::CResources::FindBitmap(401);
-    ui::CResources::RegisterBitmap(401, "");
+    const std::string saved = *ui::CResources::FindBitmap(IDB_MEMBER_ICONS);
+    ui::CResources::RegisterBitmap(IDB_MEMBER_ICONS, "");
     CMemberListCtrl other;
     EXPECT_FALSE(other.Create(ui::WS_CHILD, CRect(0, 0, 100, 100), &top, 6));
     EXPECT_FALSE(other.HasWindow());
-    ui::CResources::RegisterBitmap(401, saved);
+    ui::CResources::RegisterBitmap(IDB_MEMBER_ICONS, saved);
 }
 
 TEST_F(MemberListCtrlTest, HostsMoveUpOneSwapAtATime) {

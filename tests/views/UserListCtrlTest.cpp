@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedModalRunner.h"
 #include "platform/ui/UserInput.h"
+#include "resources/ResourceIds.h"
 #include "views/UserListCtrl.h"
 
 namespace {
@@ -57,12 +58,13 @@ TEST_F(UserListCtrlTest, ThreeColumnsSizedByProportion) {
 }
 
 TEST_F(UserListCtrlTest, ChosenNoteCommandPostsToTheParent) {
-    runner.ExpectMenu(420);
+    runner.ExpectMenu(ID_USER_SEND_NOTE);
     ui::CUserInput::RightClick(list, InRow(1));
     ASSERT_EQ(runner.Menus().size(), 1u);
     EXPECT_EQ(runner.Menus()[0].caption, "_User_");
-    EXPECT_EQ(runner.Menus()[0].items,
-              (std::vector<ui::CMenuItemState>{{420, KO("쪽지 보내기 ..."), false, true}}));
+    EXPECT_EQ(
+        runner.Menus()[0].items,
+        (std::vector<ui::CMenuItemState>{{ID_USER_SEND_NOTE, KO("쪽지 보내기 ..."), false, true}}));
     EXPECT_TRUE(owner.sendNote.empty());  // posted, not sent
     ui::CApplication::ProcessPendingEvents();
     ASSERT_EQ(owner.sendNote.size(), 1u);

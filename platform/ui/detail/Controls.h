@@ -55,6 +55,9 @@ public:
 // Checks or unchecks as the program does (no notification).
 void SetButtonCheck(ButtonState* s, bool checked);
 
+// Moves the focus to a dialog's control, as the Tab key would: an edit's text is selected.
+void GoToControl(WindowState& s);
+
 class LabelState : public WindowState {
 public:
     LabelState(CWnd* owner, const CCreateStruct& cs) : WindowState(owner, WindowKind::Label, cs) {}

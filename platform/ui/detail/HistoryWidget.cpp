@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -12,8 +13,12 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextCharFormat>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "platform/ui/DesktopServices.h"
 
 namespace ui::detail {
 
@@ -23,6 +28,31 @@ namespace {
 constexpr int kMargin = 1;
 // Laid-out lines kept on either side of what shows, for small scrolls.
 constexpr int kSpareLayouts = 16;
+// Readable on the white ground beside every colour of the room, and none of them.
+const QColor kLinkColour(0, 102, 204);
+const QColor kTimeColour(112, 112, 112);
+// The room a time before a line takes (the digits are all of one width).
+constexpr char16_t kTimeSample[] = u"[00:00] ";
+
+QString ShortTime(std::int64_t msecs) {
+    return QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("[HH:mm]"));
+}
+
+QString FullTime(std::int64_t msecs) {
+    return QDateTime::fromMSecsSinceEpoch(msecs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The row of a layout at a height from its top; the last row below them all.
+QTextLine RowAt(QTextLayout& layout, int y) {
+    QTextLine row;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        row = layout.lineAt(i);
+        if (y < row.y() + row.height()) {
+            break;
+        }
+    }
+    return row;
+}
 
 std::int64_t Now() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -42,6 +72,7 @@ HistoryWidget::HistoryWidget(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setMouseTracking(m_links);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
@@ -101,6 +132,31 @@ void HistoryWidget::SetReadOnly(bool readOnly) {
     setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
 }
 
+void HistoryWidget::SetLinks(bool on) {
+    if (on == m_links) {
+        return;
+    }
+    m_links = on;
+    m_pressedLink.reset();
+    viewport()->setMouseTracking(on);
+    viewport()->setCursor(Qt::IBeamCursor);
+    DropLayouts();
+    Schedule();
+}
+
+void HistoryWidget::SetTimes(bool on) {
+    if (on == m_times) {
+        return;
+    }
+    m_times = on;
+    DropLayouts();
+    Schedule();
+}
+
+int HistoryWidget::Indent() const {
+    return m_times ? fontMetrics().horizontalAdvance(QString::fromUtf16(kTimeSample)) : 0;
+}
+
 void HistoryWidget::Schedule() {
     m_dirty = true;
     if (m_scheduled) {
@@ -137,7 +193,7 @@ int HistoryWidget::PageHeight() const {
     return std::max(1, viewport()->height() - kMargin);
 }
 
-QTextLayout& HistoryWidget::LayoutOf(int line) {
+HistoryWidget::LaidLine& HistoryWidget::LaidOut(int line) {
     if (m_layoutWidth != TextWidth()) {
         DropLayouts();
         m_layoutWidth = TextWidth();
@@ -146,7 +202,9 @@ QTextLayout& HistoryWidget::LayoutOf(int line) {
     if (found != m_layouts.end()) {
         return *found->second;
     }
-    auto layout = std::make_unique<QTextLayout>(ToQString(m_lines.Shown(line)), font());
+    const std::u16string_view shown = m_lines.Shown(line);
+    auto laid = std::make_unique<LaidLine>(ToQString(shown), font());
+    QTextLayout* layout = &laid->layout;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QList<QTextOption::Tab> tabs;
@@ -172,6 +230,23 @@ QTextLayout& HistoryWidget::LayoutOf(int line) {
         range.format.setForeground(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
         formats.append(range);
     }
+    if (m_links) {
+        for (const WebLink& link : FindWebLinks(shown)) {
+            const QString address =
+                ToQString(shown.substr(std::size_t(link.start), std::size_t(link.length)));
+            if (!CDesktopServices::IsWebAddress(address.toStdString())) {
+                continue;
+            }
+            laid->links.push_back(link);
+            // Later ranges win over the colour runs before them.
+            QTextLayout::FormatRange range;
+            range.start = link.start;
+            range.length = link.length;
+            range.format.setForeground(kLinkColour);
+            range.format.setFontUnderline(true);
+            formats.append(range);
+        }
+    }
     if (!m_preedit.isEmpty() && line == m_caret.line) {
         layout->setPreeditArea(m_caret.column, m_preedit);
         QTextLayout::FormatRange range;
@@ -183,16 +258,18 @@ QTextLayout& HistoryWidget::LayoutOf(int line) {
     layout->setFormats(formats);
     layout->setCacheEnabled(true);
     layout->beginLayout();
+    // The times stand in a column of their own: wrapped rows line up with the text.
+    const int indent = Indent();
     qreal y = 0;
     for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
         row.setLeadingIncluded(true);
-        row.setLineWidth(m_layoutWidth);
-        row.setPosition(QPointF(kMargin, y));
+        row.setLineWidth(std::max(1, m_layoutWidth - indent));
+        row.setPosition(QPointF(kMargin + indent, y));
         y += row.height();
     }
     layout->endLayout();
-    QTextLayout& made = *layout;
-    m_layouts.emplace(line, std::move(layout));
+    LaidLine& made = *laid;
+    m_layouts.emplace(line, std::move(laid));
     return made;
 }
 
@@ -307,6 +384,13 @@ void HistoryWidget::paintEvent(QPaintEvent*) {
             selections.append(sel);
         }
         layout.draw(&painter, QPointF(0, y), selections);
+        if (m_times && !m_lines.Text(line).empty() && layout.lineCount() > 0) {
+            const QTextLine first = layout.lineAt(0);
+            painter.setPen(kTimeColour);
+            painter.setFont(font());
+            painter.drawText(QPointF(kMargin, y + first.y() + first.ascent()),
+                             ShortTime(m_lines.Time(line)));
+        }
         if (focused && m_caretOn && line == m_caret.line) {
             painter.setPen(palette().color(group, QPalette::Text));
             const int at = m_caret.column + (m_preedit.isEmpty() ? 0 : m_preeditCursor);
@@ -359,30 +443,72 @@ QRect HistoryWidget::CharRect(HistoryPos pos) {
                  static_cast<int>(std::ceil(row.height())));
 }
 
-HistoryPos HistoryWidget::PosAt(QPoint p) {
+int HistoryWidget::LineAt(int y, int& top, bool orLast) {
     Flush();
     const Start start = VisibleStart();
-    int y = start.y;
-    if (p.y() < y) {
-        return {start.line, 0};
+    top = start.y;
+    if (y < top) {
+        return -1;
     }
     for (int line = start.line; line < m_lines.Count(); ++line) {
         const int h = HeightOf(line);
-        if (p.y() < y + h || line == m_lines.Count() - 1) {
-            QTextLayout& layout = LayoutOf(line);
-            QTextLine row;
-            for (int i = 0; i < layout.lineCount(); ++i) {
-                row = layout.lineAt(i);
-                if (p.y() < y + row.y() + row.height()) {
-                    break;
-                }
-            }
-            const int column = row.isValid() ? row.xToCursor(p.x()) : 0;
-            return m_lines.Clamp({line, column});
+        if (y < top + h || (orLast && line == m_lines.Count() - 1)) {
+            return line;
         }
-        y += h;
+        top += h;
     }
-    return m_lines.End();
+    return -1;
+}
+
+HistoryPos HistoryWidget::PosAt(QPoint p) {
+    int top = 0;
+    const int line = LineAt(p.y(), top, true);
+    if (line < 0) {
+        return {VisibleStart().line, 0};
+    }
+    const QTextLine row = RowAt(LayoutOf(line), p.y() - top);
+    const int column = row.isValid() ? row.xToCursor(p.x()) : 0;
+    return m_lines.Clamp({line, column});
+}
+
+std::optional<HistoryWidget::LinkHit> HistoryWidget::LinkAt(QPoint p) {
+    if (!m_links) {
+        return std::nullopt;
+    }
+    int top = 0;
+    const int line = LineAt(p.y(), top, false);
+    if (line < 0) {
+        return std::nullopt;
+    }
+    LaidLine& laid = LaidOut(line);
+    if (laid.links.empty()) {
+        return std::nullopt;
+    }
+    const QTextLine row = RowAt(laid.layout, p.y() - top);
+    // Only over the characters themselves, not the blank space after a row.
+    if (!row.isValid() || p.x() < row.x() || p.x() >= row.x() + row.naturalTextWidth()) {
+        return std::nullopt;
+    }
+    const int column = row.xToCursor(p.x(), QTextLine::CursorOnCharacter);
+    for (const WebLink& link : laid.links) {
+        if (column >= link.start && column < link.start + link.length) {
+            return LinkHit{line, link};
+        }
+    }
+    return std::nullopt;
+}
+
+void HistoryWidget::OpenLink(const LinkHit& hit) {
+    const std::u16string_view address =
+        m_lines.Shown(hit.line).substr(std::size_t(hit.link.start), std::size_t(hit.link.length));
+    CDesktopServices::OpenLink(ToQString(address).toStdString());
+}
+
+void HistoryWidget::UpdatePointer(QPoint p) {
+    const Qt::CursorShape shape = LinkAt(p) ? Qt::PointingHandCursor : Qt::IBeamCursor;
+    if (viewport()->cursor().shape() != shape) {
+        viewport()->setCursor(shape);
+    }
 }
 
 void HistoryWidget::MoveCaret(HistoryPos to, bool keepAnchor) {
@@ -616,16 +742,34 @@ void HistoryWidget::mousePressEvent(QMouseEvent* e) {
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    const QPoint at = e->position().toPoint();
+    const bool extend = (e->modifiers() & Qt::ShiftModifier) != 0;
+    m_pressedLink = extend ? std::nullopt : LinkAt(at);
+    m_pressPoint = at;
     m_selecting = true;
     m_wantedX = -1;
-    MoveCaret(PosAt(e->position().toPoint()), (e->modifiers() & Qt::ShiftModifier) != 0);
+    MoveCaret(PosAt(at), extend);
 }
 
 void HistoryWidget::mouseMoveEvent(QMouseEvent* e) {
-    if (!m_selecting || !(e->buttons() & Qt::LeftButton)) {
+    const QPoint at = e->position().toPoint();
+    if (!(e->buttons() & Qt::LeftButton)) {
+        if (m_links) {
+            UpdatePointer(at);
+        }
         return;
     }
-    MoveCaret(PosAt(e->position().toPoint()), true);
+    if (!m_selecting) {
+        return;
+    }
+    // A press on a link selects once the mouse is dragged, as anywhere else.
+    if (m_pressedLink) {
+        if ((at - m_pressPoint).manhattanLength() < QApplication::startDragDistance()) {
+            return;
+        }
+        m_pressedLink.reset();
+    }
+    MoveCaret(PosAt(at), true);
 }
 
 void HistoryWidget::mouseReleaseEvent(QMouseEvent* e) {
@@ -633,6 +777,11 @@ void HistoryWidget::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     m_selecting = false;
+    if (std::optional<LinkHit> pressed = std::exchange(m_pressedLink, std::nullopt)) {
+        if (LinkAt(e->position().toPoint()) == pressed) {
+            OpenLink(*pressed);
+        }
+    }
     // The X11 habit: what is selected can be pasted with the middle button elsewhere.
     if (HasSelection() && QApplication::clipboard()->supportsSelection()) {
         QApplication::clipboard()->setText(SelectedText(), QClipboard::Selection);
@@ -689,6 +838,24 @@ void HistoryWidget::focusOutEvent(QFocusEvent* e) {
     m_blink.stop();
     m_caretOn = false;
     viewport()->update();
+}
+
+bool HistoryWidget::viewportEvent(QEvent* e) {
+    if (e->type() != QEvent::ToolTip) {
+        return QAbstractScrollArea::viewportEvent(e);
+    }
+    // Resting on a line tells when it came.
+    auto* help = static_cast<QHelpEvent*>(e);
+    int top = 0;
+    const int line = LineAt(help->pos().y(), top, false);
+    if (line >= 0 && !m_lines.Text(line).empty()) {
+        QToolTip::showText(help->globalPos(), FullTime(m_lines.Time(line)), viewport(),
+                           QRect(0, top, viewport()->width(), HeightOf(line)));
+    } else {
+        QToolTip::hideText();
+        e->ignore();
+    }
+    return true;
 }
 
 bool HistoryWidget::focusNextPrevChild(bool next) {

@@ -4,7 +4,9 @@
 // however many lines came. A view that showed its last line goes on showing it; one that
 // the user scrolled up stays where it is. The user can click in, select, copy and type
 // (input methods included); what they type goes where the caret is, appends still go to
-// the end. Internal.
+// the end. Web addresses are links, opened through the desktop-services seam on a click;
+// a line's time shows when the pointer rests on it, and before it when times are on
+// (drawn only: the text stays as it came). Internal.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -15,11 +17,14 @@
 #include <QTextOption>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/ui/Types.h"
 #include "platform/ui/detail/HistoryLines.h"
+#include "platform/ui/detail/WebLinks.h"
 
 namespace ui::detail {
 
@@ -37,6 +42,10 @@ public:
     // The selection is drawn only while the view has the focus.
     void SetHideSelection(bool hide);
     void SetReadOnly(bool readOnly);
+    // Web addresses drawn and opened as links; off: plain text.
+    void SetLinks(bool on);
+    // A [HH:MM] before every line, the local time it came.
+    void SetTimes(bool on);
 
     HistoryPos Caret() const { return m_caret; }
     HistoryPos Anchor() const { return m_anchor; }
@@ -64,19 +73,34 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void timerEvent(QTimerEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     struct Start {
         int line = 0;
         int y = 0;  // top of that line in the viewport
     };
+    // A line laid out, with the web addresses in it that are drawn as links.
+    struct LaidLine {
+        LaidLine(const QString& text, const QFont& font) : layout(text, font) {}
+        QTextLayout layout;
+        std::vector<WebLink> links;
+    };
+    struct LinkHit {
+        int line = 0;
+        WebLink link;
+        friend bool operator==(const LinkHit&, const LinkHit&) = default;
+    };
 
     // Once per turn: scroll bar and position after what came, then one repaint.
     void Schedule();
     void Flush();
     // The laid-out line (cached while it may show) and its height.
-    QTextLayout& LayoutOf(int line);
+    LaidLine& LaidOut(int line);
+    QTextLayout& LayoutOf(int line) { return LaidOut(line).layout; }
     int HeightOf(int line);
+    // Room for the times before the text, in pixels.
+    int Indent() const;
     void DropLayouts();
     void DropLayoutsFrom(int line);
     void PruneLayouts(int first, int last);
@@ -90,7 +114,13 @@ private:
     void SyncScrollBar();
     void OnScrolled(int value);
 
+    // The line at a height of the viewport and its top; past the last line, the last one
+    // when orLast, else -1; above the first line shown, -1.
+    int LineAt(int y, int& top, bool orLast);
     HistoryPos PosAt(QPoint viewportPoint);
+    std::optional<LinkHit> LinkAt(QPoint viewportPoint);
+    void OpenLink(const LinkHit& hit);
+    void UpdatePointer(QPoint viewportPoint);
     void MoveCaret(HistoryPos to, bool keepAnchor);
     void EnsureCaretVisible();
     bool HasSelection() const { return m_caret != m_anchor; }
@@ -109,7 +139,7 @@ private:
 
     HistoryLines m_lines;
     QList<qreal> m_tabs;
-    std::unordered_map<int, std::unique_ptr<QTextLayout>> m_layouts;
+    std::unordered_map<int, std::unique_ptr<LaidLine>> m_layouts;
     int m_layoutWidth = -1;
 
     bool m_follow = true;
@@ -124,7 +154,12 @@ private:
     HistoryPos m_anchor;
     bool m_hideSelection = false;
     bool m_readOnly = false;
+    bool m_links = true;
+    bool m_times = false;
     bool m_selecting = false;
+    // A press on a link: it opens on the release there, unless the mouse moved to select.
+    std::optional<LinkHit> m_pressedLink;
+    QPoint m_pressPoint;
     int m_wantedX = -1;  // the caret's column on screen, kept over up and down
     QString m_preedit;
     int m_preeditCursor = 0;

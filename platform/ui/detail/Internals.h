@@ -9,7 +9,6 @@
 #include <QWidget>
 #include <vector>
 
-#include "platform/ui/Font.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Types.h"
 
@@ -22,7 +21,6 @@ struct DrawContextData {
 
 struct FontData {
     QFont font;
-    CFontSpec fontSpec;
 };
 
 struct BitmapData {

@@ -1,7 +1,5 @@
 #include "platform/ui/detail/ReportModel.h"
 
-#include <QHeaderView>
-#include <QScrollBar>
 #include <algorithm>
 
 #include "platform/ui/Styles.h"
@@ -236,30 +234,6 @@ void ReportModel::SetIcons(const IconListData* icons) {
     m_icons = icons;
     if (Count() > 0) {
         emit dataChanged(index(0, 0), index(Count() - 1, 0), {Qt::DecorationRole});
-    }
-}
-
-ReportState::ReportState(CWnd* o, const CCreateStruct& cs)
-    : WindowState(o, WindowKind::ReportList, cs) {}
-
-QRect ReportState::ClientRect() const {
-    if (!view) {
-        return {};
-    }
-    QRect r = view->contentsRect();
-    if (view->verticalScrollBar()->isVisibleTo(view)) {
-        r.setRight(r.right() - view->verticalScrollBar()->sizeHint().width());
-    }
-    if (view->horizontalScrollBar()->isVisibleTo(view)) {
-        r.setBottom(r.bottom() - view->horizontalScrollBar()->sizeHint().height());
-    }
-    return r;
-}
-
-void ReportState::ApplyFont(const QFont& f) {
-    if (view) {
-        view->setFont(f);
-        view->header()->setFont(f);
     }
 }
 

@@ -1,4 +1,4 @@
-// The rows behind a report list, and the list's window state. Internal.
+// The rows behind a report list. Internal.
 //
 // Rows inserted one after another are told to the view together: an insert marks its
 // row pending and the model publishes every pending row in one notification, when the
@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/detail/ReportView.h"
 #include "platform/ui/detail/RowStore.h"
-#include "platform/ui/detail/WindowState.h"
 
 namespace ui::detail {
 
@@ -67,18 +65,6 @@ private:
     int m_pendingFirst = 0;
     int m_pendingLast = 0;
     bool m_flushPosted = false;
-};
-
-class ReportState : public WindowState {
-public:
-    ReportState(CWnd* owner, const CCreateStruct& cs);
-    QRect ClientRect() const override;
-    void ApplyFont(const QFont& f) override;
-
-    ReportView* view = nullptr;
-    ReportModel* model = nullptr;
-    unsigned extendedStyle = 0;
-    const void* iconList = nullptr;  // the CIconList set, for SetImageList's answer
 };
 
 }  // namespace ui::detail

@@ -4,8 +4,6 @@
 #include <QHash>
 #include <QMouseEvent>
 
-#include "platform/ui/Wnd.h"
-
 namespace ui::detail {
 
 namespace {
@@ -53,6 +51,12 @@ void WindowState::Attach(QWidget* w) {
     }
 }
 
+LRESULT WindowState::Send(CWnd* window, unsigned message, WPARAM wParam, LPARAM lParam) const {
+    return (window != nullptr && windowProc != nullptr)
+               ? windowProc(*window, message, wParam, lParam)
+               : 0;
+}
+
 WindowState* WindowState::Of(const QWidget* w) {
     while (w) {
         if (WindowState* s = Registry().value(w, nullptr)) {
@@ -93,24 +97,17 @@ void WindowState::CheckSize() {
         return;
     }
     lastSize = size;
-    owner->SendMessage(WM_SIZE, SIZE_RESTORED, MakeLParam(size.width(), size.height()));
+    Send(owner, WM_SIZE, SIZE_RESTORED, MakeLParam(size.width(), size.height()));
 }
 
 LRESULT WindowState::NotifyParent(CNotifyHeader& header) {
     header.from = owner;
     header.idFrom = id;
-    if (!parent || !parent->HasWindow()) {
-        return 0;
-    }
-    return parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(id),
-                               reinterpret_cast<LPARAM>(&header));
+    return Send(parent, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&header));
 }
 
 void WindowState::CommandParent(int code) {
-    if (!parent || !parent->HasWindow()) {
-        return;
-    }
-    parent->SendMessage(WM_COMMAND, MakeWParam(id, code), reinterpret_cast<LPARAM>(owner));
+    Send(parent, WM_COMMAND, MakeWParam(id, code), reinterpret_cast<LPARAM>(owner));
 }
 
 QPoint ClientToWidget(const WindowState& state, QWidget* target, QPoint client) {
@@ -151,18 +148,18 @@ bool WindowState::eventFilter(QObject* watched, QEvent* event) {
             LPARAM pt = MakeLParam(client.x(), client.y());
             bool dbl = event->type() == QEvent::MouseButtonDblClick;
             if (e->button() == Qt::LeftButton) {
-                owner->SendMessage(dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, KeyFlags(e), pt);
+                Send(owner, dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, KeyFlags(e), pt);
             } else if (e->button() == Qt::RightButton) {
                 // A second right press is a press as well: only left double clicks matter.
-                owner->SendMessage(WM_RBUTTONDOWN, KeyFlags(e), pt);
+                Send(owner, WM_RBUTTONDOWN, KeyFlags(e), pt);
             }
             return true;
         }
         case QEvent::MouseButtonRelease: {
             auto* e = static_cast<QMouseEvent*>(event);
             QPoint client = WidgetToClient(*this, mouse, e->position().toPoint());
-            owner->SendMessage(e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP,
-                               KeyFlags(e), MakeLParam(client.x(), client.y()));
+            Send(owner, e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP, KeyFlags(e),
+                 MakeLParam(client.x(), client.y()));
             return true;
         }
         case QEvent::ContextMenu: {
@@ -171,8 +168,8 @@ bool WindowState::eventFilter(QObject* watched, QEvent* event) {
             if (e->reason() != QContextMenuEvent::Keyboard) {
                 screen = CPoint{e->globalPos().x(), e->globalPos().y()};
             }
-            owner->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(owner),
-                               MakeLParam(screen.x, screen.y));
+            Send(owner, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(owner),
+                 MakeLParam(screen.x, screen.y));
             return true;
         }
         default:

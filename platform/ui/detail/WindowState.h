@@ -34,6 +34,11 @@ enum class WindowKind {
     Dialog
 };
 
+// How a message reaches a window's message map (CWnd::SendMessage): the window class
+// hands it to the state it makes, so that this side, which only translates the toolkit's
+// input into messages, needs nothing of the class above it. 0 for a window that has none.
+using WindowProc = LRESULT (*)(CWnd& window, unsigned message, WPARAM wParam, LPARAM lParam);
+
 class WindowState : public QObject {
 public:
     WindowState(CWnd* owner, WindowKind kind, const CCreateStruct& cs);
@@ -42,6 +47,10 @@ public:
     // Called once the widget is made: installs the input translation.
     void Attach(QWidget* widget);
 
+    // Sends a message to a window now (owner, parent or any other); 0 without one.
+    LRESULT Send(CWnd* window, unsigned message, WPARAM wParam, LPARAM lParam) const;
+
+    WindowProc windowProc = nullptr;
     CWnd* owner;
     WindowKind kind;
     unsigned style;

@@ -100,26 +100,29 @@ TEST(ActionLines, AnActionReadsAsAnActionLineNeverAsItsCodes) {
         std::string text;  // CP949
     };
     const Case cases[] = {
-        {"in the room", ":x!u@h PRIVMSG #a :" + Act("waves"), event::kMessage, "_*_", 0, "x waves"},
-        {"in Hangul", ":김철수!u@h PRIVMSG #a :" + Act("웃는다"), event::kMessage, "_*_", 0,
-         KO("김철수 웃는다")},
+        {"in the room", ":x!u@h PRIVMSG #a :" + Act("waves"), event::kMessage, "_x_",
+         mschatpr::message::kAction, "waves"},
+        {"in Hangul", ":김철수!u@h PRIVMSG #a :" + Act("웃는다"), event::kMessage, KO("_김철수_"),
+         mschatpr::message::kAction, KO("웃는다")},
         {"left open",
          ":x!u@h PRIVMSG #a :\x01"
          "ACTION waves",
-         event::kMessage, "_*_", 0, "x waves"},
+         event::kMessage, "_x_", mschatpr::message::kAction, "waves"},
         {"coloured by another Confab", ":x!u@h PRIVMSG #a :" + Act("/red waves"), event::kMessage,
-         "_*_", 0, "/red x waves"},
+         "_x_", mschatpr::message::kAction, "/red waves"},
         {"with formatting codes", ":x!u@h PRIVMSG #a :" + Act("\x02waves\x02"), event::kMessage,
-         "_*_", 0, "x waves"},
-        {"to us alone", ":x!u@h PRIVMSG me :" + Act("waves"), event::kPrivateMessage, "_x_", 0,
-         "* x waves"},
+         "_x_", mschatpr::message::kAction, "waves"},
+        {"a chat line", ":x!u@h PRIVMSG #a :waves", event::kMessage, "_x_",
+         mschatpr::message::kChat, "waves"},
+        {"to us alone", ":x!u@h PRIVMSG me :" + Act("waves"), event::kPrivateMessage, "_x_",
+         mschatpr::message::kChat, "* x waves"},
         {"whispered in a room", "@+draft/channel-context=#a :x!u@h PRIVMSG me :" + Act("waves"),
-         event::kMessage, "_x_", 32, "* x waves"},
+         event::kMessage, "_x_", mschatpr::message::kWhisper, "* x waves"},
         // An action is told whole at once: no part of a note, however it is marked.
         {"tagged as a note's part", "@+confab/note=7x1/1/2 :x!u@h PRIVMSG me :" + Act("waves"),
-         event::kPrivateMessage, "_x_", 0, "* x waves"},
+         event::kPrivateMessage, "_x_", mschatpr::message::kChat, "* x waves"},
         {"marked as a note's part", ":x!u@h PRIVMSG me :" + Act("[1/2] waves"),
-         event::kPrivateMessage, "_x_", 0, "* x [1/2] waves"},
+         event::kPrivateMessage, "_x_", mschatpr::message::kChat, "* x [1/2] waves"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -45,6 +45,9 @@ TEST(EncodingTest, UndecodableBytesBecomeVisibleNotLost) {
         {"\xea\xb0", "\xea\xb0"},  // UTF-8 cut off here is a CP949 character
         {"\xed\xa0\x80", "???"},   // a UTF-16 surrogate written as UTF-8
         {"\xc0\x80", "??"},        // an overlong NUL
+        {"\xd5", "?"},             // nothing but a broken character is not dropped
+        {"\xeb\x9d", "??"},
+        {"\xf3\xa0\x80\x81", "?"},  // a language tag alone, which iconv drops
     };
     for (const auto& c : cases) {
         for (WireEncoding setting : {WireEncoding::Utf8, WireEncoding::Cp949}) {

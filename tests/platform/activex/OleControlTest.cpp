@@ -11,6 +11,8 @@
 #include "platform/automation/DispatchError.h"
 #include "platform/automation/DispatchMap.h"
 #include "platform/automation/EventQueue.h"
+#include "platform/mschatpr/Dispids.h"
+#include "platform/mschatpr/Events.h"
 #include "platform/ui/Application.h"
 #include "tests/protocol/FakeChatPr.h"
 
@@ -71,7 +73,8 @@ const automation::EventMap CSampleCtrl::kEventMap{
     {2, "OnName", {{ParamKind::Text, "name"}}},
 };
 const automation::EventSinkMap<CSampleCtrl> CSampleCtrl::kSinkMap{
-    automation::SinkRow(kChildId, 110, "State", &CSampleCtrl::OnState),
+    automation::SinkRow(kChildId, mschatpr::event::kConnectionState, "State",
+                        &CSampleCtrl::OnState),
 };
 
 // What a host connects to the control's events.
@@ -223,10 +226,12 @@ TEST_F(OleControlSiteTest, HeldControlsEventsReachTheOwnersSinkMap) {
     EXPECT_EQ(ctrl->child.GetParent(), ctrl.get());
     EXPECT_FALSE(ctrl->child.IsWindowVisible());
 
-    fake.Fire(110, automation::EventArgs().Add(std::int32_t{4}));
-    fake.Fire(111, automation::EventArgs().Add(std::int32_t{1}));   // no row: dropped
-    fake.Fire(110, automation::EventArgs().Add(std::string("x")));  // does not fit: dropped
-    EXPECT_TRUE(ctrl->states.empty());                              // posted, not yet delivered
+    fake.Fire(mschatpr::event::kConnectionState, automation::EventArgs().Add(std::int32_t{4}));
+    fake.Fire(mschatpr::event::kError,
+              automation::EventArgs().Add(std::int32_t{1}));  // no row: dropped
+    fake.Fire(mschatpr::event::kConnectionState,
+              automation::EventArgs().Add(std::string("x")));  // does not fit: dropped
+    EXPECT_TRUE(ctrl->states.empty());                         // posted, not yet delivered
     automation::EventQueue::Instance().DrainForTest();
     EXPECT_EQ(ctrl->states, (std::vector<std::int32_t>{4}));
 }
@@ -236,7 +241,8 @@ TEST_F(OleControlSiteTest, ReleasingTheHeldControlDisconnectsItsEvents) {
                                           ctrl.get(), CSampleCtrl::kChildId));
     Ref<fake::FakeObject> component(fake.control());
     ASSERT_EQ(component->Events().SinkCount(), 1u);
-    fake.Fire(110, automation::EventArgs().Add(std::int32_t{2}));  // on its way
+    fake.Fire(mschatpr::event::kConnectionState,
+              automation::EventArgs().Add(std::int32_t{2}));  // on its way
     ctrl->child.ReleaseControl();
     EXPECT_EQ(component->Events().SinkCount(), 0u);
     EXPECT_EQ(ctrl->child.GetControlObject(), nullptr);
@@ -283,7 +289,7 @@ TEST_F(OleControlSiteTest, AnOwnerThatTakesNoEventsGetsNoSink) {
     ASSERT_TRUE(site.CreateControl(fake::ChatPrClassId(), ui::WS_CHILD, ui::CRect(), &plain, 7));
     EXPECT_FALSE(site.IsEventSinkConnected());
     EXPECT_EQ(fake.control()->Events().SinkCount(), 0u);
-    EXPECT_NO_THROW(site.Driver().GetProperty(46));
+    EXPECT_NO_THROW(site.Driver().GetProperty(mschatpr::dispid::kChannels));
 }
 
 }  // namespace

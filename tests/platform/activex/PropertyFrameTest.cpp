@@ -10,6 +10,7 @@
 #include "platform/automation/ClassTable.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/ScriptedModalRunner.h"
 #include "platform/ui/UserInput.h"

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 
 #include "UiFixture.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Screen.h"

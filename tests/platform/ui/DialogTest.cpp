@@ -8,6 +8,7 @@
 #include "UiFixture.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogBox.h"
 #include "platform/ui/EditBox.h"
 #include "platform/ui/QtEventLoop.h"

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -466,6 +467,19 @@ TEST_F(ModalityTest, QtNestedLoopRunsWorkAndDrawingButNoEventThatWaits) {
     EXPECT_EQ(dlg.DoModal(), ui::IDOK);
     ui::CApplication::ProcessPendingEvents();
     EXPECT_EQ(log, (std::vector<std::string>{"line", "OK clicked", "event"}));
+}
+
+// The application object installs its runner; a modal before any runner is there is the
+// program's fault, told as such rather than answered by anyone. Once the application is
+// made again, its runner is back.
+TEST_F(ModalityTest, AModalWithNoRunnerAtAllIsAFaultOfTheProgram) {
+    ASSERT_EQ(ui::CModalRunner::Install(nullptr), nullptr);
+    ui::CModalRunner* application = &ui::CModalRunner::Current();
+    ui::CModalRunner::SetApplicationRunner(nullptr);
+    EXPECT_THROW(ui::ShowMessageBox(&top, "no one", "to show it"), std::logic_error);
+    EXPECT_FALSE(EventQueue::Instance().ModalOpen());
+    ui::EnsureApplication();
+    EXPECT_EQ(&ui::CModalRunner::Current(), application);
 }
 
 }  // namespace

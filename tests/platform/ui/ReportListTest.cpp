@@ -14,7 +14,7 @@
 #include "platform/ui/IconList.h"
 #include "platform/ui/ReportList.h"
 #include "platform/ui/UserInput.h"
-#include "platform/ui/detail/ReportModel.h"
+#include "platform/ui/detail/ReportState.h"
 
 namespace {
 

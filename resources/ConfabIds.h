@@ -28,14 +28,6 @@ inline constexpr const char* kPropPageProgId = "CONFAB.ConfabPropPage.1";
 inline constexpr std::uint16_t kTypeLibMajor = 1;
 inline constexpr std::uint16_t kTypeLibMinor = 0;
 
-// Resources: the control's name for users and toolbox picture, the property page's
-// name, template and caption.
-inline constexpr int IDS_CONFAB = 1;
-inline constexpr int IDB_CONFAB = 1;
-inline constexpr int IDS_CONFAB_PPG = 2;
-inline constexpr int IDD_PROPPAGE_CONFAB = 200;
-inline constexpr int IDS_CONFAB_PPG_CAPTION = 200;
-
 inline constexpr std::uint32_t kControlMiscStatus =
     activex::OLEMISC_ACTIVATEWHENVISIBLE | activex::OLEMISC_SETCLIENTSITEFIRST |
     activex::OLEMISC_INSIDEOUT | activex::OLEMISC_CANTLINKINSIDE |

@@ -1,4 +1,4 @@
-#include "control/WireNames.h"
+#include "protocol/WireNames.h"
 
 #include <gtest/gtest.h>
 
