@@ -103,11 +103,12 @@ private:
                          bool registering) override;
     void ConnectionEnded(const Ending& ending) override;
     void NotSent(const Unsent& text) override;
-    void NotSentCount(int chatLines, int whispers, int notes) override;
+    void NotSentCount(const UnsentCount& notSent, const UnsentCount& unknown) override;
     void Disconnected() override;
     void ChannelOpened(client::Channel& ch) override;
     void ChannelClosed(client::Channel& ch) override;
     void Rejoining(client::Channel& ch) override;
+    void RejoinedWithout(client::Channel& ch, const Missing& missing) override;
     void EntryRefused(client::Channel& ch, Entry why, std::string_view name,
                       std::string_view serverText) override;
     void NameRefused(client::Channel* ch, std::string_view name,

@@ -90,7 +90,7 @@ void Adapter::ConnectionEnded(const Ending& e) {
     if (!e.serverError.empty()) {
         // The server said why it closed (a kill, a ban): the user should hear it.
         PostError(code::kServerRefused,
-                  DescribeRefusal(describe::ServerClosed(r.host), e.serverError));
+                  DescribeRefusal(describe::ServerClosed(r.host, r.port), e.serverError));
     } else if (!e.loggedIn) {
         // Given up while the server waited for another nickname: that was what was missing.
         PostError(code::kServerRefused,
@@ -99,28 +99,48 @@ void Adapter::ConnectionEnded(const Ending& e) {
                       e.nicknameMissing ? describe::NoNewNickname() : describe::Closed(e.detail)));
     } else if (e.why != client::Link::Closed::Quit) {
         // Gone without a word (killed, or hybrid's NOTICE on its way down): say how it went.
-        PostError(code::kServerRefused,
-                  DescribeRefusal(describe::ConnectionLost(r.host), describe::Closed(e.detail)));
+        PostError(code::kServerRefused, DescribeRefusal(describe::ConnectionLost(r.host, r.port),
+                                                        describe::Closed(e.detail)));
     }
 }
 
 void Adapter::NotSent(const Unsent& u) {
+    if (u.channel != nullptr && u.channelCloses) {
+        // The room goes with the connection, and what it showed with it: a box says it.
+        const std::uint16_t c = u.kind == Unsent::Kind::Whisper
+                                    ? (u.written ? code::kWhisperMaybeSent : code::kWhisperNotSent)
+                                    : (u.written ? code::kMaybeSent : code::kNotSent);
+        PostError(c, describe::NotSentInRoom(
+                         ObjectOf(*u.channel).Name(),
+                         u.kind == Unsent::Kind::Whisper ? Shown(u.recipient) : std::string(),
+                         u.text, u.written));
+        return;
+    }
     switch (u.kind) {
         case Unsent::Kind::Chat:
-            PostChannelError(*u.channel, code::kNotSent, describe::NotSent(u.text));
+            PostChannelError(*u.channel, u.written ? code::kMaybeSent : code::kNotSent,
+                             u.written ? describe::MaybeSent(u.text) : describe::NotSent(u.text));
             break;
-        case Unsent::Kind::Whisper:
-            PostChannelError(*u.channel, code::kWhisperNotSent,
-                             describe::WhisperNotSent(ShownNick(u.recipient), u.text));
+        case Unsent::Kind::Whisper: {
+            const std::string to = ShownNick(u.recipient);
+            PostChannelError(*u.channel,
+                             u.written ? code::kWhisperMaybeSent : code::kWhisperNotSent,
+                             u.written ? describe::WhisperMaybeSent(to, u.text)
+                                       : describe::WhisperNotSent(to, u.text));
             break;
-        case Unsent::Kind::Note:
-            PostError(code::kNoteNotSent, describe::NoteNotSent(Shown(u.recipient), u.text));
+        }
+        case Unsent::Kind::Note: {
+            const std::string to = Shown(u.recipient);
+            PostError(u.written ? code::kNoteMaybeSent : code::kNoteNotSent,
+                      u.written ? describe::NoteMaybeSent(to, u.text)
+                                : describe::NoteNotSent(to, u.text));
             break;
+        }
     }
 }
 
-void Adapter::NotSentCount(int chatLines, int whispers, int notes) {
-    PostError(code::kNotSentCount, describe::NotSentCount(chatLines, whispers, notes));
+void Adapter::NotSentCount(const UnsentCount& notSent, const UnsentCount& unknown) {
+    PostError(code::kNotSentCount, describe::NotSentCount(notSent, unknown));
 }
 
 void Adapter::Disconnected() {
@@ -153,6 +173,10 @@ void Adapter::ChannelClosed(client::Channel& ch) {
 
 void Adapter::Rejoining(client::Channel& ch) {
     ObjectOf(ch).setShownName(Shown(ch.name()));
+}
+
+void Adapter::RejoinedWithout(client::Channel& ch, const Missing& missing) {
+    PostChannelError(ch, code::kRejoinedWithout, describe::RejoinedWithout(missing));
 }
 
 void Adapter::EntryRefused(client::Channel& ch, Entry why, std::string_view name,

@@ -25,6 +25,8 @@ constexpr Description kDescriptions[] = {
     {code::kNoSuchNickname, "접속하지 않은 사용자입니다. 대화명 '", "'을(를) 확인하십시오."},
     {code::kBanned, "출입 금지: 들어갈 수 없는 대화방 '", "'에서 대화 거부를 당했습니다."},
     {code::kWhisperNotSent, "'", "'님께 보낼 귓속말을 연결이 끊어져 보내지 못했습니다:"},
+    {code::kWhisperMaybeSent, "'",
+     "'님께 연결이 끊어지기 전에 보낸 귓속말이 전해졌는지 알 수 없습니다:"},
 };
 
 const Description* Find(std::uint16_t c) {
@@ -44,6 +46,13 @@ std::string Ko(const char* utf8) {
 std::string Named(const char* before, std::string_view name, const char* after) {
     name = name.substr(0, name.find('\''));
     return Ko(before) + std::string(name) + Ko(after);
+}
+
+// A server as the user names it: host and port, an IPv6 host in brackets.
+std::string Address(std::string_view host, std::uint16_t port) {
+    std::string address = host.find(':') != std::string_view::npos ? "[" + std::string(host) + "]"
+                                                                   : std::string(host);
+    return address + ":" + std::to_string(port);
 }
 
 std::string Numbered(const char* before, std::int32_t n) {
@@ -131,21 +140,19 @@ std::string BadPassword() {
 }
 
 std::string CannotConnect(std::string_view host, std::uint16_t port) {
-    std::string address = host.find(':') != std::string_view::npos ? "[" + std::string(host) + "]"
-                                                                   : std::string(host);
-    return Ko("서버 ") + address + ":" + std::to_string(port) + Ko("에 접속할 수 없습니다");
+    return Ko("서버 ") + Address(host, port) + Ko("에 접속할 수 없습니다");
 }
 
 std::string NoNewNickname() {
     return Ko("새 대화명을 받지 못했습니다");
 }
 
-std::string ServerClosed(std::string_view host) {
-    return Ko("서버 ") + std::string(host) + Ko("이(가) 접속을 끊었습니다");
+std::string ServerClosed(std::string_view host, std::uint16_t port) {
+    return Ko("서버 ") + Address(host, port) + Ko("이(가) 접속을 끊었습니다");
 }
 
-std::string ConnectionLost(std::string_view host) {
-    return Ko("서버 ") + std::string(host) + Ko("와(과)의 접속이 끊어졌습니다");
+std::string ConnectionLost(std::string_view host, std::uint16_t port) {
+    return Ko("서버 ") + Address(host, port) + Ko("와(과)의 접속이 끊어졌습니다");
 }
 
 std::string ServerRefusedName(std::string_view name) {
@@ -241,23 +248,83 @@ std::string NoteNotSent(std::string_view nick, std::string_view text) {
            std::string(mschatpr::kTextFollows) + std::string(text);
 }
 
-std::string NotSentCount(int chatLines, int whispers, int notes) {
+std::string MaybeSent(std::string_view text) {
+    return Ko("연결이 끊어지기 전에 보냈으나 전해졌는지 알 수 없습니다:") +
+           std::string(mschatpr::kTextFollows) + std::string(text);
+}
+
+std::string WhisperMaybeSent(std::string_view wireNick, std::string_view text) {
+    return DescribeError(code::kWhisperMaybeSent, wireNick) + std::string(mschatpr::kTextFollows) +
+           std::string(text);
+}
+
+std::string NoteMaybeSent(std::string_view nick, std::string_view text) {
+    return Named("'", nick, "'님께 연결이 끊어지기 전에 보낸 쪽지가 전해졌는지 알 수 없습니다:") +
+           std::string(mschatpr::kTextFollows) + std::string(text);
+}
+
+std::string NotSentInRoom(std::string_view room, std::string_view nick, std::string_view text,
+                          bool maybeArrived) {
+    std::string what;
+    if (nick.empty()) {
+        what =
+            Named("대화방 '", room,
+                  maybeArrived ? "'에 연결이 끊어지기 전에 보낸 대화가 전해졌는지 알 수 없습니다:"
+                               : "'에 보낼 대화를 연결이 끊어져 보내지 못했습니다:");
+    } else {
+        what = Named("대화방 '", room, "'에서 ") +
+               Named("'", nick,
+                     maybeArrived
+                         ? "'님께 연결이 끊어지기 전에 보낸 귓속말이 전해졌는지 알 수 없습니다:"
+                         : "'님께 보낼 귓속말을 연결이 끊어져 보내지 못했습니다:");
+    }
+    return what + std::string(mschatpr::kTextFollows) + std::string(text);
+}
+
+std::string RejoinedWithout(const client::Facts::Missing& missing) {
+    const std::pair<bool, const char*> parts[] = {{missing.host, "방장 권한"},
+                                                  {missing.key, "암호"},
+                                                  {missing.limit, "정원"},
+                                                  {missing.topic, "주제"}};
+    std::string list;
+    for (const auto& [lost, what] : parts) {
+        if (lost) {
+            list += (list.empty() ? "" : ", ") + Ko(what);
+        }
+    }
+    return Ko("다시 들어온 대화방에서 되찾지 못한 것:") + std::string(mschatpr::kTextFollows) +
+           list;
+}
+
+std::string NotSentCount(const client::Facts::UnsentCount& notSent,
+                         const client::Facts::UnsentCount& unknown) {
     struct Part {
         int count;
         const char* what;
         const char* unit;
     };
-    const Part parts[] = {
-        {chatLines, "대화 ", "줄"}, {whispers, "귓속말 ", "개"}, {notes, "쪽지 ", "개"}};
-    std::string out = Ko("연결이 끊어져 보내지 못한 것:");
-    const char* separator = " ";
-    for (const Part& p : parts) {
-        if (p.count > 0) {
-            out += separator + Ko(p.what) + std::to_string(p.count) + Ko(p.unit);
-            separator = ", ";
+    auto list = [](const client::Facts::UnsentCount& c) {
+        const Part parts[] = {
+            {c.chatLines, "대화 ", "줄"}, {c.whispers, "귓속말 ", "개"}, {c.notes, "쪽지 ", "개"}};
+        std::string out;
+        for (const Part& p : parts) {
+            if (p.count > 0) {
+                out +=
+                    (out.empty() ? "" : ", ") + Ko(p.what) + std::to_string(p.count) + Ko(p.unit);
+            }
         }
+        return out;
+    };
+    const std::string never = list(notSent);
+    const std::string maybe = list(unknown);
+    if (maybe.empty()) {
+        return Ko("연결이 끊어져 보내지 못한 것: ") + never;
     }
-    return out;
+    if (never.empty()) {
+        return Ko("연결이 끊어지기 전에 보냈으나 전해졌는지 알 수 없는 것: ") + maybe;
+    }
+    return Ko("연결이 끊어져 보내지 못한 것: ") + never +
+           Ko(" / 보냈으나 전해졌는지 알 수 없는 것: ") + maybe;
 }
 
 std::string Closed(const client::Link::CloseDetail& detail) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "chatpr/client/Facts.h"
 #include "chatpr/client/Link.h"
 #include "chatpr/irc/Serializer.h"
 #include "platform/mschatpr/Errors.h"
@@ -35,12 +36,12 @@ std::string BadServerAddress(std::string_view server);
 std::string BadNickname(std::string_view nick);
 std::string BadChannelName(std::string_view channel);
 std::string BadPassword();
-// The address tried, with its port ("127.0.0.1:6667", "[::1]:6697").
+// The server is named with its port ("127.0.0.1:6667", "[::1]:6697").
 std::string CannotConnect(std::string_view host, std::uint16_t port);
 // Why a login whose nickname the server refused was given up: no other came.
 std::string NoNewNickname();
-std::string ServerClosed(std::string_view host);
-std::string ConnectionLost(std::string_view host);
+std::string ServerClosed(std::string_view host, std::uint16_t port);
+std::string ConnectionLost(std::string_view host, std::uint16_t port);
 std::string ServerRefusedName(std::string_view name);
 std::string CannotJoin(std::string_view channel);
 std::string RefusedOn(std::string_view channel);
@@ -63,7 +64,19 @@ std::string TooMuchToSend(std::size_t limitKilobytes);
 std::string NotSent(std::string_view text);
 std::string WhisperNotSent(std::string_view wireNick, std::string_view text);
 std::string NoteNotSent(std::string_view nick, std::string_view text);
-std::string NotSentCount(int chatLines, int whispers, int notes);
+// Written before the connection ended, never confirmed: it is not known whether they came.
+std::string MaybeSent(std::string_view text);
+std::string WhisperMaybeSent(std::string_view wireNick, std::string_view text);
+std::string NoteMaybeSent(std::string_view nick, std::string_view text);
+// A chat line (nick empty) or a whisper to nick in a room that closed with the connection,
+// told in a box: the room named, then the text after the first CR LF.
+std::string NotSentInRoom(std::string_view room, std::string_view nick, std::string_view text,
+                          bool maybeArrived);
+// What a room entered again lacks ("방장 권한, 암호" ...) after the first CR LF.
+std::string RejoinedWithout(const client::Facts::Missing& missing);
+// How many texts of each kind, never sent and sent unconfirmed.
+std::string NotSentCount(const client::Facts::UnsentCount& notSent,
+                         const client::Facts::UnsentCount& unknown = {});
 // How a connection ended, in the user's words: the server's or the system's own where they
 // said something (Qt's texts are English), ours otherwise.
 std::string Closed(const client::Link::CloseDetail& detail);

@@ -5,6 +5,7 @@
 
 #include "control/ServerSetting.h"
 #include "platform/automation/DispatchError.h"
+#include "platform/mschatpr/Errors.h"
 #include "platform/mschatpr/Events.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Resources.h"
@@ -81,13 +82,16 @@ const automation::EventSinkMap<CConfabCtrl> CConfabCtrl::kEventSinkMap{
 };
 
 // While a modal is open, events whose handlers only draw are still delivered; the first
-// that waits holds back every event after it (automation::EventQueue). Boxes that a
-// handler raises do not count: they are shown without waiting.
+// that waits holds back every event after it (automation::EventQueue), and one that only
+// opens a dialog of its own is set aside in its place, the events after it going on.
+// Boxes that a handler raises do not count: they are shown without waiting. The login's
+// states never wait: an unattended client with a dialog open must learn that it lost the
+// connection, and log in again.
 const std::vector<CConfabCtrl::EventDelivery> CConfabCtrl::kEventDelivery{
-    {event::kConnectionState, UnderModal::Waits},  // login, tabs, boxes
-    {event::kError, UnderModal::Waits},            // a box
-    {event::kChannelState, UnderModal::Waits},     // tabs and slots
-    {event::kChannelError, UnderModal::Waits},     // a box, the password dialog
+    {event::kConnectionState, UnderModal::Draws},           // boxes, tab 0, dialog 120
+    {event::kError, UnderModal::Draws},                     // a box
+    {event::kChannelState, UnderModal::DrawsWhenRejoined},  // tabs and slots
+    {event::kChannelError, UnderModal::WaitsForPassword},   // a box, a line, dialog 190
     {event::kIgnored114, UnderModal::Draws},
     {event::kListDone, UnderModal::WaitsAtUserListingEnd},  // invite dialog; entry stage
     {event::kAddMember, UnderModal::Draws},
@@ -96,13 +100,13 @@ const std::vector<CConfabCtrl::EventDelivery> CConfabCtrl::kEventDelivery{
     {event::kUserPropertyChanged, UnderModal::Waits},     // the local user's new nickname: a box
     {event::kMemberProperty, UnderModal::Draws},          // a member's user id
     {event::kMemberPropertyChanged, UnderModal::Draws},   // renamed or re-moded
-    {event::kKickMember, UnderModal::WaitsForOwnKick},    // a line, or the user's own notice
+    {event::kKickMember, UnderModal::AsideForOwnKick},    // a line, or the user's own notice
     {event::kChannelProperty, UnderModal::Draws},         // a room listing row
     {event::kChannelPropertyChanged, UnderModal::Draws},  // the topic
     {event::kIgnored125, UnderModal::Draws},
-    {event::kInvitation, UnderModal::Waits},  // dialog 160, then a room
+    {event::kInvitation, UnderModal::AsideForItsDialog},  // dialog 160, a room once accepted
     {event::kIgnored127, UnderModal::Draws},
-    {event::kPrivateMessage, UnderModal::Waits},  // a note: dialog 170
+    {event::kPrivateMessage, UnderModal::AsideForItsDialog},  // a note: dialog 170
     {event::kIgnored129, UnderModal::Draws},
     {event::kMessage, UnderModal::Draws},  // a room line or a whisper
     {event::kIgnored131, UnderModal::Draws},
@@ -160,28 +164,61 @@ bool CConfabCtrl::OnControlEvent(int ctrlId, automation::DispId id,
     return kEventSinkMap.Deliver(*this, ctrlId, id, args);
 }
 
-bool CConfabCtrl::EventOnlyDraws(int ctrlId, automation::DispId id,
-                                 const std::vector<automation::Variant>& args) const {
+automation::EventQueue::UnderModal CConfabCtrl::EventWhileModal(
+    int ctrlId, automation::DispId id, const std::vector<automation::Variant>& args) const {
+    using Queue = automation::EventQueue::UnderModal;
     const auto row = std::find_if(kEventDelivery.begin(), kEventDelivery.end(),
                                   [id](const EventDelivery& r) { return r.id == id; });
     if (ctrlId != IDC_MSCHATPR || row == kEventDelivery.end()) {
-        return false;
+        return Queue::Waits;
     }
+    // A room of the event's channel, by identity, as the handlers find it.
+    auto roomOf = [this](const automation::Variant& channel) -> const CRoom* {
+        const automation::Ref<automation::Dispatch> object = channel.ToDispatch();
+        for (const CRoom& room : m_room) {
+            if (object && room.m_channel.object() == object) {
+                return &room;
+            }
+        }
+        return nullptr;
+    };
     try {
         switch (row->underModal) {
             case UnderModal::Draws:
-                return true;
+                return Queue::Goes;
             case UnderModal::Waits:
-                return false;
+                return Queue::Waits;
+            case UnderModal::AsideForItsDialog:
+                return Queue::SetAside;
             case UnderModal::WaitsAtUserListingEnd:
-                return args.size() == 2 && args[1].ToI4() != mschatpr::listdone::kUsers;
-            case UnderModal::WaitsForOwnKick:
-                return args.size() == 4 && args[1].ToCp949() != m_strWireNickname;
+                return args.size() == 2 && args[1].ToI4() != mschatpr::listdone::kUsers
+                           ? Queue::Goes
+                           : Queue::Waits;
+            case UnderModal::AsideForOwnKick:
+                if (args.size() != 4) {
+                    return Queue::Waits;
+                }
+                return args[1].ToCp949() == m_strWireNickname ? Queue::SetAside : Queue::Goes;
+            case UnderModal::DrawsWhenRejoined: {
+                const CRoom* room = args.size() == 2 ? roomOf(args[0]) : nullptr;
+                return room != nullptr && args[1].ToI4() == mschatpr::channelstate::kOpen &&
+                               FindRoomTab(SlotOf(*room)) >= 0
+                           ? Queue::Goes
+                           : Queue::Waits;
+            }
+            case UnderModal::WaitsForPassword:
+                if (args.size() != 3) {
+                    return Queue::Waits;
+                }
+                return args[1].ToI4() == mschatpr::code::kPasswordNeeded &&
+                               roomOf(args[0]) != nullptr
+                           ? Queue::Waits
+                           : Queue::Goes;
         }
     } catch (const automation::DispatchError&) {
         // Arguments the handler could not take: it waits, as anything unknown does.
     }
-    return false;
+    return Queue::Waits;
 }
 
 automation::Guid CConfabCtrl::GetClassId() const {

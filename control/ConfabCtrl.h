@@ -121,9 +121,11 @@ public:
     // Events of the chat protocol control (child 1000), through the event sink map.
     bool OnControlEvent(int ctrlId, automation::DispId id,
                         std::vector<automation::Variant>& args) override;
-    // Which of them go on while a modal dialog or menu is open, by kEventDelivery.
-    bool EventOnlyDraws(int ctrlId, automation::DispId id,
-                        const std::vector<automation::Variant>& args) const override;
+    // Which of them go on, wait or are set aside while a modal dialog or menu is open, by
+    // kEventDelivery.
+    automation::EventQueue::UnderModal EventWhileModal(
+        int ctrlId, automation::DispId id,
+        const std::vector<automation::Variant>& args) const override;
 
     automation::Guid GetClassId() const override;
     std::vector<automation::Guid> GetPropertyPageIds() const override;
@@ -136,10 +138,13 @@ public:
 
     // What the handler of an event may do while a modal dialog or menu is open.
     enum class UnderModal {
-        Draws,                  // lines, rows and marks only: delivered at once
-        Waits,                  // rooms, slots or tabs change, or a dialog or box opens
+        Draws,                  // lines, rows, marks and boxes only: delivered at once
+        Waits,                  // rooms, slots or tabs change, or a dialog that may change them
+        AsideForItsDialog,      // only a dialog of its own, changing nothing: set aside
         WaitsAtUserListingEnd,  // kind 1 may open the invite dialog; other kinds draw
-        WaitsForOwnKick,        // the local user's kick opens dialog 210 or a box
+        AsideForOwnKick,        // the local user's kick: dialog 210 or a box; others draw
+        DrawsWhenRejoined,      // a room entered again keeps its tab; others change tabs
+        WaitsForPassword,       // error 3067 of a room opens dialog 190, then a join
     };
     struct EventDelivery {
         automation::DispId id;

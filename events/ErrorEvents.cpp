@@ -122,14 +122,22 @@ void CConfabCtrl::OnChannelErrorMschatpr(automation::Dispatch* pChannel, std::in
         return;
     }
     CRoom* room = FindRoom(pChannel);
-    // Texts of the user's that the connection lost: the room shows them, and nothing else.
+    // Texts of the user's that the connection lost, or may have lost: the room shows them,
+    // and nothing else.
     const std::size_t text = szDescription.find(mschatpr::kTextFollows);
-    if ((nCode == code::kNotSent || nCode == code::kWhisperNotSent) && room != nullptr &&
+    const bool whisper = nCode == code::kWhisperNotSent || nCode == code::kWhisperMaybeSent;
+    const bool maybe = nCode == code::kMaybeSent || nCode == code::kWhisperMaybeSent;
+    if ((whisper || maybe || nCode == code::kNotSent) && room != nullptr &&
         text != std::string::npos) {
         const std::string whisperedTo =
-            nCode == code::kWhisperNotSent ? NameInDescription(szDescription, code::kWhisperNotSent)
-                                           : std::string();
-        room->OnNotSent(whisperedTo, szDescription.substr(text + mschatpr::kTextFollows.size()));
+            whisper ? NameInDescription(szDescription, static_cast<std::uint16_t>(nCode))
+                    : std::string();
+        room->OnNotSent(whisperedTo, szDescription.substr(text + mschatpr::kTextFollows.size()),
+                        maybe);
+        return;
+    }
+    if (nCode == code::kRejoinedWithout && room != nullptr && text != std::string::npos) {
+        room->OnRejoinedWithout(szDescription.substr(text + mschatpr::kTextFollows.size()));
         return;
     }
     const std::string message = MessageFor(FindMessage(kChannelErrors, nCode), szDescription);

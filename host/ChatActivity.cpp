@@ -1,5 +1,7 @@
 #include "host/ChatActivity.h"
 
+#include <optional>
+
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/DispatchDriver.h"
 #include "platform/automation/EventSource.h"
@@ -23,6 +25,22 @@ std::string TextAt(const std::vector<automation::Variant>& args, std::size_t i) 
     return i < args.size() ? automation::TextOf(args[i]).value_or(std::string()) : std::string();
 }
 
+// The room of an event's channel object (args[0]), UTF-8 in display form; nothing when the
+// channel is closing under the event.
+std::optional<std::string> RoomOf(const std::vector<automation::Variant>& args) {
+    if (args.empty() || args[0].type() != automation::VarType::Dispatch) {
+        return std::nullopt;
+    }
+    try {
+        const std::string channel = automation::DispatchDriver(args[0].ToDispatch())
+                                        .GetProperty(mschatpr::dispid::kChannelName)
+                                        .ToCp949();
+        return text::Cp949ToUtf8(ToRoomName(channel));
+    } catch (const automation::DispatchError&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 // It only reads, so it never holds an event back behind an open dialog.
@@ -30,8 +48,9 @@ class ChatActivity::Sink final : public automation::Dispatch, public automation:
 public:
     explicit Sink(ChatActivity* owner) : m_owner(owner) {}
     void Disconnect() { m_owner = nullptr; }
-    bool OnlyDraws(automation::DispId, const std::vector<automation::Variant>&) const override {
-        return true;
+    automation::EventQueue::UnderModal WhileModal(
+        automation::DispId, const std::vector<automation::Variant>&) const override {
+        return automation::EventQueue::UnderModal::Goes;
     }
     automation::Variant Invoke(automation::DispId id, automation::InvokeKind,
                                std::vector<automation::Variant>& args) override {
@@ -81,8 +100,15 @@ void ChatActivity::Deliver(automation::DispId id, const std::vector<automation::
         }
         return;
     }
-    if (id != mschatpr::event::kMessage || args.size() < 4 ||
-        args[0].type() != automation::VarType::Dispatch || !m_onRoomLine) {
+    if (id == mschatpr::event::kChannelState && args.size() == 2 &&
+        args[1].Deref().type() == automation::VarType::I4 &&
+        args[1].Deref().i4() == mschatpr::channelstate::kOpen && m_onRoomOpen) {
+        if (const auto room = RoomOf(args)) {
+            m_onRoomOpen(*room);
+        }
+        return;
+    }
+    if (id != mschatpr::event::kMessage || args.size() < 4 || !m_onRoomLine) {
         return;
     }
     const std::int32_t kind =
@@ -97,16 +123,11 @@ void ChatActivity::Deliver(automation::DispId id, const std::vector<automation::
     } else {
         return;
     }
-    std::string channel;
-    try {
-        channel = automation::DispatchDriver(args[0].ToDispatch())
-                      .GetProperty(mschatpr::dispid::kChannelName)
-                      .ToCp949();
-    } catch (const automation::DispatchError&) {
-        return;  // a channel closing under the event
+    const auto room = RoomOf(args);
+    if (!room) {
+        return;
     }
-    m_onRoomLine({text::Cp949ToUtf8(ToRoomName(channel)),
-                  text::Cp949ToUtf8(ToDisplayNickname(TextAt(args, 1))), lineKind,
+    m_onRoomLine({*room, text::Cp949ToUtf8(ToDisplayNickname(TextAt(args, 1))), lineKind,
                   text::Cp949ToUtf8(TextAt(args, 3))});
 }
 

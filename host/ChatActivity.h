@@ -43,6 +43,9 @@ public:
     void OnRoomLine(std::function<void(const RoomLine&)> f) { m_onRoomLine = std::move(f); }
     // The server's name for the user changed (display form, UTF-8).
     void OnOwnNickname(std::function<void(const std::string&)> f) { m_onNickname = std::move(f); }
+    // A room is open, entered for the first time or again (its name UTF-8, in display
+    // form); the control has had the event first.
+    void OnRoomOpen(std::function<void(const std::string&)> f) { m_onRoomOpen = std::move(f); }
 
 private:
     class Sink;
@@ -53,6 +56,7 @@ private:
     std::uint32_t m_cookie = 0;
     std::function<void(const RoomLine&)> m_onRoomLine;
     std::function<void(const std::string&)> m_onNickname;
+    std::function<void(const std::string&)> m_onRoomOpen;
 };
 
 }  // namespace host

@@ -170,6 +170,7 @@ HostPage::HostPage(HostedControl& control, std::string server,
     m_activity->OnRoomLine(
         [this](const ChatActivity::RoomLine& line) { m_notifications->RoomLine(line); });
     m_activity->OnOwnNickname([this](const std::string& nickname) { SetNickname(nickname); });
+    m_activity->OnRoomOpen([this](const std::string& room) { OnRoomOpen(room); });
     m_modal.OnDialogShown([this](ui::CDialogBox& d) { m_notifications->DialogShown(d); });
     m_modal.OnBoxShown([this](const std::string& text, const std::string& caption) {
         m_notifications->BoxShown(text, caption);
@@ -245,8 +246,12 @@ void HostPage::Run(PageAction action) {
             m_control.Call(MethodOf(action),
                            {automation::Variant::Text(""), automation::Variant::Text("")});
         }
+        // A text the control refused with a box (too much still waiting, nobody picked to
+        // whisper to) stays in the line to be sent again; only a text it took is cleared.
+        const int boxes = m_modal.BoxCount();
         m_control.Call(MethodOf(action), std::move(args));
-        if (action == PageAction::SendMessage || action == PageAction::SendWhisper) {
+        if ((action == PageAction::SendMessage || action == PageAction::SendWhisper) &&
+            m_modal.BoxCount() == boxes) {
             m_message->clear();
         }
     } catch (const automation::DispatchError& e) {
@@ -307,6 +312,9 @@ void HostPage::OnEvent(const HostedControl::Event& e) {
         return;
     }
     if (e.name == "OnConnectionState") {
+        if (value == PageState::kDisconnected && m_state.LoggedIn()) {
+            RememberRoomShown();
+        }
         m_state.connection = value;
         if (value == PageState::kLoggedIn || value == PageState::kDisconnected) {
             m_modal.SetQuiet(false);
@@ -319,18 +327,20 @@ void HostPage::OnEvent(const HostedControl::Event& e) {
         } else if (value == PageState::kDisconnected) {
             SetNickname({});
         }
-        // The nickname of an automatic login was taken and the user cancelled the dialog
-        // that asked for another: that is the user's no to logging in again.
-        if (value == PageState::kNicknameRefused && m_modal.Quiet() &&
-            m_modal.NicknameCancelled()) {
-            m_reconnect.Cancel();
-        }
         if (!m_shutDown) {
             m_reconnect.OnConnectionState(value);
         }
         ShowState();
     } else if (e.name == "OnTabSelChanged") {
         m_state.tab = value;
+        // The user's choice while the connection is gone is what comes back; once logged
+        // in again, the user's choice stands. The login's own switch to the room list
+        // comes before its state 4.
+        if (m_state.connection == PageState::kDisconnected) {
+            RememberRoomShown();
+        } else if (m_state.LoggedIn()) {
+            m_roomShownBeforeLoss.reset();
+        }
     }
     UpdateEnabled();
 }
@@ -355,6 +365,31 @@ void HostPage::SetNickname(std::string nickname) {
 void HostPage::ShowRoom(const std::string& room) {
     ControlViews views(m_control.Window());
     views.ClickTab(views.FindTab(room));
+}
+
+void HostPage::RememberRoomShown() {
+    ControlViews views(m_control.Window());
+    const auto room = views.CurrentRoom();
+    const int tab = room ? views.TabOfSlot(room->slot) : -1;
+    if (tab < 0) {
+        m_roomShownBeforeLoss.reset();
+        return;
+    }
+    m_roomShownBeforeLoss =
+        RoomShown{room->slot, text::Cp949ToUtf8(views.Tabs()->GetItemText(tab))};
+}
+
+void HostPage::OnRoomOpen(const std::string& room) {
+    if (!m_roomShownBeforeLoss || !m_state.LoggedIn() || room != m_roomShownBeforeLoss->name) {
+        return;
+    }
+    ControlViews views(m_control.Window());
+    const int tab = views.TabOfSlot(m_roomShownBeforeLoss->slot);
+    if (tab < 0 || text::Cp949ToUtf8(views.Tabs()->GetItemText(tab)) != room) {
+        return;
+    }
+    m_roomShownBeforeLoss.reset();
+    views.ClickTab(tab);
 }
 
 bool HostPage::eventFilter(QObject* watched, QEvent* event) {
@@ -420,7 +455,9 @@ void HostPage::ShowState() {
             text = m_server + "에 연결하는 중입니다.";
             break;
         case PageState::kNicknameRefused:
-            text = "대화명을 쓸 수 없습니다. 다른 대화명을 입력하세요.";
+            // An automatic login asks nobody: it tries the same nickname again later.
+            text = m_reconnect.Pending() ? "로그인하지 못했습니다."
+                                         : "대화명을 쓸 수 없습니다. 다른 대화명을 입력하세요.";
             break;
         case PageState::kRegistering:
             text = "로그인하는 중입니다.";

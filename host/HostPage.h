@@ -16,6 +16,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/ChatActivity.h"
@@ -82,6 +83,9 @@ private:
     std::string ListItem(const QComboBox* items, const QLineEdit* key) const;
     void SetNickname(std::string nickname);
     void ShowRoom(const std::string& room);
+    // The room tab selected now, to be selected again once its room is back after a loss.
+    void RememberRoomShown();
+    void OnRoomOpen(const std::string& room);
     void CompleteNickname(bool forward);
     // An invitation chosen in dialog 150 went out unless the control said otherwise.
     void ConfirmInvitation(ui::CDialogBox& dialog);
@@ -104,6 +108,14 @@ private:
     std::string m_note;  // an error, or what the control said while logging in again
     bool m_shutDown = false;
     std::string m_nickname;
+    // The room shown when the connection was lost (its slot, and its name in UTF-8): the
+    // login after it selects the room list, and this room's tab is selected again once the
+    // room is entered again.
+    struct RoomShown {
+        int slot = 0;
+        std::string name;
+    };
+    std::optional<RoomShown> m_roomShownBeforeLoss;
     std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<Notifications> m_notifications;
     std::unique_ptr<ChatActivity> m_activity;

@@ -23,6 +23,9 @@ int LoginModalRunner::RunDialog(ui::CDialogBox& dialog) {
     const bool nickname = dialog.GetTemplateId() == IDD_NICKNAME;
     // A login asks with an empty edit; a change shows the nickname it would replace.
     const bool login = nickname && dialog.GetDlgItemText(IDC_NICKNAME).empty();
+    if (login && m_quiet) {
+        return ui::IDCANCEL;
+    }
     if (m_onDialogShown) {
         m_onDialogShown(dialog);
     }
@@ -31,10 +34,9 @@ int LoginModalRunner::RunDialog(ui::CDialogBox& dialog) {
         m_onDialogEnded(dialog, result);
     }
     // The dialog still stands until DoModal returns: its edit can be read.
-    if (nickname) {
-        m_nicknameCancelled = result != ui::IDOK;
-        std::string typed = result == ui::IDOK ? dialog.GetDlgItemText(IDC_NICKNAME) : "";
-        if (login && !typed.empty()) {
+    if (login && result == ui::IDOK) {
+        std::string typed = dialog.GetDlgItemText(IDC_NICKNAME);
+        if (!typed.empty()) {
             m_nickname = typed;
         }
     }

@@ -5,7 +5,9 @@
 // with, then the one the control announces after an accepted change; a change asked for
 // in that dialog (opened with the current nickname) counts only once it is announced.
 // While such an automatic login is on its way, it takes the control's message boxes into
-// the status line instead of stopping the user with them. Whoever wants to know of the
+// the status line instead of stopping the user with them, and a nickname dialog that the
+// login's refused nickname brings is cancelled unseen: nobody is there to answer it, and
+// the next attempt tries the same nickname again. Whoever wants to know of the
 // control's dialogs and boxes as they come (the page's notifications) is told before each
 // is shown, and of a dialog's end while it still stands.
 #pragma once
@@ -29,11 +31,10 @@ public:
 
     // CP949; empty until a login's nickname dialog ended with OK.
     const std::string& Nickname() const { return m_nickname; }
-    // Whether the last nickname dialog ended otherwise than with OK.
-    bool NicknameCancelled() const { return m_nicknameCancelled; }
 
     // While quiet, message boxes (also those shown without waiting) go to onBox (text
-    // and caption, CP949) and count as OK.
+    // and caption, CP949) and count as OK, and a login's nickname dialog is cancelled
+    // without being shown.
     void SetQuiet(bool quiet) { m_quiet = quiet; }
     bool Quiet() const { return m_quiet; }
     void OnQuietBox(std::function<void(const std::string&, const std::string&)> onBox) {
@@ -73,7 +74,6 @@ private:
     ui::CModalRunner* m_previous = nullptr;
     ui::CQtModalRunner m_qt;
     std::string m_nickname;
-    bool m_nicknameCancelled = false;
     bool m_quiet = false;
     std::function<void(const std::string&, const std::string&)> m_onBox;
     std::function<void(ui::CDialogBox&)> m_onDialogShown;

@@ -1,5 +1,7 @@
 // Logs in again by itself when a connection that had logged in is lost, after 1, 2,
-// 4 ... at most 60 seconds, counting down in the status line; the user may cancel.
+// 4 ... at most 60 seconds, counting down in the status line; the user may cancel. An
+// attempt whose nickname is still taken (what is left of the lost connection, until the
+// server lets it go) counts as failed, and the next tries the same nickname again.
 // Nothing is tried before a first login or after the host began to end.
 #pragma once
 
@@ -46,7 +48,8 @@ public:
     int Delay() const { return m_delay; }
 
 private:
-    void Schedule();
+    // why: what the status line gives as the reason for waiting.
+    void Schedule(const char* why);
     void Tick();
 
     LoginAgain m_login;
@@ -56,6 +59,9 @@ private:
     bool m_loggedInOnce = false;
     bool m_cancelled = false;
     bool m_stopped = false;
+    // A login request of an attempt went out and its outcome has not come yet.
+    bool m_attempting = false;
+    const char* m_why = "";
     int m_secondsLeft = 0;
     int m_delay = 0;
 };

@@ -159,6 +159,10 @@ void CRoom::OnRejoined() {
     m_nStage = 0;
 }
 
+void CRoom::OnRejoinedWithout(const std::string& missing) {
+    m_edtHistory.AddRejoinedWithout(missing);
+}
+
 std::string CRoom::GetChannelName() const {
     return m_channel.GetChannelName();
 }
@@ -232,8 +236,8 @@ void CRoom::OnTopicChanged(const std::string& topic) {
     }
 }
 
-void CRoom::OnNotSent(const std::string& whisperedTo, const std::string& text) {
-    m_edtHistory.AddNotSent(whisperedTo, text);
+void CRoom::OnNotSent(const std::string& whisperedTo, const std::string& text, bool maybeArrived) {
+    m_edtHistory.AddNotSent(whisperedTo, text, maybeArrived);
 }
 
 void CRoom::OnRoomMessage(std::int32_t type, const std::string& sender, const std::string& text) {

@@ -50,6 +50,9 @@ public:
     // The channel is open again after a lost connection: the history stays, with a line
     // that says so; members, host rights and the entry stage start over, as for a join.
     void OnRejoined();
+    // Entered again without what the room had, which only a host could set back: what is
+    // missing ("방장 권한, 암호").
+    void OnRejoinedWithout(const std::string& missing);
 
     // What the protocol reports about the room's members and topic.
     void OnMemberAdded(const std::string& nickname, std::int32_t hostFlag);
@@ -60,9 +63,10 @@ public:
     void OnMemberKicked(const std::string& nickname, const std::string& reason);
     void OnTopicChanged(const std::string& topic);
     void OnRoomMessage(std::int32_t type, const std::string& sender, const std::string& text);
-    // A text of the user's that never reached the server before the connection ended; a
-    // whisper names its recipient (display form), a chat line leaves it empty.
-    void OnNotSent(const std::string& whisperedTo, const std::string& text);
+    // A text of the user's that never reached the server before the connection ended, or
+    // that went out and may have arrived (maybeArrived); a whisper names its recipient
+    // (display form), a chat line leaves it empty.
+    void OnNotSent(const std::string& whisperedTo, const std::string& text, bool maybeArrived);
 
     // A line typed by the user: "/help", "/color", or a chat line with the default colour.
     void SendMessage(const std::string& text);

@@ -1,6 +1,9 @@
 #include "views/HistoryEdit.h"
 
+#include <string_view>
+
 #include "platform/mschatpr/Modes.h"
+#include "platform/text/Controls.h"
 #include "platform/text/Cp949.h"
 #include "platform/text/Format.h"
 
@@ -52,6 +55,14 @@ void CHistoryEdit::AppendText(const std::string& text, ui::COLORREF colour) {
     Append(text, colour);
 }
 
+void CHistoryEdit::AppendShown(const std::string& text, ui::COLORREF colour) {
+    if (text::HasControls(text)) {
+        Append(text::ShowControls(text), colour);
+    } else {
+        Append(text, colour);
+    }
+}
+
 ui::COLORREF CHistoryEdit::ColourFromName(const std::string& name) {
     for (const NamedColour& c : kColours) {
         if (name == c.name) {
@@ -87,27 +98,28 @@ ui::COLORREF SplitColour(const std::string& text, std::string& shown) {
 void CHistoryEdit::AddMessage(const std::string& nickname, const std::string& text) {
     std::string shown;
     const ui::COLORREF colour = SplitColour(text, shown);
-    AppendText(nickname, colour);
+    AppendShown(nickname, colour);
     AppendText("\t:  ", colour);
-    AppendText(shown, colour);
+    AppendShown(shown, colour);
     AppendText("\n", colour);
 }
 
 void CHistoryEdit::AddAction(const std::string& nickname, const std::string& text) {
     std::string shown;
     const ui::COLORREF colour = SplitColour(text, shown);
-    AppendText("* " + nickname + " " + shown + "\n", colour);
+    AppendShown("* " + nickname + " " + shown, colour);
+    AppendText("\n", colour);
 }
 
 void CHistoryEdit::AddWhisper(const std::string& nickname, const std::string& text, bool bSent) {
-    AppendText(nickname, kWhisperColour);
+    AppendShown(nickname, kWhisperColour);
     AppendText(bSent ? "\t<- " : "\t-> ", kWhisperColour);
-    AppendText(text, kWhisperColour);
+    AppendShown(text, kWhisperColour);
     AppendText("\n", kWhisperColour);
 }
 
 void CHistoryEdit::AddEvent(const std::string& text) {
-    AppendText(text, kEventColour);
+    AppendShown(text, kEventColour);
     AppendText("\n", kBlack);
 }
 
@@ -141,22 +153,45 @@ void CHistoryEdit::AddReconnected() {
     AddEvent(KO("서버와의 연결이 끊어졌다가 다시 들어왔습니다."));
 }
 
-// The text carries its own line break; with the host bit clear nothing shows.
-void CHistoryEdit::AddNewHost(const std::string& nickname, long modes) {
-    std::string text;
-    if (modes & mschatpr::member::kHost) {
-        text = FormatText(KO("'%s'님이 새로운 방장이 되었습니다.\n"), {nickname});
-    }
-    AppendText(text, kEventColour);
+void CHistoryEdit::AddRejoinedWithout(const std::string& missing) {
+    AddEvent(FormatText(KO("다시 들어온 대화방에서 되찾지 못한 것: %s"), {missing}));
 }
 
-void CHistoryEdit::AddNotSent(const std::string& whisperedTo, const std::string& text) {
-    if (whisperedTo.empty()) {
-        AddEvent(FormatText(KO("연결이 끊어져 보내지 못했습니다: %s"), {text}));
-    } else {
-        AddEvent(FormatText(KO("연결이 끊어져 '%s'님께 귓속말을 보내지 못했습니다: %s"),
-                            {whisperedTo, text}));
+// Its line break in blue too; with the host bit clear nothing shows.
+void CHistoryEdit::AddNewHost(const std::string& nickname, long modes) {
+    if (modes & mschatpr::member::kHost) {
+        AppendShown(FormatText(KO("'%s'님이 새로운 방장이 되었습니다."), {nickname}), kEventColour);
+        AppendText("\n", kEventColour);
     }
+}
+
+// A text of several lines (CR LF between them) keeps its lines.
+void CHistoryEdit::AddNotSent(const std::string& whisperedTo, const std::string& text,
+                              bool maybeArrived) {
+    constexpr std::string_view kLineBreak = "\r\n";
+    std::size_t end = text.find(kLineBreak);
+    const std::string first = text.substr(0, end);
+    if (whisperedTo.empty()) {
+        AppendShown(FormatText(maybeArrived ? KO("연결이 끊어지기 전에 보냈으나 전해졌는지 알 수 "
+                                                 "없습니다: %s")
+                                            : KO("연결이 끊어져 보내지 못했습니다: %s"),
+                               {first}),
+                    kEventColour);
+    } else {
+        AppendShown(
+            FormatText(maybeArrived ? KO("연결이 끊어지기 전에 '%s'님께 보낸 귓속말이 "
+                                         "전해졌는지 알 수 없습니다: %s")
+                                    : KO("연결이 끊어져 '%s'님께 귓속말을 보내지 못했습니다: %s"),
+                       {whisperedTo, first}),
+            kEventColour);
+    }
+    while (end != std::string::npos) {
+        const std::size_t start = end + kLineBreak.size();
+        end = text.find(kLineBreak, start);
+        AppendText("\n", kEventColour);
+        AppendShown(text.substr(start, end == std::string::npos ? end : end - start), kEventColour);
+    }
+    AppendText("\n", kBlack);
 }
 
 void CHistoryEdit::ShowHelp() {

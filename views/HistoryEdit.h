@@ -28,8 +28,11 @@ public:
     void AddNewHost(const std::string& nickname, long modes);
     // The room is back after the connection to the server was lost.
     void AddReconnected();
-    // What the user said, or whispered to whisperedTo, that was lost with the connection.
-    void AddNotSent(const std::string& whisperedTo, const std::string& text);
+    // ... without what it had (a list of what is missing).
+    void AddRejoinedWithout(const std::string& missing);
+    // What the user said, or whispered to whisperedTo, that was lost with the connection,
+    // or that went out before it and may have arrived.
+    void AddNotSent(const std::string& whisperedTo, const std::string& text, bool maybeArrived);
     void ShowHelp();
 
     // The colour of a lower-case colour name; 0 (black) for any other text, which
@@ -52,5 +55,9 @@ protected:
     int OnCreate(ui::CCreateStruct& cs);
 
 private:
+    // Text that came from outside the view (names, chat, topics, reasons), with every
+    // control character in caret form: the view's own tabs and line breaks go through
+    // AppendText beside it.
+    void AppendShown(const std::string& text, ui::COLORREF colour);
     void AddEvent(const std::string& text);
 };

@@ -48,6 +48,10 @@ void Channel::ClearMembers() {
 
 void Channel::Reset() {
     phase_ = Phase::Idle;
+    topic_.clear();
+    limit_ = -1;
+    hasKey_ = false;
+    key_.clear();
     ClearMembers();
     namesDone = false;
     topicPending = false;
@@ -55,6 +59,8 @@ void Channel::Reset() {
     pendingLimit = 0;
     enteredKey.clear();
     rejoining = false;
+    held = {};
+    comparing = false;
 }
 
 void Channel::Suspend() {
@@ -65,6 +71,7 @@ void Channel::Suspend() {
     pendingKey.clear();
     pendingLimit = 0;
     rejoining = false;
+    comparing = false;
 }
 
 }  // namespace chatpr::client

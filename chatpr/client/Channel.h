@@ -73,7 +73,7 @@ public:
     void Suspend();
     // What a new entry asks for: the key the server last showed, else the one the user
     // entered with.
-    std::string RejoinKey() const { return hasKey_ && !key_.empty() ? key_ : enteredKey; }
+    std::string RejoinKey() const { return !held.key.empty() ? held.key : enteredKey; }
 
     // Entering: what was asked for, applied once the channel is ours.
     std::string pendingKey;
@@ -82,9 +82,21 @@ public:
     bool namesDone = false;
     // The key the user entered with; in memory only, and only while the channel is ours.
     std::string enteredKey;
-    // Entered again after a lost connection: an empty room found so gets its key and limit
-    // back (pendingKey, pendingLimit).
+    // Entered again after a lost connection: an empty room found so gets its key, limit and
+    // topic back (pendingKey, pendingLimit, held.topic).
     bool rejoining = false;
+    // What the channel had when the connection was lost (the key empty for none, the limit
+    // -1), kept until it has been entered again.
+    struct Held {
+        bool host = false;  // our rights
+        std::string key;
+        std::int32_t limit = -1;
+        std::string topic;
+    };
+    Held held;
+    // Entered again into a room that others hold now: what it had is set back, or told
+    // missing, once the server's modes of it come.
+    bool comparing = false;
 
 private:
     std::int64_t order_;

@@ -130,6 +130,7 @@ bool Connection::Open(const ConnectionSettings& settings, Listener& listener) {
     reader_ = irc::LineReader();
     quitSent_ = false;
     unconfirmed_ = 0;
+    unwritten_ = 0;
     capEnded_ = !settings.negotiateCapabilities;
     finished_ = false;
     told_ = {};
@@ -183,6 +184,7 @@ void Connection::Quit(std::string_view reasonCp949) {
     }
     // What waited is dropped; what is out the server handles before the QUIT.
     unconfirmed_ = throttle_.firstQueued();
+    unwritten_ = unconfirmed_;
     throttle_.Reset();
     throttle_.PushUrgent(line.bytes());
     quitSent_ = true;
@@ -232,6 +234,10 @@ bool Connection::Enqueue(const irc::OutLine& line, void (irc::OutputThrottle::*p
 
 std::uint64_t Connection::firstUnconfirmed() const {
     return finished_ || quitSent_ ? unconfirmed_ : throttle_.firstUnconfirmed();
+}
+
+std::uint64_t Connection::firstUnwritten() const {
+    return finished_ || quitSent_ ? unwritten_ : throttle_.firstQueued();
 }
 
 bool Connection::Overfull() {
@@ -496,6 +502,7 @@ void Connection::Finish(Closed reason, CloseDetail detail) {
     finished_ = true;
     if (!quitSent_) {
         unconfirmed_ = throttle_.firstUnconfirmed();
+        unwritten_ = throttle_.firstQueued();
     }
     probeTimer_.stop();
     silenceTimer_.stop();

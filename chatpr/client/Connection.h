@@ -77,6 +77,9 @@ public:
     // is none. After a quit, the lines that were dropped from the queue; once closed, what
     // there was when the connection went.
     std::uint64_t firstUnconfirmed() const override;
+    // The lowest number of a line still queued, never written; after a quit or a close,
+    // what there was then.
+    std::uint64_t firstUnwritten() const override;
     // Lines the reader or parser dropped as malformed since Open().
     std::size_t droppedLines() const { return dropped_; }
 
@@ -130,6 +133,7 @@ private:
     std::set<std::string> caps_;
     std::size_t dropped_ = 0;
     std::uint64_t unconfirmed_ = 0;  // what firstUnconfirmed() says after a quit or a close
+    std::uint64_t unwritten_ = 0;    // and firstUnwritten()
 };
 
 }  // namespace chatpr::client

@@ -40,15 +40,27 @@ public:
     // The connection ended without our asking, or before it was logged in.
     virtual void ConnectionEnded(const Ending& ending) = 0;
     // A text the server never confirmed reading whole, when the connection ended: the part
-    // not read (lines by CR LF), or a note whole.
+    // not read (lines by CR LF), or a note whole. A text partly written is told twice: the
+    // part written, then the part never written.
     struct Unsent {
         enum class Kind { Chat, Whisper, Note } kind;
         Channel* channel;       // of a chat line or a whisper
         std::string recipient;  // of a whisper or a note
         std::string text;
+        // Written to the server, which never confirmed reading it: it may have arrived.
+        bool written = false;
+        // Its channel closes with the connection (being left, or ours left the server).
+        bool channelCloses = false;
     };
     virtual void NotSent(const Unsent& text) = 0;
-    virtual void NotSentCount(int chatLines, int whispers, int notes) = 0;
+    // How many texts were told, of each kind.
+    struct UnsentCount {
+        int chatLines = 0;
+        int whispers = 0;
+        int notes = 0;
+        int total() const { return chatLines + whispers + notes; }
+    };
+    virtual void NotSentCount(const UnsentCount& notSent, const UnsentCount& unknown) = 0;
     virtual void Disconnected() = 0;
 
     // ---- channels and their members
@@ -57,6 +69,15 @@ public:
     virtual void ChannelClosed(Channel& ch) = 0;
     // Entered again after a lost connection, under its name as the server spelt it.
     virtual void Rejoining(Channel& ch) = 0;
+    // Entered again without host rights into a room that lost what it had: what is missing
+    // now, which only a host could set back.
+    struct Missing {
+        bool host = false;  // we held host rights
+        bool key = false;
+        bool limit = false;
+        bool topic = false;
+    };
+    virtual void RejoinedWithout(Channel& ch, const Missing& missing) = 0;
     // An entry the server or the session refused; name is the channel as the refusal names
     // it, empty for the channel's own name.
     enum class Entry { Exists, Full, Banned, PasswordNeeded, Other, TakenMeanwhile, NoChannel };

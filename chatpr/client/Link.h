@@ -90,6 +90,9 @@ public:
     // The lowest number whose line the server has not confirmed reading; 0 when every one
     // has been. After Quit: the lines that will not go; once closed: what there was then.
     virtual std::uint64_t firstUnconfirmed() const = 0;
+    // The lowest number whose line was never written to the socket (it waited for the
+    // server's pace); 0 when every one was. After Quit and once closed: what there was then.
+    virtual std::uint64_t firstUnwritten() const = 0;
     // Bytes of the user's lines that wait to go.
     virtual std::size_t queuedTextBytes() const = 0;
     // What the server has said of itself and of us on the connection now, or the last one.

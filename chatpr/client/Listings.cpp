@@ -50,15 +50,22 @@ void Listings::ListUsers(std::string_view mask) {
     Asked({WhoRequest::Purpose::Listing, {}, {}, false, false});
 }
 
-void Listings::RequestUserName(Channel& ch, std::string_view nick) {
+void Listings::RequestUserName(Channel& ch, std::string_view asked) {
     context_.RequireConnection();
+    // A member that renamed since is asked about under its name now; one that has left
+    // wants no answer.
+    const std::optional<std::string> member = members_.MemberNow(ch, asked);
+    if (member && member->empty()) {
+        return;
+    }
+    const std::string nick = member ? *member : std::string(asked);
     if (const std::string* known = members_.UserName(context_.Fold(nick))) {
         context_.facts().UserNameKnown(ch, nick, *known);
         return;
     }
     if (FillRunning(ch)) {
         // The channel's own WHO answers it.
-        userNamesAsked_.push_back({ch.Keep(), std::string(nick)});
+        userNamesAsked_.push_back({ch.Keep(), nick});
         return;
     }
     AskUserName(ch, nick);
@@ -161,8 +168,16 @@ void Listings::OnEndOfWho(const irc::Message&) {
     } else if (who.purpose == Purpose::UserName) {
         members_.ForgetUserIfGone(context_.Fold(who.nick));  // answered; kept only while a member
     }
-    if (who.purpose == Purpose::UserName && !who.answered) {
+    if (who.purpose != Purpose::UserName || who.answered) {
+        return;
+    }
+    // Unanswered: the member may have renamed or left before the server read the question.
+    const std::optional<std::string> member =
+        who.channel ? members_.MemberNow(*who.channel, who.nick) : std::nullopt;
+    if (!member || context_.Fold(*member) == context_.Fold(who.nick)) {
         context_.facts().NoSuchNickname(who.nick);
+    } else if (!member->empty() && context_.state() == Context::State::LoggedIn) {
+        RequestUserName(*who.channel, *member);
     }
 }
 
@@ -290,9 +305,7 @@ void Listings::OnModeIs(const irc::Message& m) {
         PostListEnds();
     }
     if (Channel* ch = members_.Find(name)) {
-        ch->setKey(false, std::string());
-        ch->setLimit(-1);
-        members_.ApplyModes(*ch, m.params, 2, {});
+        members_.ModesReplied(*ch, m.params);
     }
 }
 

@@ -8,6 +8,9 @@
 //   never from a topic that only looks so; else from a MODE query, which waits behind every
 //   line of the user's.
 // - A listing asked for again before the last one was answered: the newer one tells.
+// - A member's user id asked for follows the member's renames, before the question or before
+//   its answer; a member that has left gets no answer; a name no member had lately is told
+//   as no such nickname.
 #pragma once
 
 #include <deque>

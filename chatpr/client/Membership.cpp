@@ -20,6 +20,10 @@ using Why = Refused::Why;
 
 namespace {
 
+// Renames and departures a request may still be made about: the control asks about a new
+// member as soon as it hears of it, a moment after the session did.
+constexpr std::size_t kTrailLength = 256;
+
 std::optional<int> ToInt(std::string_view s) {
     int v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -95,6 +99,36 @@ void Membership::RememberUser(const irc::Prefix& p) {
     if (InAnyChannel(key)) {
         userNames_[key] = context_.Text(p.user);
     }
+}
+
+void Membership::Trail(const std::string& foldedNick, std::string now) {
+    trail_.emplace_back(foldedNick, std::move(now));
+    if (trail_.size() > kTrailLength) {
+        trail_.pop_front();
+    }
+}
+
+std::optional<std::string> Membership::MemberNow(Channel& ch, std::string_view nick) const {
+    std::string now(nick);
+    std::string key = context_.Fold(nick);
+    bool followed = false;
+    // Each step takes the newest record of the name; a name passed back and forth ends
+    // at a member, or after as many steps as there are records.
+    for (std::size_t step = 0; step <= trail_.size(); ++step) {
+        if (ch.FindMember(key) != nullptr) {
+            return now;
+        }
+        auto it = std::find_if(trail_.rbegin(), trail_.rend(),
+                               [&](const auto& record) { return record.first == key; });
+        if (it == trail_.rend() || it->second.empty()) {
+            return followed || it != trail_.rend() ? std::optional<std::string>(std::string())
+                                                   : std::nullopt;
+        }
+        followed = true;
+        now = it->second;
+        key = context_.Fold(now);
+    }
+    return std::string();
 }
 
 void Membership::ForgetUserIfGone(const std::string& foldedNick) {
@@ -281,15 +315,25 @@ void Membership::CloseSuspended() {
     }
 }
 
+bool Membership::Waits(const Channel& ch, bool keepRooms) {
+    // A room left on purpose, or still being entered for the first time, closes.
+    return keepRooms &&
+           (ch.phase() == Phase::Open || (ch.phase() == Phase::Joining && ch.rejoining));
+}
+
 void Membership::ConnectionEnded(bool keepRooms) {
     auto open = std::move(channels_);
     channels_.clear();
     const std::size_t waiting = suspended_.size();
     for (auto& [key, ch] : open) {
-        // A room left on purpose, or still being entered for the first time, closes.
-        const bool stays =
-            ch->phase() == Phase::Open || (ch->phase() == Phase::Joining && ch->rejoining);
-        if (keepRooms && stays) {
+        if (Waits(*ch, keepRooms)) {
+            // What it has now, unless it is still being entered again: then what it had.
+            if (ch->phase() == Phase::Open && ch->namesDone && !ch->comparing) {
+                const Channel::Member* me =
+                    ch->FindMember(context_.Fold(context_.server().nickname()));
+                ch->held = {me != nullptr && me->host, ch->hasKey() ? ch->key() : std::string(),
+                            ch->limit(), ch->topic()};
+            }
             ch->Suspend();
             suspended_.push_back(ch);
             continue;
@@ -301,6 +345,7 @@ void Membership::ConnectionEnded(bool keepRooms) {
     std::sort(suspended_.begin() + std::ptrdiff_t(waiting), suspended_.end(),
               [](const auto& a, const auto& b) { return a->order() < b->order(); });
     userNames_.clear();
+    trail_.clear();
 }
 
 void Membership::ResetAll() {
@@ -330,8 +375,12 @@ void Membership::RejoinSuspended() {
             continue;
         }
         ch->rejoining = true;
-        ch->pendingKey = ch->hasKey() ? ch->key() : std::string();
-        ch->pendingLimit = ch->limit() > 0 ? ch->limit() : 0;
+        ch->pendingKey = ch->held.key;
+        ch->pendingLimit = ch->held.limit > 0 ? ch->held.limit : 0;
+        // From now on what the server shows.
+        ch->setKey(false, std::string());
+        ch->setLimit(-1);
+        ch->setTopic(std::string());
         context_.facts().Rejoining(*ch);
         Enter(*ch, name, Phase::Joining, join);
     }
@@ -426,28 +475,12 @@ void Membership::FinishNames(Channel& ch) {
         context_.Write(Serializer::Part(name, {}, context_.Rules()));
         return;
     }
-    // A room made anew, or one entered again that had gone with the server: it gets the key
-    // and limit it is meant to have.
+    // A room made anew, or one entered again that had gone with the server: it gets what it
+    // is meant to have. One that others hold waits for its modes.
     if ((created || rejoined) && fresh) {
-        const std::string& wire = ch.name();
-        std::string limit = std::to_string(ch.pendingLimit);
-        std::string key = context_.Wire(ch.pendingKey);
-        const irc::NameRules rules = context_.Rules();
-        if (!key.empty() && ch.pendingLimit > 0) {
-            context_.Write(Serializer::Mode(wire, "+kl", {key, limit}, rules));
-        } else if (!key.empty()) {
-            context_.Write(Serializer::Mode(wire, "+k", {key}, rules));
-        } else if (ch.pendingLimit > 0) {
-            context_.Write(Serializer::Mode(wire, "+l", {limit}, rules));
-        }
-        // Counted from now, not from the server's echo behind the throttle: a host who
-        // changes the room at once then takes off the key it was created with.
-        if (!ch.pendingKey.empty()) {
-            ch.setKey(true, ch.pendingKey);
-        }
-        if (ch.pendingLimit > 0) {
-            ch.setLimit(ch.pendingLimit);
-        }
+        SetBack(ch);
+    } else if (rejoined) {
+        ch.comparing = true;
     }
     if (created) {
         OpenChannel(ch);
@@ -474,6 +507,54 @@ void Membership::FinishNames(Channel& ch) {
     }
 }
 
+void Membership::SetBack(Channel& ch) {
+    const std::string& wire = ch.name();
+    const bool key = !ch.pendingKey.empty() && !ch.hasKey();
+    const bool limit = ch.pendingLimit > 0 && ch.limit() <= 0;
+    const std::string limitArg = std::to_string(ch.pendingLimit);
+    const std::string keyArg = context_.Wire(ch.pendingKey);
+    const irc::NameRules rules = context_.Rules();
+    if (key && limit) {
+        context_.Write(Serializer::Mode(wire, "+kl", {keyArg, limitArg}, rules));
+    } else if (key) {
+        context_.Write(Serializer::Mode(wire, "+k", {keyArg}, rules));
+    } else if (limit) {
+        context_.Write(Serializer::Mode(wire, "+l", {limitArg}, rules));
+    }
+    // Counted from now, not from the server's echo behind the throttle: a host who
+    // changes the room at once then takes off the key it was created with.
+    if (key) {
+        ch.setKey(true, ch.pendingKey);
+    }
+    if (limit) {
+        ch.setLimit(ch.pendingLimit);
+    }
+    // The topic's echo tells it.
+    if (!ch.held.topic.empty() && ch.topic().empty()) {
+        context_.Write(Serializer::Topic(wire, context_.Wire(ch.held.topic), rules));
+    }
+}
+
+void Membership::ModesReplied(Channel& ch, const std::vector<std::string>& params) {
+    ch.setKey(false, std::string());
+    ch.setLimit(-1);
+    ApplyModes(ch, params, 2, {});
+    if (!std::exchange(ch.comparing, false) || ch.phase() != Phase::Open) {
+        return;
+    }
+    const Channel::Member* me = ch.FindMember(context_.Fold(context_.server().nickname()));
+    if (me != nullptr && me->host) {
+        SetBack(ch);
+        return;
+    }
+    const Facts::Missing missing{ch.held.host, !ch.held.key.empty() && !ch.hasKey(),
+                                 ch.held.limit > 0 && ch.limit() <= 0,
+                                 !ch.held.topic.empty() && ch.topic().empty()};
+    if (missing.host || missing.key || missing.limit || missing.topic) {
+        context_.facts().RejoinedWithout(ch, missing);
+    }
+}
+
 void Membership::OnPart(const irc::Message& m) {
     const std::string& nick = m.prefix.nick;
     Channel* ch = Find(m.param(0));
@@ -491,6 +572,7 @@ void Membership::OnPart(const irc::Message& m) {
     if (ch->FindMember(key) != nullptr) {
         ch->RemoveMember(key);
         ForgetUserIfGone(key);
+        Trail(key, {});
         if (ch->phase() == Phase::Open) {
             context_.facts().MemberLeft(*ch, nick);
         }
@@ -519,19 +601,25 @@ void Membership::OnKick(const irc::Message& m) {
     }
     ch->RemoveMember(key);
     ForgetUserIfGone(key);
+    Trail(key, {});
     context_.facts().MemberRemoved(*ch, kicked);
 }
 
 void Membership::OnQuit(const irc::Message& m) {
     const std::string& nick = m.prefix.nick;
     const std::string key = context_.Fold(nick);
+    bool member = false;
     for (auto& [name, ch] : channels_) {
         if (ch->FindMember(key) != nullptr) {
+            member = true;
             ch->RemoveMember(key);
             if (ch->phase() == Phase::Open) {
                 context_.facts().MemberLeft(*ch, nick);
             }
         }
+    }
+    if (member) {
+        Trail(key, {});
     }
     userNames_.erase(key);
 }
@@ -550,6 +638,8 @@ void Membership::OnNick(const irc::Message& m) {
     // The link has taken our new nickname already.
     if (context_.IsMe(now)) {
         context_.facts().OwnNicknameChanged(old, now);
+    } else if (InAnyChannel(oldKey)) {
+        Trail(oldKey, now);
     }
     // Our own new name too, so that the member lists show it.
     for (auto& [name, ch] : channels_) {

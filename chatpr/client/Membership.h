@@ -10,11 +10,15 @@
 // - A refused join: by its numeric, and for 471 (full) by the mode the server's words name,
 //   since ngIRCd refuses +R rooms with it too.
 // - Entered again after a lost connection: with the key last known or the one it was
-//   entered with; an empty room found so gets its key and limit back.
+//   entered with; an empty room found so gets its key, limit and topic back. A room others
+//   hold now shows what the server has; with host rights we set back what it lacks, else
+//   the loss is told.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,6 +78,13 @@ public:
                     std::string_view by);
     // Takes note of a user's id from a line's prefix, for a member of ours.
     void RememberUser(const irc::Prefix& p);
+    // The server's reply to the channel's MODE query (its modes from params[2] on): they
+    // are all it has.
+    void ModesReplied(Channel& ch, const std::vector<std::string>& params);
+    // Whom a request about nick in ch is for now: the member under its name now (it may
+    // have renamed since the request was made), empty when it has left; nullopt for a
+    // name that was no member of ours lately.
+    std::optional<std::string> MemberNow(Channel& ch, std::string_view nick) const;
 
     // ---- the connection
     // Enters the waiting channels again, in the order they were made.
@@ -83,6 +94,8 @@ public:
     // The connection is gone: channels open (and those entered again) wait when keepRooms,
     // the rest close; what the server told of members goes.
     void ConnectionEnded(bool keepRooms);
+    // Whether the channel waits to be entered again after a connection that ends so.
+    static bool Waits(const Channel& ch, bool keepRooms);
     // The session ends: every channel is no one's.
     void ResetAll();
 
@@ -109,18 +122,27 @@ private:
     void Enter(Channel& ch, std::string_view name, Channel::Phase phase, const irc::OutLine& join);
     void OpenChannel(Channel& ch);
     void FinishNames(Channel& ch);
+    // A room made anew, or entered again, gets what it is meant to have and lacks: key and
+    // limit (pendingKey, pendingLimit), topic (held.topic).
+    void SetBack(Channel& ch);
     void CloseChannel(Channel& ch);
     void CloseSuspended(Channel& ch);
     // Who set a mode or a topic: nobody when a server did (after a netjoin).
     static std::string_view Setter(const irc::Prefix& p);
     // Empties the channel's member list, and forgets the ids of those in no other channel.
     void ForgetMembers(Channel& ch);
+    // A member of ours renamed (now: its new nickname) or gone (now empty).
+    void Trail(const std::string& foldedNick, std::string now);
 
     Context& context_;
     std::unordered_map<std::string, std::shared_ptr<Channel>> channels_;  // by folded name
     // Open when the connection was lost: to be entered again at the next login.
     std::vector<std::shared_ptr<Channel>> suspended_;
     std::unordered_map<std::string, std::string> userNames_;  // folded nick -> ident
+    // The latest renames and departures of members, oldest first: folded nick -> the
+    // nickname now, empty for gone. A request about a member made before it renamed
+    // follows it.
+    std::deque<std::pair<std::string, std::string>> trail_;
 };
 
 }  // namespace chatpr::client

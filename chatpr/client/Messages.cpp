@@ -211,52 +211,54 @@ void Messages::WriteText(const std::vector<irc::OutLine>& lines, SentText sent) 
     sent_.push_back(std::move(sent));
 }
 
-void Messages::ReportUnconfirmed() {
+void Messages::ReportUnconfirmed(bool keepRooms) {
     const std::uint64_t first = context_.link().firstUnconfirmed();
+    const std::uint64_t unwritten = context_.link().firstUnwritten();
     auto sent = std::move(sent_);
     sent_.clear();
     if (first == 0) {
         return;
     }
-    int chats = 0;
-    int whispers = 0;
-    int notes = 0;
+    using Unsent = Facts::Unsent;
+    Facts::UnsentCount notSent;
+    Facts::UnsentCount unknown;
     for (const SentText& text : sent) {
-        std::string rest;
-        bool any = false;
+        // What went out may have arrived; what never went did not.
+        std::string parts[2];
+        bool any[2] = {false, false};
         for (const auto& piece : text.pieces) {
             if (piece.number < first) {
                 continue;
             }
-            if (any && piece.newLine) {
-                rest += "\r\n";
+            const int never = unwritten != 0 && piece.number >= unwritten ? 1 : 0;
+            if (any[never] && piece.newLine) {
+                parts[never] += "\r\n";
             }
-            rest += piece.text;
-            any = true;
+            parts[never] += piece.text;
+            any[never] = true;
         }
-        if (!any) {
+        if (text.kind == SentText::Kind::Note && (any[0] || any[1])) {
+            // A note is one piece of writing: the part that came would only puzzle.
+            const bool written = !any[1];
+            ++(written ? unknown : notSent).notes;
+            context_.facts().NotSent(
+                {Unsent::Kind::Note, nullptr, text.recipient, text.note, written});
             continue;
         }
-        using Unsent = Facts::Unsent;
-        switch (text.kind) {
-            case SentText::Kind::Chat:
-                ++chats;
-                context_.facts().NotSent({Unsent::Kind::Chat, text.channel.get(), {}, rest});
-                break;
-            case SentText::Kind::Whisper:
-                ++whispers;
-                context_.facts().NotSent(
-                    {Unsent::Kind::Whisper, text.channel.get(), text.recipient, rest});
-                break;
-            case SentText::Kind::Note:
-                // A note is one piece of writing: the part that came would only puzzle.
-                ++notes;
-                context_.facts().NotSent({Unsent::Kind::Note, nullptr, text.recipient, text.note});
-                break;
+        for (int never : {0, 1}) {
+            if (!any[never]) {
+                continue;
+            }
+            Facts::UnsentCount& count = never ? notSent : unknown;
+            const bool whisper = text.kind == SentText::Kind::Whisper;
+            ++(whisper ? count.whispers : count.chatLines);
+            context_.facts().NotSent({whisper ? Unsent::Kind::Whisper : Unsent::Kind::Chat,
+                                      text.channel.get(), text.recipient, parts[never], never == 0,
+                                      !Membership::Waits(*text.channel, keepRooms)});
         }
     }
-    if (chats + whispers + notes > 0) {
-        context_.facts().NotSentCount(chats, whispers, notes);
+    if (notSent.total() + unknown.total() > 0) {
+        context_.facts().NotSentCount(notSent, unknown);
     }
 }
 

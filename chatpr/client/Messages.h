@@ -55,8 +55,9 @@ public:
 
     // ---- the connection
     void Connecting();
-    // Tells every text the server has not confirmed whole, then forgets them.
-    void ReportUnconfirmed();
+    // Tells every text the server has not confirmed whole, then forgets them; keepRooms as
+    // the connection's end gives it to Membership::ConnectionEnded.
+    void ReportUnconfirmed(bool keepRooms);
     // Delivers the notes whose parts are still coming.
     void FlushNotes();
 

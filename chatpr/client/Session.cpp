@@ -160,7 +160,7 @@ void Session::Disconnect() {
 }
 
 void Session::Drop(bool keepRooms) {
-    messages_.ReportUnconfirmed();
+    messages_.ReportUnconfirmed(keepRooms);
     link().Abort();
     messages_.FlushNotes();
     if (!keepRooms) {

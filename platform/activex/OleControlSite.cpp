@@ -24,9 +24,10 @@ public:
         return {};
     }
 
-    bool OnlyDraws(automation::DispId id,
-                   const std::vector<automation::Variant>& args) const override {
-        return m_owner == nullptr || m_owner->EventOnlyDraws(m_ctrlId, id, args);
+    automation::EventQueue::UnderModal WhileModal(
+        automation::DispId id, const std::vector<automation::Variant>& args) const override {
+        return m_owner == nullptr ? automation::EventQueue::UnderModal::Goes
+                                  : m_owner->EventWhileModal(m_ctrlId, id, args);
     }
 
 private:

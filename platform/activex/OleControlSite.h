@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/automation/DispatchDriver.h"
+#include "platform/automation/EventQueue.h"
 #include "platform/automation/Guid.h"
 #include "platform/automation/Object.h"
 #include "platform/automation/Variant.h"
@@ -22,11 +23,12 @@ public:
     // False when the event was dropped (no entry for it).
     virtual bool OnControlEvent(int ctrlId, automation::DispId id,
                                 std::vector<automation::Variant>& args) = 0;
-    // Whether the handler of that event only draws, so that it may run while a modal is
-    // open; by default none does.
-    virtual bool EventOnlyDraws(int /*ctrlId*/, automation::DispId /*id*/,
-                                const std::vector<automation::Variant>& /*args*/) const {
-        return false;
+    // What the handler of that event may do while a modal is open: go when it only draws,
+    // be set aside when it only opens a dialog of its own; by default every event waits.
+    virtual automation::EventQueue::UnderModal EventWhileModal(
+        int /*ctrlId*/, automation::DispId /*id*/,
+        const std::vector<automation::Variant>& /*args*/) const {
+        return automation::EventQueue::UnderModal::Waits;
     }
 };
 

@@ -51,14 +51,20 @@ struct ConnectionPoint::State {
         }
     }
 
-    bool OnlyDraws(DispId id, const std::vector<Variant>& args) const {
+    EventQueue::UnderModal WhileModal(DispId id, const std::vector<Variant>& args) const {
+        auto what = EventQueue::UnderModal::Goes;
         for (const auto& [cookie, sink] : sinks) {
             const auto* drawing = dynamic_cast<const DrawingSink*>(sink.get());
-            if (drawing == nullptr || !drawing->OnlyDraws(id, args)) {
-                return false;
+            const auto its =
+                drawing != nullptr ? drawing->WhileModal(id, args) : EventQueue::UnderModal::Waits;
+            if (its == EventQueue::UnderModal::Waits) {
+                return its;
+            }
+            if (its == EventQueue::UnderModal::SetAside) {
+                what = its;
             }
         }
-        return true;
+        return what;
     }
 };
 
@@ -103,10 +109,11 @@ public:
             state->Fire(id_, args_.values());
         }
     }
-    bool MayGoUnderModal() const override {
+    EventQueue::UnderModal WhileModal() const override {
         // An event that reaches nobody does nothing.
         auto state = state_.lock();
-        return state == nullptr || state->OnlyDraws(id_, args_.values());
+        return state == nullptr ? EventQueue::UnderModal::Goes
+                                : state->WhileModal(id_, args_.values());
     }
 
 private:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/automation/DispatchDriver.h"
+#include "platform/automation/EventQueue.h"
 
 namespace automation {
 
@@ -52,13 +53,14 @@ private:
     std::forward_list<bool> flags_;
 };
 
-// A sink that can tell, for one of its events, whether its handler only draws (lines,
-// rows, marks) and so may run while a modal is open (EventQueue). A sink without it
-// has every event wait.
+// A sink that can tell, for one of its events, what its handler may do while a modal is
+// open (EventQueue): it only draws (lines, rows, marks) and goes, it only opens a dialog
+// of its own and is set aside, or it waits. A sink without it has every event wait.
 class DrawingSink {
 public:
     virtual ~DrawingSink() = default;
-    virtual bool OnlyDraws(DispId id, const std::vector<Variant>& args) const = 0;
+    virtual EventQueue::UnderModal WhileModal(DispId id,
+                                              const std::vector<Variant>& args) const = 0;
 };
 
 class ConnectionPoint {
@@ -81,8 +83,8 @@ public:
     }
 
     // Queues the event on the event queue; it goes to the sinks connected when it is
-    // delivered, and to none if this point is gone by then. It goes while a modal is open
-    // when every sink connected then says that it only draws.
+    // delivered, and to none if this point is gone by then. While a modal is open it waits
+    // when any sink connected then says so, is set aside when any says that, and else goes.
     void Post(DispId id, EventArgs args) const;
 
 private:

@@ -39,14 +39,16 @@ namespace {
 
 class FunctionEvent final : public EventQueue::Event {
 public:
-    FunctionEvent(std::function<void()> event, EventQueue::UnderModal underModal)
+    FunctionEvent(std::function<void()> event, EventQueue::Rule underModal)
         : event_(std::move(event)), underModal_(std::move(underModal)) {}
     void Deliver() override { event_(); }
-    bool MayGoUnderModal() const override { return underModal_ && underModal_(); }
+    EventQueue::UnderModal WhileModal() const override {
+        return underModal_ ? underModal_() : EventQueue::UnderModal::Waits;
+    }
 
 private:
     std::function<void()> event_;
-    EventQueue::UnderModal underModal_;
+    EventQueue::Rule underModal_;
 };
 
 // Past this many waiting at once, the memory they took goes back to the system once the
@@ -61,7 +63,7 @@ void EventQueue::Post(std::unique_ptr<Event> event) {
     Schedule();
 }
 
-void EventQueue::Post(std::function<void()> event, UnderModal underModal) {
+void EventQueue::Post(std::function<void()> event, Rule underModal) {
     Post(std::make_unique<FunctionEvent>(std::move(event), std::move(underModal)));
 }
 
@@ -99,19 +101,29 @@ void EventQueue::Kick() {
 }
 
 // Nothing is delivered inside a handler, except from the loop of a modal it opened; and
-// under a modal only what says it may go, so that nothing overtakes an event that waits.
-bool EventQueue::HeadMayGo() const {
+// under a modal only what says it goes, past what is set aside, so that nothing overtakes
+// an event that waits.
+std::size_t EventQueue::NextToGo() const {
     if (queue_.empty() || (!contexts_.empty() && contexts_.back() == Context::Handler)) {
-        return false;
+        return queue_.size();
     }
     if (modals_ == 0) {
-        return true;
+        return 0;
     }
-    return queue_.front()->MayGoUnderModal();
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+        const UnderModal what = queue_[i]->WhileModal();
+        if (what == UnderModal::Goes) {
+            return i;
+        }
+        if (what == UnderModal::Waits) {
+            break;
+        }
+    }
+    return queue_.size();
 }
 
 void EventQueue::Schedule() {
-    if (scheduled_ || g_loop == nullptr || !HeadMayGo()) {
+    if (scheduled_ || g_loop == nullptr || NextToGo() == queue_.size()) {
         return;
     }
     scheduled_ = true;
@@ -130,11 +142,12 @@ void EventQueue::Schedule() {
 }
 
 bool EventQueue::DeliverOne() {
-    if (!HeadMayGo()) {
+    const std::size_t next = NextToGo();
+    if (next == queue_.size()) {
         return false;
     }
-    std::unique_ptr<Event> event = std::move(queue_.front());
-    queue_.pop_front();
+    std::unique_ptr<Event> event = std::move(queue_[next]);
+    queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(next));
     // Left again however the handler ends.
     struct HandlerScope {
         explicit HandlerScope(EventQueue& q) : queue(q) { queue.Enter(Context::Handler); }

@@ -2,9 +2,10 @@
 // they post, and the queue delivers from the event loop, one event at a time, in order.
 // Later events wait while an event is being delivered. While a modal dialog, message box
 // or popup menu is open (the window layer opens a Modal for each, whoever opened it), an
-// event that says it may go under a modal is still delivered, from the modal's nested
-// loop; the first one that does not say so waits, and every event after it waits behind
-// it, until the last modal has closed.
+// event that says it goes under a modal is still delivered, from the modal's nested loop;
+// one set aside keeps its place among the events that wait, and those after it go on;
+// the first one that waits holds back every event after it, until the last modal has
+// closed. Then what waited and what was set aside goes out in the order it came.
 #pragma once
 
 #include <cstddef>
@@ -19,23 +20,29 @@ class Object;
 
 class EventQueue {
 public:
-    // Asked when the event is next in line while a modal is open: true lets it go now.
-    using UnderModal = std::function<bool()>;
+    // What an event may do when its turn comes while a modal is open.
+    enum class UnderModal {
+        Goes,      // delivered now
+        Waits,     // holds back itself and every event after it
+        SetAside,  // waits, but the events after it may still go
+    };
+    // Asked when the event's turn comes while a modal is open.
+    using Rule = std::function<UnderModal()>;
 
     // An event as it waits: one object, delivered once or dropped.
     class Event {
     public:
         virtual ~Event() = default;
         virtual void Deliver() = 0;
-        // Asked when it is next in line while a modal is open: true lets it go now.
-        virtual bool MayGoUnderModal() const = 0;
+        // Asked when its turn comes while a modal is open.
+        virtual UnderModal WhileModal() const = 0;
     };
 
     static EventQueue& Instance();
 
     void Post(std::unique_ptr<Event> event);
-    // Without underModal the event waits while any modal is open.
-    void Post(std::function<void()> event, UnderModal underModal = {});
+    // Without a rule the event waits while any modal is open.
+    void Post(std::function<void()> event, Rule underModal = {});
     // Posts an event that keeps `keep` alive until it has been delivered or dropped.
     void PostKeeping(Object* keep, std::function<void()> event);
 
@@ -69,7 +76,8 @@ private:
 
     void Enter(Context c);
     void Leave();
-    bool HeadMayGo() const;
+    // The position of the event that may go now, queue_.size() for none.
+    std::size_t NextToGo() const;
     void Schedule();
     bool DeliverOne();
 

@@ -38,6 +38,14 @@ inline constexpr std::uint16_t kNotSent = 3161;
 inline constexpr std::uint16_t kWhisperNotSent = 3162;
 inline constexpr std::uint16_t kNoteNotSent = 3163;
 inline constexpr std::uint16_t kNotSentCount = 3164;
+// Texts written to the server before the connection ended, which it never confirmed: they
+// may have arrived. Told as the ones above.
+inline constexpr std::uint16_t kMaybeSent = 3165;
+inline constexpr std::uint16_t kWhisperMaybeSent = 3166;
+inline constexpr std::uint16_t kNoteMaybeSent = 3167;
+// A room entered again after a lost connection without what it had, which only a host could
+// set back: what is missing comes after kTextFollows, for the room's history.
+inline constexpr std::uint16_t kRejoinedWithout = 3168;
 }  // namespace code
 
 // What a description names from NameStart on.
@@ -60,6 +68,7 @@ constexpr std::size_t NameStart(std::uint16_t c) {
         case code::kNoSuchNickname:
             return 36;
         case code::kWhisperNotSent:
+        case code::kWhisperMaybeSent:
             return 1;
         default:
             return kNoName;
@@ -76,14 +85,15 @@ constexpr Named NameIn(std::uint16_t c) {
         case code::kNicknameInUse:
         case code::kNoSuchNickname:
         case code::kWhisperNotSent:
+        case code::kWhisperMaybeSent:
             return Named::Member;
         default:
             return Named::Nothing;
     }
 }
 
-// A report of what a lost connection did not send (kNotSent, kWhisperNotSent, kNoteNotSent)
-// gives that text after the first of these.
+// A report of what a lost connection did not send, or may not have delivered (kNotSent to
+// kNoteMaybeSent, but for the count), gives that text after the first of these.
 inline constexpr std::string_view kTextFollows = "\r\n";
 
 }  // namespace mschatpr

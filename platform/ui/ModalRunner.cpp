@@ -51,7 +51,7 @@ public:
                     KeptOwners().clear();
                 }
             },
-            [] { return true; });
+            [] { return automation::EventQueue::UnderModal::Goes; });
     }
     KeepOwnersAlive(const KeepOwnersAlive&) = delete;
     KeepOwnersAlive& operator=(const KeepOwnersAlive&) = delete;

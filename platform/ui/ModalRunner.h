@@ -5,14 +5,13 @@
 //
 // One rule holds for every runner: while a modal is open, whoever opened it, posted
 // events are held back (an automation::EventQueue::Modal is open for it) except those
-// whose handlers only draw, and what waited is delivered in order once the last modal
-// closes; the automation objects among its owner and the owner's owners live until
-// then and until no modal is open any more, even when their host lets go of them
-// meanwhile. A message box raised while an
-// event is being handled is no modal at all: it is shown without waiting, and the handler
-// goes on as if its 확인 had been pressed. The windows show their modals through ShowDialog,
-// ShowMessageBox and ShowPopupMenu, which keep that rule; the Run functions are what a
-// runner does inside them.
+// whose handlers only draw, those set aside hold back nothing after them, and what waited
+// is delivered in order once the last modal closes; the automation objects among its owner and the
+// owner's owners live until then and until no modal is open any more, even when their host lets go
+// of them meanwhile. A message box raised while an event is being handled is no modal at all: it is
+// shown without waiting, and the handler goes on as if its 확인 had been pressed. The windows show
+// their modals through ShowDialog, ShowMessageBox and ShowPopupMenu, which keep that rule; the Run
+// functions are what a runner does inside them.
 #pragma once
 
 #include <string>

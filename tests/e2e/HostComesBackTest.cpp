@@ -170,10 +170,12 @@ TEST_P(HostComesBack, AHostWhoseServerWasKilledAndRestartedIsBackInItsRooms) {
         expected.push_back(back);
         expected.push_back(host);
         // A line said just before the kill may not have been confirmed by the server yet;
-        // then the room rightly says it may not have gone. Nothing else may come between.
+        // then the room rightly says it may not have gone, or not have arrived. Nothing else may
+        // come between.
         std::vector<std::string> after = History(tab);
         std::erase_if(after, [](const std::string& line) {
-            return line.starts_with("연결이 끊어져 보내지 못했습니다: ");
+            return line.starts_with("연결이 끊어져 보내지 못했습니다: ") ||
+                   line.starts_with("연결이 끊어지기 전에 보냈으나 전해졌는지 알 수 없습니다: ");
         });
         EXPECT_EQ(after, expected);
     }

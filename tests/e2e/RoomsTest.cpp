@@ -306,7 +306,8 @@ TEST_F(RoomsTest, TheServerKilledWhileInThreeRooms) {
     // the server confirmed the line, how much was not sent).
     std::vector<std::string> captions;
     for (const auto& box : runner_.MessageBoxes()) {
-        if (box.text.starts_with(KO("연결이 끊어져 보내지 못한 것"))) {
+        if (box.text.starts_with(KO("연결이 끊어져 보내지 못한 것")) ||
+            box.text.starts_with(KO("연결이 끊어지기 전에 보냈으나"))) {
             continue;
         }
         captions.push_back(Utf8(box.caption));

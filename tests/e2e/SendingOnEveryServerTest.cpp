@@ -179,12 +179,25 @@ TEST_P(EveryServerKilled, AServerKilledWithLinesWaitingNamesThem) {
     own_->kill();
     ASSERT_TRUE(WaitUntil([&] { return host_->Saw("2:0"); })) << testing::PrintToString(host_->log);
 
-    const std::string count = KO("연결이 끊어져 보내지 못한 것: 대화 7줄, 귓속말 1개");
-    ASSERT_EQ(boxes.pictures.count(count), 1u) << testing::PrintToString(BoxTexts());
+    // The lines the socket took before the server stopped reading may have arrived; they
+    // are told so, and the rest, the whisper behind them among them, as not sent.
+    std::string count;
+    for (int maybe = 0; maybe <= 7 && count.empty(); ++maybe) {
+        const std::string c = KO("연결이 끊어져 보내지 못한 것: 대화 ") +
+                              std::to_string(7 - maybe) + KO("줄, 귓속말 1개") +
+                              (maybe > 0 ? KO(" / 보냈으나 전해졌는지 알 수 없는 것: 대화 ") +
+                                               std::to_string(maybe) + KO("줄")
+                                         : std::string());
+        count = boxes.pictures.count(c) != 0 ? c : std::string();
+    }
+    ASSERT_FALSE(count.empty()) << testing::PrintToString(BoxTexts());
     const std::string& history = boxes.pictures[count];
     for (int i = 6; i <= 12; ++i) {
-        EXPECT_NE(history.find(KO("연결이 끊어져 보내지 못했습니다: 말 ") + std::to_string(i)),
-                  std::string::npos)
+        const std::string line = KO("말 ") + std::to_string(i);
+        EXPECT_TRUE(
+            history.find(KO("연결이 끊어져 보내지 못했습니다: ") + line) != std::string::npos ||
+            history.find(KO("연결이 끊어지기 전에 보냈으나 전해졌는지 알 수 없습니다: ") + line) !=
+                std::string::npos)
             << i << "\n"
             << Utf8(history);
     }
@@ -193,6 +206,7 @@ TEST_P(EveryServerKilled, AServerKilledWithLinesWaitingNamesThem) {
         std::string::npos)
         << Utf8(history);
     EXPECT_EQ(history.find(KO("보내지 못했습니다: 말 5")), std::string::npos);
+    EXPECT_EQ(history.find(KO("알 수 없습니다: 말 5")), std::string::npos);
     // The box of the lost connection came first; the room stays in its tab, waiting to be
     // entered again, and goes on showing what was not sent.
     ASSERT_FALSE(runner_.MessageBoxes().empty());

@@ -222,6 +222,25 @@ TEST_F(ErrorEventsTest, TextsTheConnectionLostAreShownInTheirRoomMarkedAsNotSent
     EXPECT_EQ(runs.front().colour, CHistoryEdit::kEventColour);
     EXPECT_TRUE(fake.calls().empty()) << fake.Transcript();
 
+    // What went out before the connection ended and may have arrived says so instead.
+    Ref<FakeObject> third = OpenRoom("#third");
+    Fire(event::kChannelError,
+         EventArgs()
+             .Add(third.get())
+             .Add(std::int32_t{code::kMaybeSent})
+             .Add(KO("연결이 끊어지기 전에 보냈으나 전해졌는지 알 수 없습니다:\r\n갔을까")));
+    Fire(event::kChannelError,
+         EventArgs()
+             .Add(third.get())
+             .Add(std::int32_t{code::kWhisperMaybeSent})
+             .Add(KO("'_kim_'님께 연결이 끊어지기 전에 보낸 귓속말이 전해졌는지 알 수 "
+                     "없습니다:\r\n쉿")));
+    EXPECT_TRUE(runner.MessageBoxes().empty()) << Boxes()[0];
+    EXPECT_EQ(History(RoomOf(third.get())),
+              KO("연결이 끊어지기 전에 보냈으나 전해졌는지 알 수 없습니다: 갔을까\n") +
+                  KO("연결이 끊어지기 전에 'kim'님께 보낸 귓속말이 전해졌는지 알 수 없습니다: "
+                     "쉿\n"));
+
     // For no room, or without the text it names: the description, as for other codes.
     Ref<FakeObject> stray = fake.NewChannel();
     Fire(event::kChannelError,
@@ -238,6 +257,22 @@ TEST_F(ErrorEventsTest, TextsTheConnectionLostAreShownInTheirRoomMarkedAsNotSent
     Fire(event::kError,
          EventArgs().Add(std::int32_t{code::kNotSentCount}).Add(count).Add(Variant()));
     EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("에러"), note), Box(KO("에러"), count)}));
+}
+
+// A room entered again without what it had, which only a host could set back: its history
+// says what is missing, after the line of its coming back, and no box stops the user.
+TEST_F(ErrorEventsTest, ARoomEnteredAgainWithoutWhatItHadSaysSoInItsHistory) {
+    Ref<FakeObject> lobby = OpenRoom("#lobby");
+    Forget();
+    Fire(event::kChannelError,
+         EventArgs()
+             .Add(lobby.get())
+             .Add(std::int32_t{code::kRejoinedWithout})
+             .Add(KO("다시 들어온 대화방에서 되찾지 못한 것:\r\n방장 권한, 암호")));
+    EXPECT_TRUE(runner.MessageBoxes().empty()) << Boxes()[0];
+    EXPECT_EQ(History(RoomOf(lobby.get())),
+              KO("다시 들어온 대화방에서 되찾지 못한 것: 방장 권한, 암호\n"));
+    EXPECT_TRUE(fake.calls().empty()) << fake.Transcript();
 }
 
 }  // namespace

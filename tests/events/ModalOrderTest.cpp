@@ -1,8 +1,9 @@
 // Chat under an open modal of the control, whoever opened it: lines, member changes,
-// topics and listing rows arrive at once; an event that could change rooms, slots or tabs,
-// or open a dialog or box of its own, waits with everything after it until the modal has
-// closed, so that a command is never interleaved with such a handler. A box that a
-// handler raises holds nothing up.
+// topics, listing rows and errors arrive at once; an event that could change rooms, slots
+// or tabs waits with everything after it until the modal has closed, so that a command is
+// never interleaved with such a handler; one whose only effect is a dialog of its own (a
+// note, an invitation) is set aside until then and the chat behind it goes on. A box
+// that a handler raises holds nothing up.
 #include <algorithm>
 #include <functional>
 #include <tuple>
@@ -91,25 +92,68 @@ public:
              EventArgs().Add(other.get()).Add(mschatpr::channelstate::kClosed));
         return [this] { return Slots()[1].empty() && TabTexts().size() == 3; };
     }
+    std::function<bool()> TheRoomsPasswordWanted() {
+        runner.ExpectDialog(IDD_PASSWORD, {step::Click(ui::IDCANCEL)});
+        Fire(event::kChannelError, EventArgs()
+                                       .Add(other.get())
+                                       .Add(std::int32_t{code::kPasswordNeeded})
+                                       .Add(KO("비밀번호")));
+        return [this] { return runner.PendingDialogs() == 0; };
+    }
+
+    // The events set aside; each gives what the user sees once its dialog has been shown.
+    std::function<bool()> ANote() {
+        runner.ExpectDialog(IDD_NOTE, {step::Click(ui::IDCANCEL)});
+        Fire(event::kPrivateMessage, EventArgs()
+                                         .Add("_choi_")
+                                         .Add(std::int32_t{0})
+                                         .AddByRef(Variant::Text(KO("또 쪽지")))
+                                         .Add(Variant()));
+        return [this] { return runner.PendingDialogs() == 0; };
+    }
     std::function<bool()> AnInvitation() {
-        // Asked only after the modal, and after nothing that came later.
-        runner.ExpectDialog(IDD_INVITATION,
-                            {step::Inspect([this](ui::CDialogDriver&) {
-                                 EXPECT_FALSE(Has(RoomOf(lobby.get()), KO("나중에")));
-                             }),
-                             step::Click(ui::IDCANCEL)});
+        runner.ExpectDialog(IDD_INVITATION, {step::Click(ui::IDCANCEL)});
         Fire(event::kInvitation,
              EventArgs().Add("#party").Add(Items({{"Nickname", Variant::Text("_lee_")}}).get()));
         return [this] { return runner.PendingDialogs() == 0; };
     }
+    std::function<bool()> TheUserKickedWithAReason() {
+        runner.ExpectDialog(IDD_KICKED, {step::Click(ui::IDOK)});
+        Fire(event::kKickMember,
+             EventArgs().Add(lobby.get()).Add("_me_").Add("_boss_").Add(KO("그만")));
+        return [this] { return runner.PendingDialogs() == 0; };
+    }
+
+    // The errors, which only raise a box or draw; each gives what the user sees.
     std::function<bool()> AnError() {
         Fire(event::kError,
              EventArgs().Add(std::int32_t{9999}).Add(KO("알 수 없는 오류")).Add(Variant()));
+        return [this] { return Counted(Box(KO("에러"), KO("알 수 없는 오류"))); };
+    }
+    std::function<bool()> AChannelError() {
+        Fire(event::kChannelError, EventArgs()
+                                       .Add(other.get())
+                                       .Add(std::int32_t{code::kChannelFull})
+                                       .Add("_#other' full"));
         return [this] {
-            const std::vector<std::string> boxes = Boxes();
-            return std::count(boxes.begin(), boxes.end(), Box(KO("에러"), KO("알 수 없는 오류"))) ==
-                   1;
+            return Counted(Box(KO("채널 에러"), KO("대화방 'other'은(는) 만원입니다.")));
         };
+    }
+    std::function<bool()> ALineNotSent() {
+        Fire(event::kChannelError, EventArgs()
+                                       .Add(lobby.get())
+                                       .Add(std::int32_t{code::kNotSent})
+                                       .Add(KO("보내지 못한 말\r\n못 간 말")));
+        return [this] {
+            return Has(RoomOf(lobby.get()), KO("연결이 끊어져 보내지 못했습니다: 못 간 말"));
+        };
+    }
+    bool Counted(const std::string& box) {
+        const std::vector<std::string> boxes = Boxes();
+        const auto shown = std::find_if(
+            runner.MessageBoxes().begin(), runner.MessageBoxes().end(),
+            [&](const ui::CMessageBoxRecord& b) { return Box(b.caption, b.text) == box; });
+        return std::count(boxes.begin(), boxes.end(), box) == 1 && !shown->modal;
     }
     std::function<bool()> TheUsersNewNickname() {
         // The component tells the user's own rename first, then the rooms': the room goes
@@ -142,9 +186,18 @@ const std::pair<const char*, ModalOpener> kModals[] = {
 };
 const std::pair<const char*, Waiting> kWaiting[] = {
     {"AChannelClosing", &ChatUnderAModal::CloseTheOtherRoom},
-    {"AnInvitation", &ChatUnderAModal::AnInvitation},
-    {"AnError", &ChatUnderAModal::AnError},
     {"TheUsersOwnRename", &ChatUnderAModal::TheUsersNewNickname},
+    {"TheRoomsPasswordWanted", &ChatUnderAModal::TheRoomsPasswordWanted},
+};
+const std::pair<const char*, Waiting> kSetAside[] = {
+    {"ANote", &ChatUnderAModal::ANote},
+    {"AnInvitation", &ChatUnderAModal::AnInvitation},
+    {"TheUserKickedWithAReason", &ChatUnderAModal::TheUserKickedWithAReason},
+};
+const std::pair<const char*, Waiting> kErrors[] = {
+    {"AnError", &ChatUnderAModal::AnError},
+    {"AChannelError", &ChatUnderAModal::AChannelError},
+    {"ALineNotSent", &ChatUnderAModal::ALineNotSent},
 };
 
 TEST_P(ChatUnderAModal, DrawingArrivesAtOnceWhatWaitsHoldsBackWhatFollows) {
@@ -193,12 +246,70 @@ TEST_P(ChatUnderAModal, DrawingArrivesAtOnceWhatWaitsHoldsBackWhatFollows) {
     EXPECT_TRUE(Has(room, KO("kimchi\t:  나중에\n")));
 }
 
+// An event whose only effect is a dialog of its own waits aside until the modal has
+// closed; the chat after it goes on meanwhile, and then its dialog comes.
+class SetAsideUnderAModal : public ChatUnderAModal {};
+
+TEST_P(SetAsideUnderAModal, WhatOnlyOpensADialogOfItsOwnWaitsAsideAndTheChatGoesOn) {
+    const auto [modal, aside] = GetParam();
+    CRoom& room = RoomOf(lobby.get());
+    std::function<bool()> shown;
+    bool opened = false;
+    (this->*kModals[modal].second)([&] {
+        opened = true;
+        shown = (this->*kSetAside[aside].second)();
+        EXPECT_FALSE(shown()) << "shown under the modal";
+        Line(lobby.get(), "kim", KO("그 뒤의 줄"));
+        AddMember(lobby.get(), "lee");
+        EXPECT_TRUE(Has(room, KO("kim\t:  그 뒤의 줄\n"))) << "the chat waited behind it";
+        EXPECT_TRUE(Has(room, KO("'lee'님이 들어오셨습니다.")));
+        EXPECT_FALSE(shown());
+    });
+    ASSERT_TRUE(opened);
+    Deliver();
+    ExpectNoErrors();
+    EXPECT_TRUE(shown());
+}
+
+// An error only raises a box, shown without waiting, or draws a line: it goes at once,
+// and so does the chat after it.
+class ErrorUnderAModal : public ChatUnderAModal {};
+
+TEST_P(ErrorUnderAModal, AnErrorIsShownAtOnceAndHoldsNothingUp) {
+    const auto [modal, error] = GetParam();
+    CRoom& room = RoomOf(lobby.get());
+    bool opened = false;
+    (this->*kModals[modal].second)([&] {
+        opened = true;
+        EXPECT_TRUE((this->*kErrors[error].second)()) << "it waited for the modal";
+        Line(lobby.get(), "kim", KO("그 뒤의 줄"));
+        EXPECT_TRUE(Has(room, KO("kim\t:  그 뒤의 줄\n"))) << "the chat waited behind it";
+    });
+    ASSERT_TRUE(opened);
+    Deliver();
+    ExpectNoErrors();
+}
+
+// Each modal with each event of a list; the test's name gives both.
+template <std::size_t N>
+auto EveryModalWith(const std::pair<const char*, Waiting> (&events)[N]) {
+    return [&events](const testing::TestParamInfo<std::tuple<int, int>>& p) {
+        return std::string(kModals[std::get<0>(p.param)].first) + "_" +
+               events[std::get<1>(p.param)].first;
+    };
+}
 INSTANTIATE_TEST_SUITE_P(Modals, ChatUnderAModal,
-                         testing::Combine(testing::Range(0, 3), testing::Range(0, 4)),
-                         [](const testing::TestParamInfo<std::tuple<int, int>>& p) {
-                             return std::string(kModals[std::get<0>(p.param)].first) + "_" +
-                                    kWaiting[std::get<1>(p.param)].first;
-                         });
+                         testing::Combine(testing::Range(0, 3),
+                                          testing::Range(0, int(std::size(kWaiting)))),
+                         EveryModalWith(kWaiting));
+INSTANTIATE_TEST_SUITE_P(Modals, SetAsideUnderAModal,
+                         testing::Combine(testing::Range(0, 3),
+                                          testing::Range(0, int(std::size(kSetAside)))),
+                         EveryModalWith(kSetAside));
+INSTANTIATE_TEST_SUITE_P(Modals, ErrorUnderAModal,
+                         testing::Combine(testing::Range(0, 3),
+                                          testing::Range(0, int(std::size(kErrors)))),
+                         EveryModalWith(kErrors));
 
 // A box that an event's handler raises is shown without waiting: the handler finishes as
 // if 확인 had been pressed, and the events after it are delivered in the same turn.
@@ -364,6 +475,91 @@ TEST_F(ModalOrderTest, EventsGoOrWaitByWhatTheyCarry) {
         EXPECT_EQ(atOnce, c.atOnce);
         EXPECT_TRUE(c.seen()) << "never delivered";
     }
+}
+
+// Notes come one after the other while the first is open: each is its own dialog, in the
+// order they came, and the room goes on meanwhile.
+TEST_F(ModalOrderTest, NotesThatComeWhileOneIsOpenAreDialogsInOrderAndTheRoomGoesOn) {
+    Ref<FakeObject> lobby = OpenRoom("#lobby");
+    auto note = [&](const std::string& text) {
+        Fire(event::kPrivateMessage, EventArgs()
+                                         .Add("_choi_")
+                                         .Add(std::int32_t{0})
+                                         .AddByRef(Variant::Text(text))
+                                         .Add(Variant()));
+    };
+    std::vector<std::string> seen;
+    auto read = [&](ui::CDialogDriver& d) { seen.push_back(d.Text(IDC_NOTE_MESSAGE)); };
+    runner.ExpectDialog(IDD_NOTE, {step::Inspect([&](ui::CDialogDriver& d) {
+                                       read(d);
+                                       note(KO("둘째"));
+                                       note(KO("셋째"));
+                                       Line(lobby.get(), "kim", KO("그동안"));
+                                       seen.push_back(Has(RoomOf(lobby.get()), KO("그동안"))
+                                                          ? "the room went on"
+                                                          : "the room waited");
+                                   }),
+                                   step::Click(ui::IDCANCEL)});
+    runner.ExpectDialog(IDD_NOTE, {step::Inspect(read), step::Click(ui::IDCANCEL)});
+    runner.ExpectDialog(IDD_NOTE, {step::Inspect(read), step::Click(ui::IDCANCEL)});
+    note(KO("첫째"));
+    Deliver();
+    ExpectNoErrors();
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{KO("첫째"), "the room went on", KO("둘째"), KO("셋째")}));
+}
+
+// A note is left open while the server goes away and comes back: the lost connection, the
+// login again and the room entered again all reach the control and its host at once, and
+// the note can still be answered, over the new connection.
+TEST_F(ModalOrderTest, TheConnectionLostAndRegainedUnderANoteLeftOpen) {
+    Ref<FakeObject> lobby = OpenRoom("#lobby");
+    AddMember(lobby.get(), "kim");
+    CRoom& room = RoomOf(lobby.get());
+    Forget();
+    std::vector<std::string> seen;
+    runner.ExpectDialog(
+        IDD_NOTE,
+        {step::Inspect([&](ui::CDialogDriver&) {
+             Fire(event::kError,
+                  EventArgs().Add(std::int32_t{3000}).Add(KO("끊어졌습니다")).Add(Variant()));
+             Fire(event::kChannelError, EventArgs()
+                                            .Add(lobby.get())
+                                            .Add(std::int32_t{code::kNotSent})
+                                            .Add(KO("보내지 못한 말\r\n못 간 말")));
+             Fire(event::kConnectionState, EventArgs().Add(mschatpr::state::kDisconnected));
+             seen.push_back(host->Saw("2:0") ? "lost" : "lost waits");
+             for (std::int32_t state : {mschatpr::state::kConnecting, mschatpr::state::kRegistering,
+                                        mschatpr::state::kLoggedIn}) {
+                 Fire(event::kConnectionState, EventArgs().Add(state));
+             }
+             seen.push_back(host->Saw("2:4") ? "logged in" : "login waits");
+             Fire(event::kChannelState,
+                  EventArgs().Add(lobby.get()).Add(mschatpr::channelstate::kOpen));
+             AddMember(lobby.get(), "kim");
+             Line(lobby.get(), "kim", KO("다시 왔네"));
+             seen.push_back(Has(room, KO("서버와의 연결이 끊어졌다가 다시 들어왔습니다.")) &&
+                                    Has(room, KO("kim\t:  다시 왔네\n"))
+                                ? "back in the room"
+                                : "the room waits");
+         }),
+         step::Click(ui::IDOK), step::Type(IDC_NOTE_MESSAGE, "re"), step::Click(ui::IDOK)});
+    Fire(event::kPrivateMessage, EventArgs()
+                                     .Add("_choi_")
+                                     .Add(std::int32_t{0})
+                                     .AddByRef(Variant::Text(KO("자리에 없나요")))
+                                     .Add(Variant()));
+    Deliver();
+    ExpectNoErrors();
+    EXPECT_EQ(seen, (std::vector<std::string>{"lost", "logged in", "back in the room"}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{Box(KO("에러"), KO("끊어졌습니다")),
+                                        Box(KO("로그인"), KO("서버에 로그인 되었습니다."))}));
+    EXPECT_TRUE(std::none_of(runner.MessageBoxes().begin(), runner.MessageBoxes().end(),
+                             [](const ui::CMessageBoxRecord& b) { return b.modal; }));
+    EXPECT_TRUE(Has(room, KO("연결이 끊어져 보내지 못했습니다: 못 간 말")));
+    EXPECT_EQ(fake.CallsOf(Kind::Control, dispid::kSendPrivateMessage).size(), 1u)
+        << "the reply did not go";
 }
 
 // The host creates a room; while dialog 130 is open for the free slot, an invitation
@@ -532,8 +728,9 @@ TEST_F(UnderAnOpenDialogTest, TheMemberLeavesWhileTheMenuIsOpen) {
     EXPECT_TRUE(fake.CallsOf(Kind::Channel, dispid::kSendMessage).empty());
 }
 
-// The connection is lost while the whisper dialog is open: the whisper fails with the
-// component's description, the rooms close after the dialog, and nothing else happens.
+// The connection is lost while the whisper dialog is open: the error is shown at once, the
+// whisper fails with the component's description, the rooms close after the dialog, and
+// nothing else happens.
 TEST_F(UnderAnOpenDialogTest, TheConnectionIsLostWhileTheWhisperDialogIsOpen) {
     const std::string notConnected = KO("서버에 접속되어있지 않습니다.");
     runner.ExpectMenu(ID_MEMBER_WHISPER);
@@ -548,14 +745,15 @@ TEST_F(UnderAnOpenDialogTest, TheConnectionIsLostWhileTheWhisperDialogIsOpen) {
              Fire(event::kChannelState,
                   EventArgs().Add(channel.get()).Add(mschatpr::channelstate::kClosed));
              Fire(event::kConnectionState, EventArgs().Add(mschatpr::state::kDisconnected));
-             EXPECT_TRUE(Boxes().empty());
+             EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("에러"), KO("끊어졌습니다"))}));
+             EXPECT_EQ(Slots()[0], channel->name()) << "the room closed under the dialog";
          }),
          step::Type(IDC_WHISPER_MESSAGE, "psst"), step::Click(ui::IDOK)});
     PressMember("kim", true);
     Deliver();
     ExpectNoErrors();
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{Box("CRoom::SendMessage", notConnected),
-                                                 Box(KO("에러"), KO("끊어졌습니다"))}));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{Box(KO("에러"), KO("끊어졌습니다")),
+                                                 Box("CRoom::SendMessage", notConnected)}));
     EXPECT_EQ(Slots(), (std::vector<std::string>{"", "", ""}));
     EXPECT_EQ(TabTexts().size(), 2u);
     EXPECT_TRUE(host->Saw("2:0"));

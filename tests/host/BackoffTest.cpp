@@ -114,6 +114,40 @@ TEST_F(ReconnectorTest, AnAttemptThatSendsNothingIsFollowedByTheNext) {
     EXPECT_EQ(r.Delay(), 4);
 }
 
+// The nickname is still taken when an attempt logs in (what is left of the lost
+// connection): that attempt failed, and the next tries again after a longer delay, saying
+// why; a refused nickname of the user's own login is none of the reconnector's business.
+TEST_F(ReconnectorTest, ANicknameStillTakenIsAFailedAttemptAndTheNextTriesAgain) {
+    r.OnConnectionState(4);
+    r.OnConnectionState(2);
+    EXPECT_FALSE(r.Pending()) << "a login by hand";
+    r.OnConnectionState(0);
+    ASSERT_TRUE(WaitUntil([&] { return logins == 1; }));
+    r.OnConnectionState(1);
+    r.OnConnectionState(3);
+    r.OnConnectionState(2);
+    ASSERT_TRUE(r.Pending());
+    EXPECT_EQ(r.Delay(), 2);
+    EXPECT_EQ(r.Attempt(), 2);
+    EXPECT_EQ(reports.back(), "대화명이 아직 사용되고 있습니다. 2초 후에 다시 로그인합니다.");
+    // The server gives up on the registration meanwhile: nothing more is scheduled.
+    r.OnConnectionState(0);
+    EXPECT_EQ(r.Delay(), 2);
+    ASSERT_TRUE(WaitUntil([&] {
+        return reports.back() == "대화명이 아직 사용되고 있습니다. 1초 후에 다시 로그인합니다.";
+    }));
+    ASSERT_TRUE(WaitUntil([&] { return logins == 2; }));
+    r.OnConnectionState(2);
+    EXPECT_EQ(r.Delay(), 4);
+    // A second refusal of the same attempt changes nothing.
+    r.OnConnectionState(2);
+    EXPECT_EQ(r.Delay(), 4);
+    ASSERT_TRUE(WaitUntil([&] { return logins == 3; }));
+    r.OnConnectionState(4);
+    EXPECT_FALSE(r.Pending());
+    EXPECT_EQ(r.Attempt(), 0);
+}
+
 TEST_F(ReconnectorTest, CancelStopsTheAttemptsUntilTheNextLogin) {
     r.OnConnectionState(4);
     r.OnConnectionState(0);

@@ -350,6 +350,27 @@ TEST_F(PageInARoomTest, ARoomLineWhileANoteDialogIsOpenAppearsAtOnceInThePage) {
     EXPECT_TRUE(runner.Errors().empty()) << runner.Errors().front();
 }
 
+// A text the control refuses with a box stays in the message line to be sent again; a text
+// it takes is cleared.
+TEST_F(PageInARoomTest, ARefusedTextStaysInTheMessageLineAndATakenOneGoes) {
+    LogInAndMakeRoom("남는말", "남는방");
+    QLineEdit* line = MessageLine();
+    ASSERT_NE(line, nullptr);
+    std::string error;
+    ASSERT_TRUE(page->TypeInto("message", "보낼 말", &error)) << error;
+    const std::size_t boxes = runner.MessageBoxes().size();
+    // Nobody is picked in the member list to whisper to.
+    ASSERT_TRUE(page->PressButton("귓속말", &error)) << error;
+    ASSERT_EQ(runner.MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(runner.MessageBoxes().back().caption, KO("귓말하기"));
+    EXPECT_EQ(line->text(), QString::fromUtf8("보낼 말"));
+    ASSERT_TRUE(page->PressButton("보내기", &error)) << error;
+    EXPECT_TRUE(line->text().isEmpty());
+    host::ControlViews views(control->Window());
+    EXPECT_TRUE(WaitUntil([&] { return views.ViewHolds(host::ScriptView::History, "보낼 말"); }));
+    EXPECT_EQ(runner.MessageBoxes().size(), boxes + 1);
+}
+
 TEST_F(PageInARoomTest, TabCompletesTheNicknamesOfTheRoomShownInTheMessageLine) {
     LogInAndMakeRoom("완성이", "완성방");
     auto kim = Peer("김철수", "#완성방");

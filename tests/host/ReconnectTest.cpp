@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -128,10 +129,12 @@ TEST_F(ReconnectTest, AnUnaskedDisconnectLogsInAgainWithBackOffAndCanBeCancelled
 }
 
 // Logging in again finds the nickname taken (what is left of the lost connection, or
-// someone quicker): the control asks for another one, and the user's cancel there stops
-// the automatic logins as the 취소 button does, instead of being asked again and again.
-TEST_F(ReconnectTest, TheNicknameAskedForAgainAndCancelledEndsTheAttempts) {
-    HostProcess kim(folder, server.host() + ":" + std::to_string(server.port()));
+// someone quicker): nobody is asked for another one. The status line says why, the next
+// attempt tries the same nickname after a longer delay, and once it is free the host is
+// back under it.
+TEST_F(ReconnectTest, ANicknameStillTakenIsTriedAgainWithoutAskingAnybody) {
+    HostProcess kim(QuickCountdown(), hosttest::HostBinary(), HostArgs());
+    // The cancel queued for a nickname dialog, were one shown, would end the attempts.
     ASSERT_TRUE(kim.Run({"dialog 120 type 121 \"김철수\" ok", "call Login",
                          "wait OnConnectionState 4", "dialog 120 cancel"}))
         << kim.Errors();
@@ -143,14 +146,23 @@ TEST_F(ReconnectTest, TheNicknameAskedForAgainAndCancelledEndsTheAttempts) {
     Kill("김철수");
     quicker.sendLine("NICK 김철수");
     ASSERT_TRUE(quicker.waitFor(" NICK ")) << "the nickname was not taken";
-    ASSERT_TRUE(kim.Run({"wait OnConnectionState 0", "wait OnConnectionState 2"})) << kim.Errors();
-    QJsonObject host = kim.Dump()["host"].toObject();
-    EXPECT_TRUE(host["reconnect"].toObject()["cancelled"].toBool());
-    EXPECT_FALSE(host["reconnect"].toObject()["pending"].toBool());
-    EXPECT_NE(host["status"].toString().toStdString().find("다시 로그인을 취소했습니다"),
-              std::string::npos)
-        << host["status"].toString().toStdString();
-    EXPECT_TRUE(host["buttons"].toObject()["로그인"].toBool());
+    ASSERT_TRUE(
+        kim.Run({"wait OnConnectionState 0", "wait OnConnectionState 2",
+                 "wait status \"대화명이 아직 사용되고 있습니다\"", "wait OnConnectionState 2"}))
+        << kim.Errors();
+    QJsonObject d = kim.Dump();
+    QJsonObject host = d["host"].toObject();
+    EXPECT_FALSE(host["reconnect"].toObject()["cancelled"].toBool());
+    EXPECT_GE(host["reconnect"].toObject()["attempt"].toInt(), 2);
+    const QJsonArray dialogs = d["dialogs"].toArray();
+    EXPECT_EQ(std::count_if(dialogs.begin(), dialogs.end(),
+                            [](const QJsonValue& g) { return g.toObject()["template"] == 120; }),
+              1)
+        << "somebody was asked again";
+
+    quicker.sendLine("QUIT");
+    ASSERT_TRUE(kim.Run({"wait OnConnectionState 4 timeout 30", "forget"})) << kim.Errors();
+    EXPECT_TRUE(OnServer("김철수")) << "not back under the same nickname";
     EXPECT_EQ(kim.Finish().code, 0) << kim.Errors();
 }
 
@@ -232,6 +244,28 @@ TEST_F(ReconnectTest, TheRoomsComeBackInTheirTabsWithTheirHistory) {
         EXPECT_EQ(HistoryTexts(RoomNamed(after, name)), expected);
     }
     EXPECT_TRUE(after["dialogs"].toArray().isEmpty()) << "nobody was asked anything";
+    EXPECT_EQ(kim.Finish().code, 0) << kim.Errors();
+}
+
+// The login after the loss shows the room list, as every login does; the room that was
+// shown is shown again once it is back, not the room created last.
+TEST_F(ReconnectTest, TheRoomShownBeforeTheLossIsShownAgainOnceItIsBack) {
+    HostProcess kim(QuickCountdown(), hosttest::HostBinary(), HostArgs());
+    ASSERT_TRUE(
+        kim.Run({"dialog 120 type 121 \"김철수\" ok", "call Login", "wait OnConnectionState 4",
+                 "dialog 130 type 131 \"첫방\" ok", "call CreateChannel", "wait tab \"첫방\"",
+                 "dialog 130 type 131 \"둘방\" ok", "call CreateChannel", "wait tab \"둘방\"",
+                 "tab \"첫방\""}))
+        << kim.Errors();
+    Kill("김철수");
+    // The history waited for is the shown room's.
+    ASSERT_TRUE(kim.Run({"wait OnConnectionState 0", "wait OnConnectionState 4",
+                         "wait history \"서버와의 연결이 끊어졌다가 다시 들어왔습니다.\""}))
+        << kim.Errors();
+    const QJsonObject tabs = kim.Dump()["tabs"].toObject();
+    const QJsonArray items = tabs["items"].toArray();
+    ASSERT_GT(items.size(), tabs["selected"].toInt());
+    EXPECT_EQ(S(items[tabs["selected"].toInt()].toObject()["text"]), "첫방");
     EXPECT_EQ(kim.Finish().code, 0) << kim.Errors();
 }
 

@@ -12,16 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "host/ControlViews.h"
 #include "host/HostPage.h"
 #include "host/HostedControl.h"
 #include "platform/text/Cp949.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogBox.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ScriptedModalRunner.h"
 #include "resources/ResourceIds.h"
 #include "tests/host/HostProcess.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/InspircdServer.h"
+#include "tests/support/RawIrcClient.h"
 
 namespace {
 
@@ -40,7 +43,15 @@ public:
     NobodyAtTheScreen(const NobodyAtTheScreen&) = delete;
     NobodyAtTheScreen& operator=(const NobodyAtTheScreen&) = delete;
 
-    int RunDialog(ui::CDialogBox& dialog) override { return m_dialogs.RunDialog(dialog); }
+    // A received note stays open for as long as whileNoteOpen runs, the loop turning.
+    int RunDialog(ui::CDialogBox& dialog) override {
+        if (dialog.GetTemplateId() == IDD_NOTE && whileNoteOpen) {
+            auto run = std::move(whileNoteOpen);
+            run();
+            return ui::IDCANCEL;
+        }
+        return m_dialogs.RunDialog(dialog);
+    }
     int RunMessageBox(ui::CWnd*, const std::string& said, const std::string&) override {
         waited.push_back(text::Cp949ToUtf8(said));
         WaitUntil([] { return false; }, 40s);
@@ -53,6 +64,7 @@ public:
 
     std::vector<std::string> waited;  // UTF-8
     std::vector<std::string> shown;   // UTF-8
+    std::function<void()> whileNoteOpen;
 
 private:
     ui::CScriptedModalRunner& m_dialogs;
@@ -95,6 +107,84 @@ TEST(UnattendedTest, AKilledServerThatComesBackIsLoggedInToAgainWithNoBoxAnswere
     ASSERT_TRUE(server.restart()) << server.lastError();
     ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 4; }, 30s)) << status();
     EXPECT_NE(status().find("로그인했습니다"), std::string::npos) << status();
+    EXPECT_TRUE(nobody.waited.empty()) << "a box waited for its 확인: " << nobody.waited.front();
+    EXPECT_TRUE(dialogs.Errors().empty()) << dialogs.Errors().front();
+
+    page->Shutdown();
+    control.reset();
+    page.reset();
+    ::unsetenv("CONFAB_SERVER");
+    ::unsetenv("CONFAB_REGISTRY");
+}
+
+// A note arrived and nobody is there to close it; meanwhile the server is killed and comes
+// back. The host learns of the loss, logs in again and is back in its room, the note still
+// open.
+TEST(UnattendedTest, ANoteLeftOpenHoldsBackNeitherTheLossNorTheLoginAgain) {
+    ui::EnsureApplication();
+    confab::test::InspircdServer server;
+    ASSERT_TRUE(server.start()) << server.lastError();
+    hosttest::TempFolder folder;
+    ::setenv("CONFAB_REGISTRY", (folder.path() / "registry.db").c_str(), 1);
+    const std::string address = server.host() + ":" + std::to_string(server.port());
+    ::setenv("CONFAB_SERVER", address.c_str(), 1);
+
+    ui::CScriptedModalRunner dialogs;
+    NobodyAtTheScreen nobody(dialogs);
+    std::string error;
+    std::unique_ptr<host::HostedControl> control =
+        host::HostedControl::Create("CONFAB.ConfabCtrl.1", &error);
+    ASSERT_TRUE(control) << error;
+    auto page = std::make_unique<host::HostPage>(*control, address);
+    page->show();
+    auto status = [&] { return page->StateJson()["status"].toString().toStdString(); };
+    dialogs.ExpectDialog(IDD_NICKNAME,
+                         {ui::step::Type(IDC_NICKNAME, KO("지킴이")), ui::step::Click(ui::IDOK)});
+    ASSERT_TRUE(page->PressButton("로그인", &error)) << error;
+    ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 4; }, 15s)) << status();
+    dialogs.ExpectDialog(IDD_CREATE_ROOM,
+                         {ui::step::Type(IDC_ROOM_NAME, KO("지킴방")), ui::step::Click(ui::IDOK)});
+    ASSERT_TRUE(page->PressButton("대화방 만들기", &error)) << error;
+    ASSERT_TRUE(WaitUntil([&] { return page->State().tab == 2; }, 15s)) << status();
+
+    host::ControlViews views(control->Window());
+    auto roomHolds = [&](const std::string& text) {
+        for (const host::ControlViews::Room& room : views.Rooms()) {
+            for (const host::HistoryLine& line : views.Lines(*room.history)) {
+                if (line.text.find(text) != std::string::npos) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    std::vector<std::string> seen;
+    bool noteShown = false;
+    nobody.whileNoteOpen = [&] {
+        noteShown = true;
+        server.kill();
+        seen.push_back(WaitUntil([&] { return page->State().connection == 0; }, 10s)
+                           ? "lost"
+                           : "lost waits: " + status());
+        if (!server.restart()) {
+            seen.push_back("no restart: " + server.lastError());
+            return;
+        }
+        seen.push_back(WaitUntil([&] { return page->State().connection == 4; }, 30s)
+                           ? "logged in"
+                           : "login waits: " + status());
+        seen.push_back(
+            WaitUntil([&] { return roomHolds("서버와의 연결이 끊어졌다가 다시 들어왔습니다."); },
+                      15s)
+                ? "back in the room"
+                : "the room waits");
+    };
+    confab::test::RawIrcClient peer;
+    ASSERT_TRUE(peer.connect(server.host(), server.port()));
+    ASSERT_TRUE(peer.registerAs("peer"));
+    peer.sendLine("PRIVMSG 지킴이 :자리에 있나요");
+    ASSERT_TRUE(WaitUntil([&] { return noteShown && !nobody.whileNoteOpen; }, 60s));
+    EXPECT_EQ(seen, (std::vector<std::string>{"lost", "logged in", "back in the room"}));
     EXPECT_TRUE(nobody.waited.empty()) << "a box waited for its 확인: " << nobody.waited.front();
     EXPECT_TRUE(dialogs.Errors().empty()) << dialogs.Errors().front();
 

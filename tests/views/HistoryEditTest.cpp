@@ -199,6 +199,44 @@ TEST_F(HistoryEditTest, EventLinesFollowTheirFormatsAndArgumentOrder) {
     }
 }
 
+// No raw control character from outside reaches the view: ESC, BEL, DEL and the other C0
+// bytes in names, chat, topics and reasons are shown in caret form, a TAB as one space and
+// a line break inside a text as ^J; the view's own tab stop and line ends stay.
+TEST_F(HistoryEditTest, ControlCharactersFromOutsideAreShownInCaretForm) {
+    const std::string esc = "\x1b[2J";
+    struct Case {
+        const char* what;
+        std::function<void(CHistoryEdit&)> add;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"chat", [&](CHistoryEdit& h) { h.AddMessage("kim", esc + "a\tb\x07"); },
+         "kim\t:  ^[[2Ja b^G\n"},
+        {"chat with a colour", [](CHistoryEdit& h) { h.AddMessage("kim", "/red x\x7fy"); },
+         "kim\t:  x^?y\n"},
+        {"a nickname", [](CHistoryEdit& h) { h.AddMessage("k\x01m", "hi"); }, "k^Am\t:  hi\n"},
+        {"an action", [](CHistoryEdit& h) { h.AddAction("kim", "waves\x07"); }, "* kim waves^G\n"},
+        {"a whisper", [](CHistoryEdit& h) { h.AddWhisper("kim", "a\r\nb", false); },
+         "kim\t-> a^M^Jb\n"},
+        {"a topic", [](CHistoryEdit& h) { h.AddTopicChange("t\x1b"); },
+         KO("대화방 주제가 't^['로 변경되었습니다.") + "\n"},
+        {"a kick reason", [](CHistoryEdit& h) { h.AddKicked("lee", "\tgo"); },
+         KO("'lee'님은 ' go'와 같은 사유로 추방당했습니다.") + "\n"},
+        {"a new host", [](CHistoryEdit& h) { h.AddNewHost("l\x1b", 0x100); },
+         KO("'l^['님이 새로운 방장이 되었습니다.") + "\n"},
+        {"Hangul stays", [](CHistoryEdit& h) { h.AddMessage(KO("영희"), KO("안녕\x07")); },
+         KO("영희\t:  안녕^G\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CHistoryEdit view;
+        ASSERT_TRUE(view.Create(kRoomStyle, CRect(0, 0, 480, 120), &top, 2));
+        c.add(view);
+        EXPECT_EQ(view.GetText(), c.text);
+        EXPECT_EQ(view.GetLineCount(), 2) << "one line and the empty one after it";
+    }
+}
+
 TEST_F(HistoryEditTest, NewHostLineCarriesItsOwnBreakInBlue) {
     history.AddNewHost("Kim", 0x100);
     history.AddNewHost("Lee", 0x300);

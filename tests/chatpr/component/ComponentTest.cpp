@@ -1232,6 +1232,67 @@ TEST_P(EveryServer, AKilledServerKeepsTheRoomsUntilTheyAreEnteredAgain) {
     EXPECT_TRUE(RawLine(raw, " PRIVMSG " + names[2] + " :back"));
 }
 
+// After a restart an ordinary client is back first in the private room and holds it anew,
+// open; the room we find empty we make again. The first is as the server has it and says
+// what it came back without; the second gets its topic back, as its key and limit.
+TEST_P(EveryServer, ARoomEnteredAgainAfterARestartIsSetBackOrSaysWhatItLacks) {
+    auto own = IrcServer::Make(kind());
+    ASSERT_TRUE(own->start()) << own->lastError();
+    Peer& p = NewPeer();
+    const std::string nick = Nick("back");
+    ASSERT_TRUE(p.Login(*own, nick));
+    const std::string locked = "#" + Unique("locked");
+    const std::string open = "#" + Unique("topic");
+    auto lockedCh = p.CreateAndWait(locked, "pw12", mschatpr::channel::kCreatePrivate, 5);
+    auto openCh = p.CreateAndWait(open);
+    ASSERT_TRUE(lockedCh && openCh);
+    DispatchDriver(openCh).InvokeMethod(dispid::kChangeChannelProperty, std::string("Topic"),
+                                        Variant::Text("old topic"));
+    ASSERT_TRUE(p.rec()->WaitFor(event::kChannelPropertyChanged));
+    own->kill();
+    ASSERT_TRUE(
+        p.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 0; }));
+    ASSERT_TRUE(own->restart()) << own->lastError();
+    RawIrcClient first;
+    ASSERT_TRUE(first.connect(own->host(), own->port()));
+    ASSERT_TRUE(first.registerAs(Plain("first")));
+    first.sendLine("JOIN " + locked);
+    ASSERT_TRUE(RawLine(first, " 366 "));
+    const std::size_t from = p.rec()->events().size();
+    ASSERT_TRUE(p.Login(*own, nick));
+    auto told = p.rec()->WaitFor(event::kChannelError);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->ObjectAt(0), lockedCh);
+    EXPECT_EQ(told->IntAt(1), code::kRejoinedWithout);
+    EXPECT_EQ(told->TextAt(2),
+              Ko("다시 들어온 대화방에서 되찾지 못한 것:\r\n방장 권한, 암호, 정원"));
+    DispatchDriver lockedRoom(lockedCh);
+    const auto item = [&](const char* name) {
+        return DispatchDriver(
+                   lockedRoom.GetProperty(dispid::kChannelProperty, std::string(name)).ToDispatch())
+            .GetProperty(dispid::kItem, std::string(name))
+            .ToI4();
+    };
+    EXPECT_EQ(item("Modes"), mschatpr::channel::kPublic);
+    EXPECT_EQ(item("MaxMemberCount"), -1);
+    for (std::size_t i = from; i < p.rec()->events().size(); ++i) {
+        const Event& e = p.rec()->events()[i];
+        EXPECT_FALSE(e.id == event::kMemberPropertyChanged && e.ObjectAt(0) == lockedCh &&
+                     e.TextAt(3) == "Modes")
+            << "no host rights in the room the other holds";
+    }
+    // The room made again has its topic back.
+    RawIrcClient probe;
+    ASSERT_TRUE(probe.connect(own->host(), own->port()));
+    ASSERT_TRUE(probe.registerAs(Plain("probe")));
+    EXPECT_TRUE(WaitUntil([&] {
+        probe.sendLine("LIST " + open);
+        auto reply = RawLine(probe, " 322 ", std::chrono::seconds(2));
+        RawLine(probe, " 323 ", std::chrono::seconds(2));
+        return reply && reply->find("old topic") != std::string::npos;
+    })) << "the topic did not come back";
+}
+
 TEST_F(Component, TlsLoginVerifiesTheServer) {
     InspircdServer tls({.tls = true});
     ASSERT_TRUE(tls.start()) << tls.lastError();

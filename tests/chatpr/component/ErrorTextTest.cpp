@@ -37,6 +37,7 @@ TEST(ErrorText, EveryNamedCodePutsItsNameWhereTheControlReadsIt) {
         {code::kBanned, 34, "#closed"},          {code::kBanned, 34, hangulRoom},
         {code::kNoSuchNickname, 36, "_nobody_"}, {code::kNoSuchNickname, 36, hangulNick},
         {code::kWhisperNotSent, 1, "_kim_"},     {code::kWhisperNotSent, 1, hangulNick},
+        {code::kWhisperMaybeSent, 1, "_kim_"},   {code::kWhisperMaybeSent, 1, hangulNick},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code) + " name " + c.name);
@@ -50,8 +51,12 @@ TEST(ErrorText, EveryNamedCodePutsItsNameWhereTheControlReadsIt) {
 // may hold line breaks of its own; the whisper's recipient where the control reads it.
 TEST(ErrorText, ReportsOfWhatWasNotSentGiveTheTextAfterTheirFirstLineBreak) {
     const std::string text = test::Ko("첫 줄\r\n둘째 줄 '인용'");
-    const std::string reports[] = {describe::NotSent(text), describe::WhisperNotSent("_kim_", text),
-                                   describe::NoteNotSent("kim", text)};
+    const std::string reports[] = {describe::NotSent(text),
+                                   describe::WhisperNotSent("_kim_", text),
+                                   describe::NoteNotSent("kim", text),
+                                   describe::MaybeSent(text),
+                                   describe::WhisperMaybeSent("_kim_", text),
+                                   describe::NoteMaybeSent("kim", text)};
     for (const std::string& d : reports) {
         SCOPED_TRACE(text::Cp949ToUtf8(d));
         const std::size_t at = d.find("\r\n");
@@ -60,10 +65,18 @@ TEST(ErrorText, ReportsOfWhatWasNotSentGiveTheTextAfterTheirFirstLineBreak) {
         EXPECT_TRUE(irc::IsValidCp949(d.substr(0, at)));
     }
     EXPECT_EQ(NameAt(reports[1], mschatpr::NameStart(code::kWhisperNotSent)), "_kim_");
-    EXPECT_EQ(describe::NotSentCount(3, 0, 2),
+    EXPECT_EQ(NameAt(reports[4], mschatpr::NameStart(code::kWhisperMaybeSent)), "_kim_");
+    // The count: what never went, what went and may have come, or both.
+    EXPECT_EQ(describe::NotSentCount({3, 0, 2}),
               test::Ko("연결이 끊어져 보내지 못한 것: 대화 3줄, 쪽지 2개"));
-    EXPECT_EQ(describe::NotSentCount(0, 1, 0),
+    EXPECT_EQ(describe::NotSentCount({0, 1, 0}),
               test::Ko("연결이 끊어져 보내지 못한 것: 귓속말 1개"));
+    EXPECT_EQ(
+        describe::NotSentCount({}, {2, 0, 1}),
+        test::Ko("연결이 끊어지기 전에 보냈으나 전해졌는지 알 수 없는 것: 대화 2줄, 쪽지 1개"));
+    EXPECT_EQ(describe::NotSentCount({1, 0, 0}, {2, 1, 0}),
+              test::Ko("연결이 끊어져 보내지 못한 것: 대화 1줄 / 보냈으나 전해졌는지 알 수 없는 "
+                       "것: 대화 2줄, 귓속말 1개"));
     // Shown in a box, which cuts at 254 bytes: the refusal fits whole.
     EXPECT_LE(describe::TooMuchToSend(128).size(), 254u);
 }
@@ -114,7 +127,8 @@ TEST(ErrorText, EveryDescriptionIsKoreanAndKeepsItsNameWhole) {
         describe::BadChannelName(name),
         describe::BadPassword(),
         describe::CannotConnect("irc.example.org", 6667),
-        describe::ServerClosed("irc.example.org"),
+        describe::ServerClosed("irc.example.org", 6667),
+        describe::ConnectionLost("irc.example.org", 6667),
         describe::ServerRefusedName(name),
         describe::CannotJoin(name),
         describe::RefusedOn(name),

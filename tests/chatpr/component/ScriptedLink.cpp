@@ -32,6 +32,7 @@ bool ScriptedLink::Send(const irc::OutLine& line, std::uint64_t number) {
     if (number != 0 && script_->holding) {
         script_->firstHeld = script_->firstHeld == 0 ? number : script_->firstHeld;
         script_->heldBytes += line.bytes().size();
+        script_->held.push_back(number);
     }
     return true;
 }

@@ -33,6 +33,10 @@ public:
         bool holding = false;
         std::uint64_t firstHeld = 0;
         std::size_t heldBytes = 0;
+        std::vector<std::uint64_t> held;  // the numbers held, in order
+        // How many of the held lines the socket took before the end: written, and still
+        // unconfirmed. The rest never went.
+        std::size_t written = 0;
 
         // A line from the server to the session, as a connection hands it on.
         void Receive(const irc::Message& m);
@@ -46,6 +50,9 @@ public:
     void Abort() override;
     bool SetRegistrationNickname(std::string_view nicknameCp949) override;
     std::uint64_t firstUnconfirmed() const override { return script_->firstHeld; }
+    std::uint64_t firstUnwritten() const override {
+        return script_->written < script_->held.size() ? script_->held[script_->written] : 0;
+    }
     std::size_t queuedTextBytes() const override { return script_->heldBytes; }
     const client::ServerState& server() const override { return script_->server; }
     std::size_t ownPrefixLength() const override;

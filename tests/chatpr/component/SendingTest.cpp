@@ -106,7 +106,8 @@ TEST_P(EverySending, FullMessageLinesOfHangulReachAPeerWholeAndInOrder) {
 
 // The server hangs (it takes nothing more and answers nothing), then dies: the chat lines,
 // the whisper and the note it never confirmed are each named, and how many, before the
-// room closes; what it did confirm is not.
+// room closes; what it did confirm is not. Those the socket took may have arrived and are
+// told so, before those that never went.
 TEST_P(EverySending, AServerKilledWithLinesWaitingNamesThem) {
     auto own = IrcServer::Make(GetParam());
     ASSERT_TRUE(own->start()) << own->lastError();
@@ -140,12 +141,18 @@ TEST_P(EverySending, AServerKilledWithLinesWaitingNamesThem) {
 
     std::vector<std::string> chats;
     std::vector<std::string> order;  // what came, by kind
+    int maybe = 0;
     for (std::size_t i = from; i < pa.rec()->events().size(); ++i) {
         const Event& e = pa.rec()->events()[i];
         if (e.id == event::kChannelError) {
             ASSERT_EQ(e.ObjectAt(0), ch);
             const std::string text = e.TextAt(2).substr(e.TextAt(2).find("\r\n") + 2);
-            if (e.IntAt(1) == code::kNotSent) {
+            if (e.IntAt(1) == code::kMaybeSent) {
+                EXPECT_EQ(maybe, int(chats.size())) << "the written lines come first";
+                ++maybe;
+                chats.push_back(text);
+                order.push_back("chat");
+            } else if (e.IntAt(1) == code::kNotSent) {
                 chats.push_back(text);
                 order.push_back("chat");
             } else {
@@ -158,7 +165,7 @@ TEST_P(EverySending, AServerKilledWithLinesWaitingNamesThem) {
             EXPECT_TRUE(e.TextAt(1).ends_with("\r\n" + Ko("쪽지"))) << e.TextAt(1);
             order.push_back("note");
         } else if (e.id == event::kError && e.IntAt(0) == code::kNotSentCount) {
-            EXPECT_EQ(e.TextAt(1), describe::NotSentCount(7, 1, 1));
+            EXPECT_EQ(e.TextAt(1), describe::NotSentCount({7 - maybe, 1, 1}, {maybe, 0, 0}));
             order.push_back("count");
         } else if (e.id == event::kChannelState) {
             EXPECT_EQ(e.IntAt(1), 0);
@@ -170,6 +177,9 @@ TEST_P(EverySending, AServerKilledWithLinesWaitingNamesThem) {
         said.push_back(Ko("말 ") + std::to_string(i));
     }
     EXPECT_EQ(chats, said);
+    // The socket took some before the throttle's window was full, and not all.
+    EXPECT_GT(maybe, 0);
+    EXPECT_LT(maybe, 7);
     std::vector<std::string> expected(7, "chat");
     // No close: the room waits to be entered again, with what it was not sent told in it.
     expected.insert(expected.end(), {"whisper", "note", "count"});
@@ -228,7 +238,8 @@ TEST_F(Component, APasteFollowsTheFloodLimitsTheServerAllows) {
 }
 
 // A server with its default limits holds our lines back when it dies: every line either
-// reached the other user or is named, and the named ones are the last, in order.
+// reached the other user or is named, and the named ones are the last, in order; none the
+// other user read is named as not sent.
 TEST_F(Component, AStrictServerKilledWhileItHoldsLinesBackLeavesNoLineUntold) {
     InspircdServer strict({.defaultConnectClass = true});
     ASSERT_TRUE(strict.start()) << strict.lastError();
@@ -260,9 +271,20 @@ TEST_F(Component, AStrictServerKilledWhileItHoldsLinesBackLeavesNoLineUntold) {
         pa.rec()->WaitFor(event::kConnectionState, [](const Event& e) { return e.IntAt(0) == 0; }));
     read();
     std::vector<std::string> named;
+    std::vector<std::string> notSent;
     for (const auto& e : pa.rec()->Of(event::kChannelError)) {
-        EXPECT_EQ(e.IntAt(1), code::kNotSent);
-        named.push_back(e.TextAt(2).substr(e.TextAt(2).find("\r\n") + 2));
+        const std::string text = e.TextAt(2).substr(e.TextAt(2).find("\r\n") + 2);
+        if (e.IntAt(1) == code::kNotSent) {
+            notSent.push_back(text);
+        } else {
+            EXPECT_EQ(e.IntAt(1), code::kMaybeSent);
+            EXPECT_TRUE(notSent.empty()) << "what went out is told before what never went";
+        }
+        named.push_back(text);
+    }
+    // Nothing the other user read is said not to have been sent.
+    for (const std::string& line : notSent) {
+        EXPECT_EQ(std::find(delivered.begin(), delivered.end(), line), delivered.end()) << line;
     }
     ASSERT_FALSE(named.empty());
     ASSERT_LT(delivered.size(), std::size_t(kLines)) << "the server held nothing back";

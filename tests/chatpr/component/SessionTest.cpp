@@ -541,7 +541,7 @@ TEST(SessionLines, ARoomEnteredAgainTakesTheKeyLastKnownAndAnEmptyOneGetsItsMode
     struct Case {
         const char* what;
         std::vector<std::string> whileIn;  // the server's lines while we were in #b
-        const char* names;                 // who is in #b when we come back
+        std::string names;                 // who is in #b when we come back
         LinesOut join;
         LinesOut afterNames;  // besides MODE #b and WHO #b
     };
@@ -563,6 +563,11 @@ TEST(SessionLines, ARoomEnteredAgainTakesTheKeyLastKnownAndAnEmptyOneGetsItsMode
          "@me",
          {"JOIN #b pw"},
          {}},
+        {"gone with the server, its topic known",
+         {":x!u@h TOPIC #b :원래 주제"},  // UTF-8 on the wire
+         "@me",
+         {"JOIN #b pw"},
+         {"TOPIC #b :원래 주제"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -578,11 +583,120 @@ TEST(SessionLines, ARoomEnteredAgainTakesTheKeyLastKnownAndAnEmptyOneGetsItsMode
         comp.LogIn();
         comp.Feed(":irc.local 376 me :End of MOTD");
         EXPECT_EQ(comp.TakeSent(), c.join);
-        comp.Feed({":me!tester@h JOIN #b", std::string(":irc.local 353 me = #b :") + c.names,
+        comp.Feed({":me!tester@h JOIN #b", ":irc.local 353 me = #b :" + c.names,
                    ":irc.local 366 me #b :End"});
         LinesOut expected{"MODE #b", "WHO #b"};
         expected.insert(expected.end(), c.afterNames.begin(), c.afterNames.end());
         EXPECT_EQ(comp.TakeSent(), expected);
+    }
+}
+
+// A room that others hold when we come back (one came back first and made it anew) is what
+// the server says it is: its properties, our rights. A host of it sets back what it lacks;
+// without host rights the room says what it came back without.
+TEST(SessionLines, ARoomOthersHoldWhenEnteredAgainIsAsTheServerHasIt) {
+    struct Case {
+        const char* what;
+        const char* before;   // who was in #b before the connection went
+        const char* after;    // and when we come back
+        bool topicBack;       // the room has its topic then
+        const char* modes;    // the server's modes of #b then
+        LinesOut sent;        // what that brings
+        const char* missing;  // what the room says it came back without; none when null
+        std::int32_t modesProperty;
+        std::int32_t limit;
+        const char* topic;
+    };
+    const std::string topic = "원래 주제";  // UTF-8 on the wire
+    const Case cases[] = {
+        {"others hold it, we were its host",
+         "@me x",
+         "@x me",
+         false,
+         "+nt",
+         {},
+         "방장 권한, 암호, 정원, 주제",
+         mschatpr::channel::kPublic,
+         -1,
+         ""},
+        {"others hold it, we were not its host",
+         "@x me",
+         "@x me",
+         false,
+         "+ntk pw",
+         {},
+         "정원, 주제",
+         mschatpr::channel::kPrivate,
+         -1,
+         ""},
+        {"others hold it with all it had",
+         "@x me",
+         "@x me",
+         true,
+         "+ntkl pw 5",
+         {},
+         nullptr,
+         mschatpr::channel::kPrivate,
+         5,
+         "원래 주제"},
+        {"we hold it with others",
+         "@me x",
+         "@me x",
+         false,
+         "+nt",
+         {"MODE #b +kl pw 5", "TOPIC #b :" + topic},
+         nullptr,
+         mschatpr::channel::kPrivate,
+         5,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        auto b = comp.NewChannel();
+        DispatchDriver room(b);
+        room.InvokeMethod(dispid::kJoinChannel, Variant::Text("#b"), Variant::Text("pw"));
+        comp.Feed({":me!tester@h JOIN #b", ":irc.local 332 me #b :" + topic,
+                   std::string(":irc.local 353 me = #b :") + c.before, ":irc.local 366 me #b :End",
+                   ":irc.local 324 me #b +ntkl pw 5"});
+        comp.Close(Link::Closed::Lost);
+        comp.LogIn();
+        comp.Feed(":irc.local 376 me :End of MOTD");
+        EXPECT_EQ(comp.TakeSent(), LinesOut{"JOIN #b pw"});
+        comp.Feed(":me!tester@h JOIN #b");
+        if (c.topicBack) {
+            comp.Feed(":irc.local 332 me #b :" + topic);
+        }
+        comp.Feed({std::string(":irc.local 353 me = #b :") + c.after, ":irc.local 366 me #b :End"});
+        EXPECT_EQ(comp.TakeSent(), (LinesOut{"MODE #b", "WHO #b"})) << "nothing before the modes";
+        const std::size_t from = comp.rec().events().size();
+        comp.Feed(std::string(":irc.local 324 me #b ") + c.modes);
+        EXPECT_EQ(comp.TakeSent(), c.sent);
+        const auto told = comp.rec().Of(event::kChannelError);
+        if (c.missing == nullptr) {
+            EXPECT_EQ(comp.rec().events().size(), from);
+        } else {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].ObjectAt(0), b);
+            EXPECT_EQ(told[0].IntAt(1), code::kRejoinedWithout);
+            EXPECT_EQ(told[0].TextAt(2), KO("다시 들어온 대화방에서 되찾지 못한 것:\r\n") +
+                                             text::Utf8ToCp949(c.missing));
+        }
+        // What the control reads of the room.
+        const auto item = [&](const char* name) {
+            return DispatchDriver(
+                       room.GetProperty(dispid::kChannelProperty, std::string(name)).ToDispatch())
+                .GetProperty(dispid::kItem, std::string(name));
+        };
+        EXPECT_EQ(item("Modes").ToI4(), c.modesProperty);
+        EXPECT_EQ(item("MaxMemberCount").ToI4(), c.limit);
+        EXPECT_EQ(automation::TextOf(room.GetProperty(dispid::kChannelTopic)),
+                  text::Utf8ToCp949(c.topic));
+        // A second look at the modes changes nothing more.
+        comp.Feed(std::string(":irc.local 324 me #b ") + c.modes);
+        EXPECT_EQ(comp.TakeSent(), LinesOut{});
+        EXPECT_EQ(comp.rec().Of(event::kChannelError).size(), told.size());
     }
 }
 
@@ -644,26 +758,54 @@ TEST(SessionLines, ALoginLeftWithoutANicknameSaysSoWhenItIsGivenUp) {
     }
 }
 
-TEST(SessionLines, AConnectionThatCouldNotBeMadeNamesTheAddressAndPortItTried) {
-    struct Case {
+// A connection that could not be made, one the server closed and one lost each name the
+// server as the user gave it, with the port tried.
+TEST(SessionLines, EveryConnectionBoxNamesTheAddressAndPortItTried) {
+    struct Server {
         const char* server;
         const char* named;
     };
-    const Case cases[] = {
+    const Server servers[] = {
         {"127.0.0.1:1", "127.0.0.1:1"},
         {"irc.example.org", "irc.example.org:6667"},
         {"ircs://irc.example.org", "irc.example.org:6697"},
         {"[::1]:7000", "[::1]:7000"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.server);
-        LinkedComponent comp;
-        comp.AskLogin(c.server, "_me_");
-        comp.Close(Link::Closed::ConnectFailed, KO("서버가 접속을 받지 않습니다"));
-        const auto errors = comp.rec().Of(event::kError);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].TextAt(1),
-                  KO("서버 ") + c.named + KO("에 접속할 수 없습니다: 서버가 접속을 받지 않습니다"));
+    struct Ending {
+        const char* what;
+        std::function<void(LinkedComponent&)> end;
+        const char* after;  // the text after the server's name
+    };
+    const Ending endings[] = {
+        {"refused",
+         [](LinkedComponent& comp) {
+             comp.Close(Link::Closed::ConnectFailed, KO("서버가 접속을 받지 않습니다"));
+         },
+         "에 접속할 수 없습니다: 서버가 접속을 받지 않습니다"},
+        {"closed by the server",
+         [](LinkedComponent& comp) {
+             comp.Register("me");
+             comp.Feed("ERROR :Closing link (killed)");
+             comp.Close(Link::Closed::ServerClosed, "Closing link (killed)");
+         },
+         "이(가) 접속을 끊었습니다: Closing link (killed)"},
+        {"lost",
+         [](LinkedComponent& comp) {
+             comp.Register("me");
+             comp.Close(Link::Closed::Lost, KO("서버가 연결을 닫았습니다"));
+         },
+         "와(과)의 접속이 끊어졌습니다: 서버가 연결을 닫았습니다"},
+    };
+    for (const Server& s : servers) {
+        for (const Ending& e : endings) {
+            SCOPED_TRACE(std::string(s.server) + ", " + e.what);
+            LinkedComponent comp;
+            comp.AskLogin(s.server, "_me_");
+            e.end(comp);
+            const auto errors = comp.rec().Of(event::kError);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].TextAt(1), KO("서버 ") + s.named + text::Utf8ToCp949(e.after));
+        }
     }
 }
 
@@ -863,6 +1005,91 @@ TEST(SessionLines, UserIdsAreKeptOnlyForMembersOfOurChannels) {
     EXPECT_EQ(members.knownUserNames(), 1u);
     comp.Close(Link::Closed::Lost);
     EXPECT_EQ(members.knownUserNames(), 0u);
+}
+
+// The control asks for a member's user id a moment after it heard of the member: by then
+// the member may have renamed or left, before the question or before its answer.
+TEST(SessionLines, AUserIdAskedForFollowsTheMembersRenameAndWantsNothingOnceItLeft) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;  // after bob's JOIN, before the control asks
+        std::vector<std::string> after;   // after it asked
+        LinesOut sent;                    // what the question put on the wire
+        const char* answeredAs;           // the nickname of the 120, or none
+        const char* ident;
+    };
+    const char* who = ":irc.local 352 me * raw h irc.local bobby H :0 B";
+    const Case cases[] = {
+        {"renamed before the question",
+         {":bob!raw@h NICK bobby"},
+         {who, ":irc.local 315 me bobby :End"},
+         {"WHO bobby"},
+         "_bobby_",
+         "raw"},
+        {"renamed twice before the question",
+         {":bob!raw@h NICK bobby", ":bobby!raw@h NICK bobz"},
+         {":irc.local 352 me * raw h irc.local bobz H :0 B", ":irc.local 315 me bobz :End"},
+         {"WHO bobz"},
+         "_bobz_",
+         "raw"},
+        {"renamed while the server had the question",
+         {},
+         {":bob!raw@h NICK bobby", ":irc.local 315 me bob :End", who,
+          ":irc.local 315 me bobby :End"},
+         {"WHO bob", "WHO bobby"},
+         "_bobby_",
+         "raw"},
+        {"left before the question", {":bob!raw@h PART #a"}, {}, {}, nullptr, nullptr},
+        {"renamed, then left",
+         {":bob!raw@h NICK bobby", ":bobby!raw@h QUIT :bye"},
+         {},
+         {},
+         nullptr,
+         nullptr},
+        {"quit while the server had the question",
+         {},
+         {":bob!raw@h QUIT :bye", ":irc.local 315 me bob :End"},
+         {"WHO bob"},
+         nullptr,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedComponent comp;
+        comp.LogIn();
+        auto ch = comp.Enter("#a", "@x");
+        comp.Feed(":irc.local 315 me #a :End");
+        // The ids of the names are not known: bob's JOIN names none.
+        comp.Feed(":bob JOIN #a");
+        comp.Feed(c.before);
+        comp.TakeSent();
+        DispatchDriver(ch).InvokeMethod(dispid::kQueryMemberProperty, std::string("UserName"),
+                                        Variant::Text("_bob_"));
+        comp.Drain();
+        if (!c.after.empty()) {
+            EXPECT_EQ(comp.TakeSent(), LinesOut{c.sent.front()});
+        }
+        for (const auto& line : c.after) {
+            comp.Feed(line);
+        }
+        LinesOut sent = c.sent;
+        if (!c.after.empty()) {
+            sent.erase(sent.begin());
+        }
+        EXPECT_EQ(comp.TakeSent(), sent);
+        EXPECT_EQ(comp.rec().Count(event::kError), 0u) << "nobody asked about the old name";
+        const auto answers = comp.rec().Of(event::kMemberProperty);
+        if (c.answeredAs == nullptr) {
+            EXPECT_TRUE(answers.empty());
+            continue;
+        }
+        ASSERT_EQ(answers.size(), 1u);
+        DispatchDriver items(answers[0].ObjectAt(1));
+        EXPECT_EQ(automation::TextOf(items.GetProperty(dispid::kItem, std::string("Nickname"))),
+                  c.answeredAs);
+        EXPECT_EQ(automation::TextOf(items.GetProperty(dispid::kItem, std::string("UserName"))),
+                  c.ident);
+    }
 }
 
 TEST(SessionLines, AListingAskedAgainBeforeItsAnswerCameIsAnsweredOnce) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 
@@ -145,7 +146,10 @@ TEST_F(EventQueueTest, UnderAModalWhatMayGoGoesUntilTheFirstThatWaits) {
     std::vector<std::string> log;
     auto post = [&](const std::string& name, bool mayGo) {
         EventQueue::Instance().Post([&log, name] { log.push_back(name); },
-                                    [mayGo] { return mayGo; });
+                                    [mayGo] {
+                                        return mayGo ? EventQueue::UnderModal::Goes
+                                                     : EventQueue::UnderModal::Waits;
+                                    });
     };
     {
         EventQueue::Modal dialog;
@@ -173,7 +177,9 @@ TEST_F(EventQueueTest, AModalOpenedByAHandlerLetsWhatMayGoThroughFromItsLoop) {
     auto post = [&](const std::string& name, bool mayGo) {
         q.Post([&log, &q,
                 name] { log.push_back(name + (q.Handling() ? " (handling)" : " (not handling)")); },
-               [mayGo] { return mayGo; });
+               [mayGo] {
+                   return mayGo ? EventQueue::UnderModal::Goes : EventQueue::UnderModal::Waits;
+               });
     };
     q.Post([&] {
         log.push_back(q.Handling() ? "note handled" : "note not handled");
@@ -194,52 +200,94 @@ TEST_F(EventQueueTest, AModalOpenedByAHandlerLetsWhatMayGoThroughFromItsLoop) {
                                         "close (handling)", "line 2 (handling)"}));
 }
 
+// Under a modal, an event set aside (a note whose dialog changes nothing) lets the events
+// after it go; the set-aside ones go out in the order they came once the last modal has
+// closed, before what came after them and waited. One that waits still holds back what
+// follows it, set aside or not.
+TEST_F(EventQueueTest, UnderAModalWhatIsSetAsideLetsTheEventsAfterItGo) {
+    std::vector<std::string> log;
+    auto post = [&](const std::string& name, EventQueue::UnderModal what) {
+        EventQueue::Instance().Post([&log, name] { log.push_back(name); }, [what] { return what; });
+    };
+    using UM = EventQueue::UnderModal;
+    {
+        EventQueue::Modal note;
+        post("note 2", UM::SetAside);
+        post("line 1", UM::Goes);
+        post("note 3", UM::SetAside);
+        post("line 2", UM::Goes);
+        ASSERT_TRUE(loop_.RunAtMost(10));
+        EXPECT_EQ(log, (std::vector<std::string>{"line 1", "line 2"}));
+        post("close", UM::Waits);
+        post("note 4", UM::SetAside);
+        post("line 3", UM::Goes);
+        ASSERT_TRUE(loop_.RunAtMost(10));
+        EXPECT_EQ(log, (std::vector<std::string>{"line 1", "line 2"}));
+        EXPECT_EQ(EventQueue::Instance().Pending(), 5u);
+    }
+    loop_.RunAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"line 1", "line 2", "note 2", "note 3", "close",
+                                             "note 4", "line 3"}));
+}
+
 // An event posted through a connection point goes under a modal when every sink
-// connected says that its handler only draws.
+// connected says that its handler only draws; it is set aside when one says so and none
+// says it waits.
 TEST_F(EventQueueTest, AnEventGoesUnderAModalWhenEverySinkOnlyDraws) {
+    using UM = EventQueue::UnderModal;
     class DrawingRecordingSink : public RecordingSink, public DrawingSink {
     public:
-        DrawingRecordingSink(std::vector<std::string>* l, bool draws)
-            : RecordingSink(l), draws_(draws) {}
-        bool OnlyDraws(DispId, const std::vector<Variant>& args) const override {
-            return draws_ && args.size() == 1;
+        DrawingRecordingSink(std::vector<std::string>* l, UM what)
+            : RecordingSink(l), what_(what) {}
+        UM WhileModal(DispId, const std::vector<Variant>& args) const override {
+            return args.size() == 1 ? what_ : UM::Waits;
         }
 
     private:
-        bool draws_;
+        UM what_;
     };
     struct Case {
         const char* name;
-        std::vector<std::optional<bool>> sinks;  // draws or not; nullopt: a plain sink
+        std::vector<std::optional<UM>> sinks;  // nullopt: a plain sink
         bool goes;
     };
     const Case cases[] = {
         {"no sink", {}, true},
-        {"a sink that draws", {true}, true},
-        {"two that draw", {true, true}, true},
-        {"a sink that waits", {false}, false},
-        {"one of two waits", {true, false}, false},
+        {"a sink that draws", {UM::Goes}, true},
+        {"two that draw", {UM::Goes, UM::Goes}, true},
+        {"a sink that waits", {UM::Waits}, false},
+        {"one of two waits", {UM::Goes, UM::Waits}, false},
+        {"one of two sets it aside", {UM::Goes, UM::SetAside}, false},
+        {"one sets it aside, the other waits", {UM::SetAside, UM::Waits}, false},
         {"a plain sink", {std::nullopt}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> log;
         ConnectionPoint cp;
-        for (const std::optional<bool>& draws : c.sinks) {
-            if (draws) {
-                cp.Advise(MakeRef<DrawingRecordingSink>(&log, *draws));
+        for (const std::optional<UM>& what : c.sinks) {
+            if (what) {
+                cp.Advise(MakeRef<DrawingRecordingSink>(&log, *what));
             } else {
                 cp.Advise(MakeRef<RecordingSink>(&log));
             }
         }
+        const bool setAside =
+            std::count(c.sinks.begin(), c.sinks.end(), std::optional<UM>(UM::SetAside)) > 0 &&
+            std::count(c.sinks.begin(), c.sinks.end(), std::optional<UM>(UM::Waits)) == 0 &&
+            std::count(c.sinks.begin(), c.sinks.end(), std::nullopt) == 0;
         {
             EventQueue::Modal menu;
             cp.Post(130, EventArgs().Add(std::int32_t{1}));
+            // A drawing event behind it: it goes past one set aside, never past one that waits.
+            EventQueue::Instance().Post([&log] { log.push_back("behind"); },
+                                        [] { return UM::Goes; });
             loop_.RunAll();
-            EXPECT_EQ(EventQueue::Instance().Pending(), c.goes ? 0u : 1u);
+            EXPECT_EQ(EventQueue::Instance().Pending(), c.goes ? 0u : 1u + !setAside);
         }
         loop_.RunAll();
-        EXPECT_EQ(log.size(), c.sinks.size());
+        EXPECT_EQ(log.size(), c.sinks.size() + 1);
+        EXPECT_EQ(log.back() == "behind", c.goes || !setAside);
     }
 }
 

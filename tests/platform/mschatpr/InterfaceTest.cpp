@@ -112,6 +112,8 @@ TEST(ChatProtocolInterface, ErrorCodesAndWhereTheirDescriptionsNameSomething) {
         {c::kBanned, 3144, 34, Named::Room},
         {c::kWhisperNotSent, 3162, 1, Named::Member},
         {c::kNotSent, 3161, mschatpr::kNoName, Named::Nothing},
+        {c::kWhisperMaybeSent, 3166, 1, Named::Member},
+        {c::kMaybeSent, 3165, mschatpr::kNoName, Named::Nothing},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.expected);

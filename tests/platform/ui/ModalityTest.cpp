@@ -61,7 +61,8 @@ void RegisterResources() {
 
 // Posts an event that may go under a modal, as one whose handler only draws.
 void PostDrawing(std::vector<std::string>* log, const std::string& what) {
-    EventQueue::Instance().Post([log, what] { log->push_back(what); }, [] { return true; });
+    EventQueue::Instance().Post([log, what] { log->push_back(what); },
+                                [] { return EventQueue::UnderModal::Goes; });
 }
 
 // A runner that does what any nested loop does: while its modal is open it turns the
