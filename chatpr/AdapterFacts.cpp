@@ -237,6 +237,7 @@ void Adapter::MemberAdded(client::Channel& ch, const client::Channel::Member& me
     const std::string shown = Shown(member.nick);
     const std::string nick = WireNickFromIrc(shown);
     auto items = automation::MakeRef<ItemCollection>();
+    items->Reserve(3);  // Nickname, Modes, UserName
     items->SetText("Nickname", nick);
     items->Set("Modes", Variant(MemberModes(member.host)));
     if (ident != nullptr) {
@@ -449,6 +450,7 @@ void Adapter::Invited(std::string_view channel, std::string_view inviter, std::s
 
 void Adapter::UserNameKnown(client::Channel& ch, std::string_view nick, std::string_view ident) {
     auto items = automation::MakeRef<ItemCollection>();
+    items->Reserve(2);  // Nickname, UserName
     items->SetText("Nickname", ShownNick(nick));
     items->SetText("UserName", ident);
     Post(event::kMemberProperty, EventArgs().Add(AsObject(ObjectOf(ch))).Add(AsObject(items)));

@@ -44,8 +44,8 @@ std::string ModuleRegistration::ToolPath() {
 }
 
 std::optional<automation::Guid> ModuleRegistration::RegisteredClass(const std::string& progId) {
-    registry::Registry reg;
-    auto clsid = reg.GetString(progId + "\\CLSID", "");
+    const auto reg = registry::Registry::Shared();
+    auto clsid = reg->GetString(progId + "\\CLSID", "");
     if (!clsid) {
         return std::nullopt;
     }
@@ -53,7 +53,7 @@ std::optional<automation::Guid> ModuleRegistration::RegisteredClass(const std::s
     if (!guid) {
         return std::nullopt;
     }
-    auto file = reg.GetString("CLSID\\" + guid->ToString() + "\\InprocServer32", "");
+    auto file = reg->GetString("CLSID\\" + guid->ToString() + "\\InprocServer32", "");
     std::error_code ec;
     if (!file || !std::filesystem::is_regular_file(*file, ec)) {
         return std::nullopt;

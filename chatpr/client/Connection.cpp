@@ -5,6 +5,7 @@
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QSslSocket>
+#include <QTcpSocket>
 
 #include <algorithm>
 
@@ -138,26 +139,28 @@ bool Connection::Open(const ConnectionSettings& settings, Listener& listener) {
     caps_.clear();
     dropped_ = 0;
 
-    socket_ = new QSslSocket(this);
-    connect(socket_, &QSslSocket::readyRead, this, &Connection::OnReadyRead);
-    connect(socket_, &QSslSocket::errorOccurred, this, &Connection::OnSocketError);
-    connect(socket_, &QSslSocket::disconnected, this, &Connection::OnDisconnected);
+    // A plain connection never loads the TLS backend.
+    tls_ = address_.tls ? new QSslSocket(this) : nullptr;
+    socket_ = tls_ != nullptr ? tls_ : new QTcpSocket(this);
+    connect(socket_, &QTcpSocket::readyRead, this, &Connection::OnReadyRead);
+    connect(socket_, &QTcpSocket::errorOccurred, this, &Connection::OnSocketError);
+    connect(socket_, &QTcpSocket::disconnected, this, &Connection::OnDisconnected);
     SetState(State::Connecting);
     deadlineTimer_.start(settings_.registrationTimeout);
     QString host = QString::fromStdString(address_.host);
-    if (address_.tls) {
-        QSslConfiguration conf = socket_->sslConfiguration();
+    if (tls_ != nullptr) {
+        QSslConfiguration conf = tls_->sslConfiguration();
         if (!settings_.caCertificates.isEmpty()) {
             conf.setCaCertificates(conf.caCertificates() + settings_.caCertificates);
         }
         conf.setPeerVerifyMode(settings_.verifyPeer ? QSslSocket::VerifyPeer
                                                     : QSslSocket::VerifyNone);
-        socket_->setSslConfiguration(conf);
-        connect(socket_, &QSslSocket::encrypted, this, &Connection::OnConnected);
-        connect(socket_, &QSslSocket::sslErrors, this, &Connection::OnSslErrors);
-        socket_->connectToHostEncrypted(host, address_.port);
+        tls_->setSslConfiguration(conf);
+        connect(tls_, &QSslSocket::encrypted, this, &Connection::OnConnected);
+        connect(tls_, &QSslSocket::sslErrors, this, &Connection::OnSslErrors);
+        tls_->connectToHostEncrypted(host, address_.port);
     } else {
-        connect(socket_, &QSslSocket::connected, this, &Connection::OnConnected);
+        connect(socket_, &QTcpSocket::connected, this, &Connection::OnConnected);
         socket_->connectToHost(host, address_.port);
     }
     return true;
@@ -243,8 +246,8 @@ bool Connection::Overfull() {
     if (socket_ == nullptr) {
         return false;
     }
-    const auto waiting =
-        static_cast<std::size_t>(socket_->bytesToWrite() + socket_->encryptedBytesToWrite());
+    const auto waiting = static_cast<std::size_t>(
+        socket_->bytesToWrite() + (tls_ != nullptr ? tls_->encryptedBytesToWrite() : 0));
     if (waiting <= settings_.maxQueuedBytes) {
         return false;
     }
@@ -420,12 +423,12 @@ void Connection::HandleCap(const irc::Message& m) {
 }
 
 void Connection::OnSslErrors(const QList<QSslError>& errors) {
-    if (socket_ == nullptr) {
+    if (tls_ == nullptr) {
         return;
     }
     // A trusted certificate is taken as it is: it is the one we were told to expect.
-    if (settings_.trustedCertificates.contains(socket_->peerCertificate())) {
-        socket_->ignoreSslErrors();
+    if (settings_.trustedCertificates.contains(tls_->peerCertificate())) {
+        tls_->ignoreSslErrors();
         return;
     }
     told_ = {Cause::Certificate, {}, errors};
@@ -518,6 +521,7 @@ void Connection::Finish(Closed reason, CloseDetail detail) {
         }
         socket_->deleteLater();
         socket_ = nullptr;
+        tls_ = nullptr;
     }
     state_ = State::Disconnected;
     // Told from the event loop, never from inside the call that closed us, and not once a

@@ -21,6 +21,7 @@
 #include "chatpr/irc/ServerAddress.h"
 
 class QSslSocket;
+class QTcpSocket;
 
 namespace chatpr::client {
 
@@ -108,7 +109,9 @@ private:
     // Counts the opens: what an earlier one still has to tell is not told.
     std::uint64_t opened_ = 0;
     irc::ServerAddress address_;
-    QSslSocket* socket_ = nullptr;
+    QTcpSocket* socket_ = nullptr;
+    // The same socket when the connection is TLS.
+    QSslSocket* tls_ = nullptr;
     State state_ = State::Disconnected;
     irc::LineReader reader_;
     irc::OutputThrottle throttle_;

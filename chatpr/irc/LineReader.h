@@ -27,6 +27,9 @@ public:
     void Clear();
 
 private:
+    // Bytes of the line being read, before its end.
+    void Take(std::string_view piece);
+
     std::size_t maxLine_;
     std::string buffer_;
     std::deque<std::string> ready_;

@@ -161,6 +161,22 @@ void SkipSpaces(std::string_view& s) {
     s = n == std::string_view::npos ? std::string_view() : s.substr(n);
 }
 
+// How many parameters the rest of a line holds, as the loop below takes them.
+std::size_t CountParams(std::string_view rest) {
+    std::size_t n = 0;
+    for (;;) {
+        SkipSpaces(rest);
+        if (rest.empty()) {
+            return n;
+        }
+        if (rest.front() == ':' || n == 14) {
+            return n + 1;
+        }
+        NextWord(rest);
+        ++n;
+    }
+}
+
 }  // namespace
 
 // Grammar (RFC 1459 / 2812 with IRCv3 message tags):
@@ -222,6 +238,7 @@ std::optional<Message> ParseLine(std::string_view line, ParseError* error) {
     for (char c : command) {
         m.command += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
+    m.params.reserve(CountParams(rest));
     for (;;) {
         SkipSpaces(rest);
         if (rest.empty()) {

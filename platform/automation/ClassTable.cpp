@@ -86,8 +86,7 @@ std::optional<Guid> ClassIdFromProgId(std::string_view progId) {
         return std::nullopt;
     }
     try {
-        registry::Registry reg;
-        auto text = reg.GetString(std::string(progId) + "\\CLSID", "");
+        auto text = registry::Registry::Shared()->GetString(std::string(progId) + "\\CLSID", "");
         return text ? Guid::Parse(*text) : std::nullopt;
     } catch (const std::exception&) {
         return std::nullopt;  // no readable registry, or a ProgID that is no key name

@@ -7,14 +7,16 @@
 namespace automation {
 
 EventArgs& EventArgs::AddByRef(Variant v) & {
-    boxes_.push_back(std::make_unique<Variant>(std::move(v)));
-    values_.push_back(Variant::RefTo(boxes_.back().get()));
+    Room();
+    boxes_.push_front(std::move(v));
+    values_.push_back(Variant::RefTo(&boxes_.front()));
     return *this;
 }
 
 EventArgs& EventArgs::AddBoolByRef(bool b) & {
-    flags_.push_back(std::make_unique<bool>(b));
-    values_.push_back(Variant::RefToBool(flags_.back().get()));
+    Room();
+    flags_.push_front(b);
+    values_.push_back(Variant::RefToBool(&flags_.front()));
     return *this;
 }
 
@@ -22,15 +24,30 @@ struct ConnectionPoint::State {
     std::vector<std::pair<std::uint32_t, Ref<Dispatch>>> sinks;
     std::uint32_t nextCookie = 1;
 
+    // The arguments go to the last sink as they are, and a copy to each one before it.
     void Fire(DispId id, std::vector<Variant>& args) const {
-        // Copy: a sink may unadvise itself or others while being called.
+        if (sinks.size() == 1) {
+            // Held: the sink may unadvise itself while being called.
+            const Ref<Dispatch> sink = sinks.front().second;
+            Call(*sink, id, args);
+            return;
+        }
+        // A copy: a sink may unadvise itself or others while being called.
         auto sinksNow = sinks;
-        for (auto& [cookie, sink] : sinksNow) {
-            std::vector<Variant> copy = args;
-            try {
-                sink->Invoke(id, InvokeKind::Method, copy);
-            } catch (const DispatchError&) {
+        for (std::size_t i = 0; i < sinksNow.size(); ++i) {
+            if (i + 1 == sinksNow.size()) {
+                Call(*sinksNow[i].second, id, args);
+            } else {
+                std::vector<Variant> copy = args;
+                Call(*sinksNow[i].second, id, copy);
             }
+        }
+    }
+
+    static void Call(Dispatch& sink, DispId id, std::vector<Variant>& args) {
+        try {
+            sink.Invoke(id, InvokeKind::Method, args);
+        } catch (const DispatchError&) {
         }
     }
 
@@ -78,21 +95,37 @@ void ConnectionPoint::Fire(DispId id, std::vector<Variant> args) const {
     state_->Fire(id, args);
 }
 
+namespace {
+
+// A posted event as it waits: one object, its arguments one block beside it.
+template <typename State>
+class PostedEvent final : public EventQueue::Event {
+public:
+    PostedEvent(std::weak_ptr<State> state, DispId id, EventArgs args)
+        : state_(std::move(state)), id_(id), args_(std::move(args)) {}
+
+    void Deliver() override {
+        if (auto state = state_.lock()) {
+            state->Fire(id_, args_.values());
+        }
+    }
+    EventQueue::UnderModal WhileModal() const override {
+        // An event that reaches nobody does nothing.
+        auto state = state_.lock();
+        return state == nullptr ? EventQueue::UnderModal::Goes
+                                : state->WhileModal(id_, args_.values());
+    }
+
+private:
+    std::weak_ptr<State> state_;
+    DispId id_;
+    EventArgs args_;
+};
+
+}  // namespace
+
 void ConnectionPoint::Post(DispId id, EventArgs args) const {
-    std::weak_ptr<State> weak = state_;
-    auto shared = std::make_shared<EventArgs>(std::move(args));
-    EventQueue::Instance().Post(
-        [weak, id, shared] {
-            if (auto state = weak.lock()) {
-                state->Fire(id, shared->values());
-            }
-        },
-        [weak, id, shared] {
-            // An event that reaches nobody does nothing.
-            auto state = weak.lock();
-            return state == nullptr ? EventQueue::UnderModal::Goes
-                                    : state->WhileModal(id, shared->values());
-        });
+    EventQueue::Instance().Post(std::make_unique<PostedEvent<State>>(state_, id, std::move(args)));
 }
 
 }  // namespace automation

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <forward_list>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@ public:
     // Chainable on a temporary too: cp.Post(id, EventArgs().Add(1).Add(text)).
     template <typename A>
     EventArgs& Add(A&& a) & {
+        Room();
         values_.push_back(ToArg(std::forward<A>(a)));
         return *this;
     }
@@ -34,11 +36,21 @@ public:
     EventArgs&& AddBoolByRef(bool b) && { return std::move(AddBoolByRef(b)); }
 
     std::vector<Variant>& values() { return values_; }
+    const std::vector<Variant>& values() const { return values_; }
 
 private:
+    // Room for the arguments of any chat event at the first one, so that a waiting event's
+    // arguments are one block.
+    void Room() {
+        if (values_.capacity() == 0) {
+            values_.reserve(6);
+        }
+    }
+
     std::vector<Variant> values_;
-    std::vector<std::unique_ptr<Variant>> boxes_;
-    std::vector<std::unique_ptr<bool>> flags_;
+    // Where the references point: list nodes stay put when the arguments move.
+    std::forward_list<Variant> boxes_;
+    std::forward_list<bool> flags_;
 };
 
 // A sink that can tell, for one of its events, what its handler may do while a modal is

@@ -1,7 +1,11 @@
 #include "platform/automation/EventQueue.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <utility>
 
 #include "platform/automation/DispatchError.h"
 #include "platform/automation/EventLoop.h"
@@ -31,9 +35,36 @@ EventQueue& EventQueue::Instance() {
     return *queue;
 }
 
-void EventQueue::Post(std::function<void()> event, Rule underModal) {
-    queue_.push_back({std::move(event), std::move(underModal)});
+namespace {
+
+class FunctionEvent final : public EventQueue::Event {
+public:
+    FunctionEvent(std::function<void()> event, EventQueue::Rule underModal)
+        : event_(std::move(event)), underModal_(std::move(underModal)) {}
+    void Deliver() override { event_(); }
+    EventQueue::UnderModal WhileModal() const override {
+        return underModal_ ? underModal_() : EventQueue::UnderModal::Waits;
+    }
+
+private:
+    std::function<void()> event_;
+    EventQueue::Rule underModal_;
+};
+
+// Past this many waiting at once, the memory they took goes back to the system once the
+// queue is empty again: a burst must not leave its peak behind for the rest of the session.
+constexpr std::size_t kTrimAfter = 4096;
+
+}  // namespace
+
+void EventQueue::Post(std::unique_ptr<Event> event) {
+    queue_.push_back(std::move(event));
+    peak_ = std::max(peak_, queue_.size());
     Schedule();
+}
+
+void EventQueue::Post(std::function<void()> event, Rule underModal) {
+    Post(std::make_unique<FunctionEvent>(std::move(event), std::move(underModal)));
 }
 
 void EventQueue::PostKeeping(Object* keep, std::function<void()> event) {
@@ -80,8 +111,7 @@ std::size_t EventQueue::NextToGo() const {
         return 0;
     }
     for (std::size_t i = 0; i < queue_.size(); ++i) {
-        const Rule& underModal = queue_[i].underModal;
-        const UnderModal what = underModal ? underModal() : UnderModal::Waits;
+        const UnderModal what = queue_[i]->WhileModal();
         if (what == UnderModal::Goes) {
             return i;
         }
@@ -104,6 +134,9 @@ void EventQueue::Schedule() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(8);
         while (DeliverOne() && std::chrono::steady_clock::now() < until) {
         }
+        if (queue_.empty() && std::exchange(peak_, 0) > kTrimAfter) {
+            ::malloc_trim(0);
+        }
         Schedule();
     });
 }
@@ -113,7 +146,7 @@ bool EventQueue::DeliverOne() {
     if (next == queue_.size()) {
         return false;
     }
-    std::function<void()> event = std::move(queue_[next].event);
+    std::unique_ptr<Event> event = std::move(queue_[next]);
     queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(next));
     // Left again however the handler ends.
     struct HandlerScope {
@@ -122,7 +155,7 @@ bool EventQueue::DeliverOne() {
         EventQueue& queue;
     } scope(*this);
     try {
-        event();
+        event->Deliver();
     } catch (const DispatchError&) {
         // A failed call outside the handler's guarded blocks ends the handler there.
     } catch (const std::exception&) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace automation {
@@ -28,8 +29,18 @@ public:
     // Asked when the event's turn comes while a modal is open.
     using Rule = std::function<UnderModal()>;
 
+    // An event as it waits: one object, delivered once or dropped.
+    class Event {
+    public:
+        virtual ~Event() = default;
+        virtual void Deliver() = 0;
+        // Asked when its turn comes while a modal is open.
+        virtual UnderModal WhileModal() const = 0;
+    };
+
     static EventQueue& Instance();
 
+    void Post(std::unique_ptr<Event> event);
     // Without a rule the event waits while any modal is open.
     void Post(std::function<void()> event, Rule underModal = {});
     // Posts an event that keeps `keep` alive until it has been delivered or dropped.
@@ -62,10 +73,6 @@ public:
 
 private:
     enum class Context { Handler, Modal };
-    struct Entry {
-        std::function<void()> event;
-        Rule underModal;
-    };
 
     void Enter(Context c);
     void Leave();
@@ -74,7 +81,9 @@ private:
     void Schedule();
     bool DeliverOne();
 
-    std::deque<Entry> queue_;
+    std::deque<std::unique_ptr<Event>> queue_;
+    // The most that waited at once since the queue was last empty.
+    std::size_t peak_ = 0;
     // What runs now, outermost first: handlers, and the modals they or commands opened.
     std::vector<Context> contexts_;
     int handlers_ = 0;

@@ -12,8 +12,8 @@ EventSource::~EventSource() = default;
 
 std::optional<std::string> RegisteredModulePath(const Guid& clsid) {
     try {
-        registry::Registry reg;
-        return reg.GetString("CLSID\\" + clsid.ToString() + "\\InprocServer32", "");
+        return registry::Registry::Shared()->GetString(
+            "CLSID\\" + clsid.ToString() + "\\InprocServer32", "");
     } catch (const registry::RegistryError& e) {
         throw CreationError(status::kClassNotRegistered, e.what());
     }

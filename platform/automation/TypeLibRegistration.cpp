@@ -149,16 +149,16 @@ std::int32_t LoadRegTypeLib(const Guid& libid, std::uint16_t major, std::uint16_
     out.reset();
     std::optional<std::string> path;
     try {
-        registry::Registry reg;
+        const auto reg = registry::Registry::Shared();
         const std::string key = VersionKey(libid, major, minor);
         auto at = [&](const std::string& locale) {
-            return reg.GetString(key + "\\" + locale + "\\" + kTypeLibPlatform, "");
+            return reg->GetString(key + "\\" + locale + "\\" + kTypeLibPlatform, "");
         };
         path = at(Hex(lcid));
         if (!path) {
             path = at("0");
         }
-        for (const std::string& sub : reg.Subkeys(key)) {
+        for (const std::string& sub : reg->Subkeys(key)) {
             if (path) {
                 break;
             }
@@ -181,10 +181,10 @@ std::int32_t TypeLibOfClass(const Guid& clsid, Ref<TypeLib>& out) {
     std::uint16_t major = 0;
     std::uint16_t minor = 0;
     try {
-        registry::Registry reg;
+        const auto reg = registry::Registry::Shared();
         const std::string key = "CLSID\\" + clsid.ToString();
-        auto lib = reg.GetString(key + "\\TypeLib", "");
-        auto version = reg.GetString(key + "\\Version", "");
+        auto lib = reg->GetString(key + "\\TypeLib", "");
+        auto version = reg->GetString(key + "\\Version", "");
         if (lib) {
             libid = Guid::Parse(*lib);
         }

@@ -1,9 +1,11 @@
 #include "platform/registry/Registry.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -46,6 +48,24 @@ std::filesystem::path Registry::DefaultPath() {
 }
 
 Registry::Registry() : Registry(DefaultPath()) {}
+
+std::shared_ptr<Registry> Registry::Shared() {
+    static std::mutex lock;
+    static std::shared_ptr<Registry> shared;
+    static struct stat opened {};
+    const std::lock_guard<std::mutex> guard(lock);
+    const std::filesystem::path path = std::filesystem::absolute(DefaultPath());
+    struct stat now {};
+    const bool same = shared && shared->file() == path && ::stat(path.c_str(), &now) == 0 &&
+                      now.st_dev == opened.st_dev && now.st_ino == opened.st_ino;
+    if (!same) {
+        shared.reset();
+        auto fresh = std::make_shared<Registry>(path);
+        ::stat(path.c_str(), &opened);
+        shared = std::move(fresh);
+    }
+    return shared;
+}
 
 Registry::Registry(const std::filesystem::path& file)
     : Registry(std::make_unique<Database>(file)) {}

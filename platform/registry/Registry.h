@@ -23,6 +23,10 @@ public:
 
     // Opens the registry at DefaultPath().
     Registry();
+    // The registry at DefaultPath() for reading, opened once and shared; opened anew when
+    // that path names another file than before (another setting, or a file made again).
+    // Throws as the constructor does.
+    static std::shared_ptr<Registry> Shared();
     // Opens or creates the registry at file, creating its folder when missing. Throws
     // RegistryError when the file cannot be read, is not a registry or is damaged; such
     // a file is never overwritten.

@@ -387,12 +387,12 @@ void ReportView::rowsInserted(const QModelIndex& parent, int start, int end) {
 
 void ReportView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                              const QList<int>& roles) {
-    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.row() == bottomRight.row()) {
+    if (!topLeft.isValid() || !bottomRight.isValid()) {
         QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
         return;
     }
     // Rows published all over a long list are told as changed from the first new one to
-    // the end; most of that range is off screen, and stays undrawn.
+    // the end, and rows trade places far below: what is off screen stays undrawn.
     const int first = std::max(topLeft.row(), TopRow());
     const int last = std::min(bottomRight.row(), LastShownRow());
     if (first > last) {

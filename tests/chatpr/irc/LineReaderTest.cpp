@@ -53,5 +53,34 @@ TEST(LineReaderTest, OverlongLineIsDroppedWholeAndTheNextOneKept) {
     EXPECT_EQ(r.dropped(), 1u);
 }
 
+// The bound counts the bytes a line keeps, however the chunks cut it.
+TEST(LineReaderTest, ALineOfTheBoundIsKeptAndOneByteMoreIsNot) {
+    const struct {
+        const char* name;
+        std::vector<std::string> chunks;
+        bool kept;
+    } cases[] = {
+        {"exactly the bound", {std::string(8, 'a') + "\r\n"}, true},
+        {"the bound in pieces", {"aaa", "aa", "aaa\n"}, true},
+        {"strays do not count", {std::string("aaaa\r\0aaaa\r\n", 12)}, true},
+        {"one byte more", {std::string(9, 'a') + "\r\n"}, false},
+        {"one byte more in pieces", {"aaaaa", "aaaa", "\n"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineReader r(8);
+        for (const std::string& chunk : c.chunks) {
+            r.Append(chunk);
+        }
+        r.Append("PING ok\n");
+        std::vector<std::string> expected{"PING ok"};
+        if (c.kept) {
+            expected.insert(expected.begin(), std::string(8, 'a'));
+        }
+        EXPECT_EQ(Drain(r), expected);
+        EXPECT_EQ(r.dropped(), c.kept ? 0u : 1u);
+    }
+}
+
 }  // namespace
 }  // namespace chatpr::irc

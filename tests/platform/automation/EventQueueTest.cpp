@@ -314,6 +314,62 @@ TEST_F(EventQueueTest, ReferencesStayValidUntilDelivery) {
     EXPECT_EQ(log, (std::vector<std::string>{"121:I4(256)"}));
 }
 
+// A sink may change the arguments it is given; the sinks after it still get them as posted.
+TEST_F(EventQueueTest, EverySinkIsGivenTheArgumentsAsPosted) {
+    class ChangingSink : public RecordingSink {
+    public:
+        using RecordingSink::RecordingSink;
+        Variant Invoke(DispId id, InvokeKind kind, std::vector<Variant>& args) override {
+            RecordingSink::Invoke(id, kind, args);
+            args[0] = Variant(std::int32_t{-1});
+            args.clear();
+            return {};
+        }
+    };
+    for (int sinks : {1, 2, 3}) {
+        SCOPED_TRACE(sinks);
+        std::vector<std::string> log;
+        ConnectionPoint cp;
+        for (int i = 0; i < sinks; ++i) {
+            cp.Advise(MakeRef<ChangingSink>(&log));
+        }
+        cp.Post(130, EventArgs().Add(std::int32_t{7}).AddByRef(Variant::Text("text")));
+        cp.FireArgs(131, std::int32_t{8});
+        loop_.RunAll();
+        std::vector<std::string> expected(sinks, "131:I4(8)");
+        expected.insert(expected.end(), sinks, "130:I4(7)");
+        EXPECT_EQ(log, expected);
+    }
+}
+
+// A sink that lets go of itself while it is being called lives until the call is over.
+TEST_F(EventQueueTest, ASinkThatUnadvisesItselfLivesUntilItsCallEnds) {
+    class LeavingSink : public Dispatch {
+    public:
+        LeavingSink(ConnectionPoint* cp, std::vector<std::string>* log) : cp_(cp), log_(log) {}
+        ~LeavingSink() override { log_->push_back("gone"); }
+        Variant Invoke(DispId, InvokeKind, std::vector<Variant>&) override {
+            cp_->Unadvise(cookie);
+            log_->push_back("called");
+            return {};
+        }
+        std::uint32_t cookie = 0;
+
+    private:
+        ConnectionPoint* cp_;
+        std::vector<std::string>* log_;
+    };
+    std::vector<std::string> log;
+    ConnectionPoint cp;
+    {
+        auto sink = MakeRef<LeavingSink>(&cp, &log);
+        sink->cookie = cp.Advise(sink);
+    }
+    cp.Post(130, EventArgs().Add(std::int32_t{1}));
+    loop_.RunAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"called", "gone"}));
+}
+
 // An object that posts work for later keeps itself alive until that work has run,
 // even when its last other reference goes first.
 TEST_F(EventQueueTest, APostKeepingHoldsItsObjectUntilDelivered) {

@@ -331,4 +331,31 @@ TEST_F(RegistryPathTest, DefaultRegistryCreatesItsFolder) {
     }
 }
 
+TEST_F(RegistryPathTest, SharedRegistryIsOpenedOncePerFile) {
+    const std::filesystem::path first = folder_ / "first.db";
+    const std::filesystem::path second = folder_ / "second.db";
+    Registry(first).SetString("Key", "", "first");
+    Registry(second).SetString("Key", "", "second");
+
+    Put("CONFAB_REGISTRY", first.string());
+    const std::shared_ptr<Registry> shared = Registry::Shared();
+    EXPECT_EQ(Registry::Shared(), shared);
+    // Another connection's writes are read through the shared one.
+    Registry(first).SetString("Key", "", "written since");
+    EXPECT_EQ(shared->GetString("Key", ""), "written since");
+
+    Put("CONFAB_REGISTRY", second.string());
+    EXPECT_EQ(Registry::Shared()->GetString("Key", ""), "second");
+
+    // A file made again under the same name is opened again, not read through the old one.
+    Put("CONFAB_REGISTRY", first.string());
+    const std::shared_ptr<Registry> before = Registry::Shared();
+    for (const char* end : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(first.string() + end);
+    }
+    Registry(first).SetString("Key", "", "made again");
+    EXPECT_NE(Registry::Shared(), before);
+    EXPECT_EQ(Registry::Shared()->GetString("Key", ""), "made again");
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QBuffer>
+#include <QEvent>
 #include <QImage>
 #include <algorithm>
 #include <string>
@@ -290,6 +291,38 @@ TEST_F(ReportListTest, RowsAddedInOneTurnReachTheViewTogether) {
     EXPECT_EQ(owner.list.HitTest(CPoint{first.left + 5, (first.top + first.bottom) / 2}), 0);
     EXPECT_EQ(shown(0, 0), "0");
     EXPECT_EQ(owner.list.GetSelectedItem(), 5);
+}
+
+// Rows that trade places off screen (a host moving up from far below) draw nothing; on
+// screen they are drawn again.
+TEST_F(ReportListTest, RowsTradingPlacesOffScreenDrawNothing) {
+    class PaintCounter : public QObject {
+    public:
+        explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+        int paints = 0;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* e) override {
+            paints += e->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    };
+    for (int i = 0; i < 300; ++i) {
+        owner.list.InsertItem(i, "row" + std::to_string(1000 + i));
+    }
+    ui::CApplication::ProcessPendingEvents();
+    auto* state = static_cast<ui::detail::ReportState*>(owner.list.State());
+    PaintCounter painted(state->view->viewport());
+
+    ASSERT_TRUE(owner.list.SwapItems(200, 250));
+    ui::CApplication::ProcessPendingEvents();
+    EXPECT_EQ(painted.paints, 0);
+    EXPECT_EQ(owner.list.GetItemText(200, 0), "row1250");
+
+    ASSERT_TRUE(owner.list.SwapItems(0, 250));
+    ui::CApplication::ProcessPendingEvents();
+    EXPECT_GE(painted.paints, 1);
+    EXPECT_EQ(owner.list.GetItemText(0, 0), "row1200");
 }
 
 TEST_F(ReportListTest, KeysMoveTheSelectionAndScrollToIt) {
