@@ -42,8 +42,9 @@ const AnswerRow kAnswers[] = {
 std::optional<std::string> CtcpAnswers::Answer(const std::string& sender, std::string_view query,
                                                Clock::time_point now) {
     const auto [command, argument] = irc::ReadCtcpQuery(query);
+    const std::string_view asked = command;  // a structured binding no lambda may capture
     const auto row = std::find_if(std::begin(kAnswers), std::end(kAnswers),
-                                  [&](const AnswerRow& r) { return r.command == command; });
+                                  [asked](const AnswerRow& r) { return r.command == asked; });
     if (row == std::end(kAnswers)) {
         return std::nullopt;
     }
