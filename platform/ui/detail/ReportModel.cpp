@@ -84,12 +84,12 @@ void ReportModel::PostFlush() {
     }
 }
 
-void ReportModel::TellSwapped() {
-    if (m_swapped.empty()) {
+void ReportModel::TellChanged() {
+    if (m_changed.empty()) {
         return;
     }
-    std::vector<int> rows = std::move(m_swapped);
-    m_swapped.clear();
+    std::vector<int> rows = std::move(m_changed);
+    m_changed.clear();
     if (columnCount() == 0) {
         return;
     }
@@ -108,7 +108,7 @@ void ReportModel::TellSwapped() {
 
 void ReportModel::Flush() {
     // Told before new rows are published: the positions are those the view knows now.
-    TellSwapped();
+    TellChanged();
     if (m_pending.empty()) {
         return;
     }
@@ -147,10 +147,6 @@ void ReportModel::Flush() {
     }
 }
 
-QModelIndex ReportModel::Published(int row, int column) const {
-    return index(m_rows.PublishedIndex(row), column);
-}
-
 bool ReportModel::Remove(int row) {
     if (row < 0 || row >= Count()) {
         return false;
@@ -166,7 +162,7 @@ void ReportModel::Clear() {
     beginResetModel();
     m_rows.Clear();
     m_pending.clear();
-    m_swapped.clear();
+    m_changed.clear();
     endResetModel();
 }
 
@@ -176,8 +172,8 @@ bool ReportModel::SetText(int row, int column, const std::string& text) {
     }
     m_rows.SetCell(row, column, text);
     if (!m_rows.At(row)->pending) {
-        QModelIndex i = Published(row, column);
-        emit dataChanged(i, i, {Qt::DisplayRole});
+        m_changed.push_back(m_rows.PublishedIndex(row));
+        PostFlush();
     }
     return true;
 }
@@ -198,8 +194,8 @@ bool ReportModel::SetImage(int row, int image) {
     }
     m_rows.SetImage(row, image);
     if (!m_rows.At(row)->pending) {
-        QModelIndex i = Published(row, 0);
-        emit dataChanged(i, i, {Qt::DecorationRole});
+        m_changed.push_back(m_rows.PublishedIndex(row));
+        PostFlush();
     }
     return true;
 }
@@ -222,8 +218,8 @@ bool ReportModel::Swap(int a, int b) {
         Flush();
     }
     m_rows.Swap(a, b);
-    m_swapped.push_back(m_rows.PublishedIndex(a));
-    m_swapped.push_back(m_rows.PublishedIndex(b));
+    m_changed.push_back(m_rows.PublishedIndex(a));
+    m_changed.push_back(m_rows.PublishedIndex(b));
     PostFlush();
     return true;
 }

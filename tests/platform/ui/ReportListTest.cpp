@@ -326,8 +326,9 @@ TEST_F(ReportListTest, RowsTradingPlacesOffScreenDrawNothing) {
 }
 
 // Rows that trade places again and again in one turn (the top row of a member list at
-// every arrival) are told once a run of neighbouring rows, at the rows the view holds.
-TEST_F(ReportListTest, RowsTradingPlacesInOneTurnAreToldOnceARun) {
+// every arrival) and rows edited are told once a run of neighbouring rows, at the rows
+// the view holds.
+TEST_F(ReportListTest, RowsEditedOrTradingPlacesInOneTurnAreToldOnceARun) {
     for (int i = 0; i < 300; ++i) {
         owner.list.InsertItem(i, "row" + std::to_string(1000 + i));
     }
@@ -346,9 +347,11 @@ TEST_F(ReportListTest, RowsTradingPlacesInOneTurnAreToldOnceARun) {
     EXPECT_TRUE(told.empty());
     owner.list.InsertItem(0, "a");  // not yet told: the view's rows 4 and 5 are rows 5 and 6
     ASSERT_TRUE(owner.list.SwapItems(5, 6));
+    ASSERT_TRUE(owner.list.SetItemText(7, 0, "row1006b"));
+    ASSERT_TRUE(owner.list.SetItemText(0, 0, "a0"));  // not yet in the view: nothing to tell
     ui::CApplication::ProcessPendingEvents();
 
-    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 1}, {4, 5}, {250, 250}}));
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 1}, {4, 6}, {250, 250}}));
     ASSERT_EQ(model->rowCount(), 301);
     for (int i : {0, 1, 2, 5, 6, 7, 251}) {
         EXPECT_EQ(model->data(model->index(i, 0), Qt::DisplayRole).toString().toStdString(),
@@ -357,6 +360,7 @@ TEST_F(ReportListTest, RowsTradingPlacesInOneTurnAreToldOnceARun) {
     }
     EXPECT_EQ(owner.list.GetItemText(1, 0), "row1250");
     EXPECT_EQ(owner.list.GetItemText(5, 0), "row1005");
+    EXPECT_EQ(owner.list.GetItemText(7, 0), "row1006b");
 }
 
 TEST_F(ReportListTest, KeysMoveTheSelectionAndScrollToIt) {
