@@ -68,6 +68,10 @@ void ReportModel::Pend(int at, RowStore::Row* row) {
         m_pendingLast = std::max(m_pendingLast + (m_pendingLast >= at ? 1 : 0), at);
     }
     m_pending.push_back(row);
+    PostFlush();
+}
+
+void ReportModel::PostFlush() {
     if (!m_flushPosted) {
         m_flushPosted = true;
         QMetaObject::invokeMethod(
@@ -80,7 +84,31 @@ void ReportModel::Pend(int at, RowStore::Row* row) {
     }
 }
 
+void ReportModel::TellChanged() {
+    if (m_changed.empty()) {
+        return;
+    }
+    std::vector<int> rows = std::move(m_changed);
+    m_changed.clear();
+    if (columnCount() == 0) {
+        return;
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // One notice per run of neighbouring rows.
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i + 1;
+        while (j < rows.size() && rows[j] == rows[j - 1] + 1) {
+            ++j;
+        }
+        emit dataChanged(index(rows[i], 0), index(rows[j - 1], columnCount() - 1));
+        i = j;
+    }
+}
+
 void ReportModel::Flush() {
+    // Told before new rows are published: the positions are those the view knows now.
+    TellChanged();
     if (m_pending.empty()) {
         return;
     }
@@ -119,10 +147,6 @@ void ReportModel::Flush() {
     }
 }
 
-QModelIndex ReportModel::Published(int row, int column) const {
-    return index(m_rows.PublishedIndex(row), column);
-}
-
 bool ReportModel::Remove(int row) {
     if (row < 0 || row >= Count()) {
         return false;
@@ -138,6 +162,7 @@ void ReportModel::Clear() {
     beginResetModel();
     m_rows.Clear();
     m_pending.clear();
+    m_changed.clear();
     endResetModel();
 }
 
@@ -147,8 +172,8 @@ bool ReportModel::SetText(int row, int column, const std::string& text) {
     }
     m_rows.SetCell(row, column, text);
     if (!m_rows.At(row)->pending) {
-        QModelIndex i = Published(row, column);
-        emit dataChanged(i, i, {Qt::DisplayRole});
+        m_changed.push_back(m_rows.PublishedIndex(row));
+        PostFlush();
     }
     return true;
 }
@@ -169,8 +194,8 @@ bool ReportModel::SetImage(int row, int image) {
     }
     m_rows.SetImage(row, image);
     if (!m_rows.At(row)->pending) {
-        QModelIndex i = Published(row, 0);
-        emit dataChanged(i, i, {Qt::DecorationRole});
+        m_changed.push_back(m_rows.PublishedIndex(row));
+        PostFlush();
     }
     return true;
 }
@@ -193,11 +218,9 @@ bool ReportModel::Swap(int a, int b) {
         Flush();
     }
     m_rows.Swap(a, b);
-    if (columnCount() > 0) {
-        for (int r : {a, b}) {
-            emit dataChanged(index(r, 0), index(r, columnCount() - 1));
-        }
-    }
+    m_changed.push_back(m_rows.PublishedIndex(a));
+    m_changed.push_back(m_rows.PublishedIndex(b));
+    PostFlush();
     return true;
 }
 

@@ -4,8 +4,8 @@
 // row pending and the model publishes every pending row in one notification, when the
 // event loop comes round (a posted flush) or as soon as anything needs the view to know
 // them (a paint, a hit test, a selection, a removal). Until then the view sees the rows
-// it was told of, in their order, and edits of those rows as they happen. Indexes in
-// this class's own operations always count every row.
+// it was told of, in their order; their edits and rows that trade places are told with
+// the same flush. Indexes in this class's own operations always count every row.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -55,7 +55,9 @@ public:
 
 private:
     void Pend(int at, RowStore::Row* row);
-    QModelIndex Published(int row, int column) const;
+    void PostFlush();
+    // Tells the view of the rows edited or moved since it was last told.
+    void TellChanged();
 
     RowStore m_rows;
     std::vector<std::string> m_headings;
@@ -64,6 +66,9 @@ private:
     std::vector<RowStore::Row*> m_pending;
     int m_pendingFirst = 0;
     int m_pendingLast = 0;
+    // Published positions of rows edited or moved, told once per turn of the loop: a
+    // member list swaps its top row at every arrival and fills in each member's user id.
+    std::vector<int> m_changed;
     bool m_flushPosted = false;
 };
 

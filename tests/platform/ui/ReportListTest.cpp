@@ -325,6 +325,44 @@ TEST_F(ReportListTest, RowsTradingPlacesOffScreenDrawNothing) {
     EXPECT_EQ(owner.list.GetItemText(0, 0), "row1200");
 }
 
+// Rows that trade places again and again in one turn (the top row of a member list at
+// every arrival) and rows edited are told once a run of neighbouring rows, at the rows
+// the view holds.
+TEST_F(ReportListTest, RowsEditedOrTradingPlacesInOneTurnAreToldOnceARun) {
+    for (int i = 0; i < 300; ++i) {
+        owner.list.InsertItem(i, "row" + std::to_string(1000 + i));
+    }
+    ui::CApplication::ProcessPendingEvents();
+    auto* state = static_cast<ui::detail::ReportState*>(owner.list.State());
+    QAbstractItemModel* model = state->view->model();
+    std::vector<std::pair<int, int>> told;
+    QObject::connect(model, &QAbstractItemModel::dataChanged,
+                     [&told](const QModelIndex& top, const QModelIndex& bottom) {
+                         told.emplace_back(top.row(), bottom.row());
+                     });
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(owner.list.SwapItems(0, 1));
+    }
+    ASSERT_TRUE(owner.list.SwapItems(0, 250));
+    EXPECT_TRUE(told.empty());
+    owner.list.InsertItem(0, "a");  // not yet told: the view's rows 4 and 5 are rows 5 and 6
+    ASSERT_TRUE(owner.list.SwapItems(5, 6));
+    ASSERT_TRUE(owner.list.SetItemText(7, 0, "row1006b"));
+    ASSERT_TRUE(owner.list.SetItemText(0, 0, "a0"));  // not yet in the view: nothing to tell
+    ui::CApplication::ProcessPendingEvents();
+
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 1}, {4, 6}, {250, 250}}));
+    ASSERT_EQ(model->rowCount(), 301);
+    for (int i : {0, 1, 2, 5, 6, 7, 251}) {
+        EXPECT_EQ(model->data(model->index(i, 0), Qt::DisplayRole).toString().toStdString(),
+                  owner.list.GetItemText(i, 0))
+            << i;
+    }
+    EXPECT_EQ(owner.list.GetItemText(1, 0), "row1250");
+    EXPECT_EQ(owner.list.GetItemText(5, 0), "row1005");
+    EXPECT_EQ(owner.list.GetItemText(7, 0), "row1006b");
+}
+
 TEST_F(ReportListTest, KeysMoveTheSelectionAndScrollToIt) {
     for (int i = 0; i < 200; ++i) {
         owner.list.InsertItem(i, "row" + std::to_string(1000 + i));
