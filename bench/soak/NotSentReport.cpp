@@ -8,8 +8,10 @@ namespace soak {
 
 namespace {
 
-// The words of every report of a text not sent, and of the count of them (UTF-8).
+// The words of every report of a text not sent or not known to have arrived, and of the
+// count of them (UTF-8).
 constexpr std::string_view kNotSent = "보내지 못";
+constexpr std::string_view kMayHaveArrived = "전해졌는지 알 수 없";
 constexpr std::string_view kCount = "보내지 못한 것:";
 
 void Collect(const std::string& text, std::vector<LineId>* ids) {
@@ -38,7 +40,8 @@ std::optional<int> CountAfter(std::string_view text, std::size_t at) {
 }  // namespace
 
 bool NotSentReport::SaysNotSent(std::string_view text) {
-    return text.find(kNotSent) != std::string_view::npos;
+    return text.find(kNotSent) != std::string_view::npos ||
+           text.find(kMayHaveArrived) != std::string_view::npos;
 }
 
 NotSentReport NotSentReport::Read(const QJsonObject& dump) {
