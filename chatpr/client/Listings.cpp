@@ -1,11 +1,10 @@
 #include "chatpr/client/Listings.h"
 
-#include <charconv>
-
 #include "chatpr/client/Context.h"
 #include "chatpr/client/Membership.h"
 #include "chatpr/irc/Formatting.h"
 #include "chatpr/irc/Markers.h"
+#include "chatpr/irc/Number.h"
 
 namespace chatpr::client {
 
@@ -15,15 +14,6 @@ using Kind = Facts::Room::Kind;
 namespace {
 
 constexpr int kMaxModeQueries = 50;
-
-std::optional<int> ToInt(std::string_view s) {
-    int v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) {
-        return std::nullopt;
-    }
-    return v;
-}
 
 }  // namespace
 
@@ -210,7 +200,7 @@ void Listings::OnListEntry(const irc::Message& m) {
     }
     Facts::Room room;
     room.name = m.param(1);
-    room.members = ToInt(m.param(2)).value_or(0);
+    room.members = irc::ReadNumber<int>(m.param(2)).value_or(0);
     std::string topic = context_.Text(irc::WithoutFormatting(m.param(3)));
     // The modes in front of the topic only from a server that puts them there; elsewhere a
     // topic that looks like them is the user's.
@@ -231,7 +221,7 @@ void Listings::OnListEntry(const irc::Message& m) {
             if (change.kind == Change::Key) {
                 kind = Kind::Private;
             } else if (change.kind == Change::Limit && !change.arg.empty()) {
-                limit = ToInt(change.arg).value_or(-1);
+                limit = irc::ReadNumber<int>(change.arg).value_or(-1);
             }
         }
         PostRoom(room, kind, limit);
@@ -298,7 +288,7 @@ void Listings::OnModeIs(const irc::Message& m) {
             if (change.kind == Change::Key) {
                 hasKey = change.adding;
             } else if (change.kind == Change::Limit) {
-                limit = change.adding ? ToInt(change.arg).value_or(-1) : -1;
+                limit = change.adding ? irc::ReadNumber<int>(change.arg).value_or(-1) : -1;
             }
         }
         PostRoom(*room, hasKey ? Kind::Private : Kind::Public, limit);

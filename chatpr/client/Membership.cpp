@@ -1,7 +1,6 @@
 #include "chatpr/client/Membership.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <utility>
 
@@ -10,6 +9,7 @@
 #include "chatpr/irc/Formatting.h"
 #include "chatpr/irc/Lines.h"
 #include "chatpr/irc/Markers.h"
+#include "chatpr/irc/Number.h"
 #include "chatpr/irc/Numerics.h"
 
 namespace chatpr::client {
@@ -23,15 +23,6 @@ namespace {
 // Renames and departures a request may still be made about: the control asks about a new
 // member as soon as it hears of it, a moment after the session did.
 constexpr std::size_t kTrailLength = 256;
-
-std::optional<int> ToInt(std::string_view s) {
-    int v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) {
-        return std::nullopt;
-    }
-    return v;
-}
 
 }  // namespace
 
@@ -699,7 +690,7 @@ void Membership::ApplyModes(Channel& ch, const std::vector<std::string>& params,
         } else if (change.kind == Kind::Key) {
             ch.setKey(change.adding, change.adding ? context_.Text(change.arg) : std::string());
         } else if (change.kind == Kind::Limit) {
-            ch.setLimit(change.adding ? ToInt(change.arg).value_or(-1) : -1);
+            ch.setLimit(change.adding ? irc::ReadNumber<int>(change.arg).value_or(-1) : -1);
         }
     }
 }

@@ -1,24 +1,16 @@
 #include "chatpr/irc/Markers.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "chatpr/irc/Number.h"
 
 namespace chatpr::irc {
 
 namespace {
 
-std::optional<std::size_t> Number(std::string_view s) {
-    std::size_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) {
-        return std::nullopt;
-    }
-    return v;
-}
-
 std::optional<NotePart> Part(std::string_view index, std::string_view count, std::size_t least) {
-    auto i = Number(index);
-    auto n = Number(count);
+    auto i = ReadNumber<std::size_t>(index);
+    auto n = ReadNumber<std::size_t>(count);
     if (!i || !n || *n < least || *n > kMaxNoteParts || *i < 1 || *i > *n) {
         return std::nullopt;
     }

@@ -71,30 +71,49 @@ private:
     ui::CModalRunner* m_previous;
 };
 
-TEST(UnattendedTest, AKilledServerThatComesBackIsLoggedInToAgainWithNoBoxAnswered) {
-    ui::EnsureApplication();
+// A real InspIRCd, the host page around the real control, and the user logged in once by
+// hand; after that nobody answers anything.
+class UnattendedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::EnsureApplication();
+        ASSERT_TRUE(server.start()) << server.lastError();
+        ::setenv("CONFAB_REGISTRY", (folder.path() / "registry.db").c_str(), 1);
+        address = server.host() + ":" + std::to_string(server.port());
+        ::setenv("CONFAB_SERVER", address.c_str(), 1);
+        std::string error;
+        control = host::HostedControl::Create("CONFAB.ConfabCtrl.1", &error);
+        ASSERT_TRUE(control) << error;
+        page = std::make_unique<host::HostPage>(*control, address);
+        page->show();
+        dialogs.ExpectDialog(
+            IDD_NICKNAME, {ui::step::Type(IDC_NICKNAME, KO("지킴이")), ui::step::Click(ui::IDOK)});
+        ASSERT_TRUE(page->PressButton("로그인", &error)) << error;
+        ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 4; }, 15s)) << status();
+    }
+
+    void TearDown() override {
+        if (page) {
+            page->Shutdown();
+        }
+        control.reset();
+        page.reset();
+        ::unsetenv("CONFAB_SERVER");
+        ::unsetenv("CONFAB_REGISTRY");
+    }
+
+    std::string status() const { return page->StateJson()["status"].toString().toStdString(); }
+
     confab::test::InspircdServer server;
-    ASSERT_TRUE(server.start()) << server.lastError();
     hosttest::TempFolder folder;
-    ::setenv("CONFAB_REGISTRY", (folder.path() / "registry.db").c_str(), 1);
-    const std::string address = server.host() + ":" + std::to_string(server.port());
-    ::setenv("CONFAB_SERVER", address.c_str(), 1);
-
+    std::string address;
     ui::CScriptedModalRunner dialogs;
-    NobodyAtTheScreen nobody(dialogs);
-    std::string error;
-    std::unique_ptr<host::HostedControl> control =
-        host::HostedControl::Create("CONFAB.ConfabCtrl.1", &error);
-    ASSERT_TRUE(control) << error;
-    auto page = std::make_unique<host::HostPage>(*control, address);
-    page->show();
-    auto status = [&] { return page->StateJson()["status"].toString().toStdString(); };
+    NobodyAtTheScreen nobody{dialogs};
+    std::unique_ptr<host::HostedControl> control;
+    std::unique_ptr<host::HostPage> page;
+};
 
-    dialogs.ExpectDialog(IDD_NICKNAME,
-                         {ui::step::Type(IDC_NICKNAME, KO("지킴이")), ui::step::Click(ui::IDOK)});
-    ASSERT_TRUE(page->PressButton("로그인", &error)) << error;
-    ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 4; }, 15s)) << status();
-
+TEST_F(UnattendedTest, AKilledServerThatComesBackIsLoggedInToAgainWithNoBoxAnswered) {
     server.kill();
     ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 0; }, 15s)) << status();
     EXPECT_EQ(status().find("로그인했습니다"), std::string::npos) << status();
@@ -109,39 +128,13 @@ TEST(UnattendedTest, AKilledServerThatComesBackIsLoggedInToAgainWithNoBoxAnswere
     EXPECT_NE(status().find("로그인했습니다"), std::string::npos) << status();
     EXPECT_TRUE(nobody.waited.empty()) << "a box waited for its 확인: " << nobody.waited.front();
     EXPECT_TRUE(dialogs.Errors().empty()) << dialogs.Errors().front();
-
-    page->Shutdown();
-    control.reset();
-    page.reset();
-    ::unsetenv("CONFAB_SERVER");
-    ::unsetenv("CONFAB_REGISTRY");
 }
 
 // A note arrived and nobody is there to close it; meanwhile the server is killed and comes
 // back. The host learns of the loss, logs in again and is back in its room, the note still
 // open.
-TEST(UnattendedTest, ANoteLeftOpenHoldsBackNeitherTheLossNorTheLoginAgain) {
-    ui::EnsureApplication();
-    confab::test::InspircdServer server;
-    ASSERT_TRUE(server.start()) << server.lastError();
-    hosttest::TempFolder folder;
-    ::setenv("CONFAB_REGISTRY", (folder.path() / "registry.db").c_str(), 1);
-    const std::string address = server.host() + ":" + std::to_string(server.port());
-    ::setenv("CONFAB_SERVER", address.c_str(), 1);
-
-    ui::CScriptedModalRunner dialogs;
-    NobodyAtTheScreen nobody(dialogs);
+TEST_F(UnattendedTest, ANoteLeftOpenHoldsBackNeitherTheLossNorTheLoginAgain) {
     std::string error;
-    std::unique_ptr<host::HostedControl> control =
-        host::HostedControl::Create("CONFAB.ConfabCtrl.1", &error);
-    ASSERT_TRUE(control) << error;
-    auto page = std::make_unique<host::HostPage>(*control, address);
-    page->show();
-    auto status = [&] { return page->StateJson()["status"].toString().toStdString(); };
-    dialogs.ExpectDialog(IDD_NICKNAME,
-                         {ui::step::Type(IDC_NICKNAME, KO("지킴이")), ui::step::Click(ui::IDOK)});
-    ASSERT_TRUE(page->PressButton("로그인", &error)) << error;
-    ASSERT_TRUE(WaitUntil([&] { return page->State().connection == 4; }, 15s)) << status();
     dialogs.ExpectDialog(IDD_CREATE_ROOM,
                          {ui::step::Type(IDC_ROOM_NAME, KO("지킴방")), ui::step::Click(ui::IDOK)});
     ASSERT_TRUE(page->PressButton("대화방 만들기", &error)) << error;
@@ -187,12 +180,6 @@ TEST(UnattendedTest, ANoteLeftOpenHoldsBackNeitherTheLossNorTheLoginAgain) {
     EXPECT_EQ(seen, (std::vector<std::string>{"lost", "logged in", "back in the room"}));
     EXPECT_TRUE(nobody.waited.empty()) << "a box waited for its 확인: " << nobody.waited.front();
     EXPECT_TRUE(dialogs.Errors().empty()) << dialogs.Errors().front();
-
-    page->Shutdown();
-    control.reset();
-    page.reset();
-    ::unsetenv("CONFAB_SERVER");
-    ::unsetenv("CONFAB_REGISTRY");
 }
 
 }  // namespace
