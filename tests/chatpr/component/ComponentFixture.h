@@ -82,6 +82,13 @@ protected:
         }
         return names;
     }
+    // RawJoin, and the peer's control told of the new member.
+    bool RawJoinSeen(Peer& by, RawIrcClient& raw, const std::string& nick,
+                     const std::string& room) {
+        return RawJoin(raw, nick, room) &&
+               by.rec()->WaitFor(event::kAddMember,
+                                 [&](const Event& e) { return e.TextAt(1) == Wrapped(nick); });
+    }
     void TearDown() override {
         for (auto& p : peers_) {
             EXPECT_TRUE(p->rec()->misfits().empty())

@@ -801,9 +801,7 @@ TEST_P(EveryServer, NoticesShowAndClientQueriesAreAnswered) {
     ASSERT_TRUE(chk);
     RawIrcClient raw;
     std::string bob = Plain("bob");
-    ASSERT_TRUE(RawJoin(raw, bob, room));
-    ASSERT_TRUE(pk.rec()->WaitFor(event::kAddMember,
-                                  [&](const Event& e) { return e.TextAt(1) == Wrapped(bob); }));
+    ASSERT_TRUE(RawJoinSeen(pk, raw, bob, room));
 
     raw.sendLine("NOTICE " + room + " :" + text::Cp949ToUtf8(Ko("방 공지입니다")));
     auto notice = pk.rec()->WaitFor(event::kMessage);
@@ -843,9 +841,7 @@ TEST_P(EveryServer, MemberActionsByTheControlsNameReachTheRightIrcUser) {
     ASSERT_TRUE(chk);
     RawIrcClient raw;
     std::string bob = Plain("bob");
-    ASSERT_TRUE(RawJoin(raw, bob, room));
-    ASSERT_TRUE(pk.rec()->WaitFor(event::kAddMember,
-                                  [&](const Event& e) { return e.TextAt(1) == Wrapped(bob); }));
+    ASSERT_TRUE(RawJoinSeen(pk, raw, bob, room));
 
     DispatchDriver(chk).InvokeMethod(dispid::kChangeMemberProperty, std::string("Modes"),
                                      Variant(mschatpr::member::kHost), Variant::Text(Wrapped(bob)));
@@ -926,9 +922,7 @@ TEST_P(EveryServer, ErrorDescriptionsNameOrdinaryClientsInTheControlsForm) {
     ASSERT_TRUE(chk);
     RawIrcClient raw;
     std::string bob = Plain("bob");
-    ASSERT_TRUE(RawJoin(raw, bob, room));
-    ASSERT_TRUE(pk.rec()->WaitFor(event::kAddMember,
-                                  [&](const Event& e) { return e.TextAt(1) == Wrapped(bob); }));
+    ASSERT_TRUE(RawJoinSeen(pk, raw, bob, room));
 
     DispatchDriver(chk).InvokeMethod(dispid::kInviteMember, Wrapped(bob));
     auto inside = pk.rec()->WaitFor(event::kChannelError);
